@@ -1,0 +1,74 @@
+#include "cli/CliApp.h"
+
+#include <CLI/CLI.hpp>
+#include <iostream>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include "cli/Command.h"
+#include "cli/ExitCode.h"
+#include "cli/ListCommand.h"
+
+namespace quillon::cli {
+
+int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
+           const std::function<void(CliContext&)>& configure) {
+    CliContext ctx(in, out, err);
+
+    CLI::App app{"quillon-cli: configure IEEE 1394 to ATA/ATAPI bridges", "quillon-cli"};
+    app.require_subcommand(1);
+    app.footer("Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.");
+    std::string simulateDir;
+    bool simulateBuiltin = false;
+    app.add_flag("--simulate", simulateBuiltin,
+                 "--simulate[=DIR]: use simulated bridges, the built-in set, or the scenario in DIR "
+                 "(created with the built-in set when missing; changes persist there)");
+    // `--simulate=DIR` is rewritten to this before parsing, so a bare `--simulate` never takes
+    // the command after it as its folder.
+    app.add_option("--simulate-dir", simulateDir)->group("");
+    app.add_flag("-v,--verbose", ctx.verbose, "Print every command sent and its outcome to stderr");
+    app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
+    app.add_option("--dev-root", ctx.devRoot)->group("");
+
+    std::vector<Command> commands;
+    commands.push_back(RegisterListCommand(app, ctx));
+
+    std::vector<std::string> args;  // CLI11 takes them last first
+    for (int i = argc - 1; i >= 1; --i) {
+        std::string a = argv[i];
+        if (a.rfind("--simulate=", 0) == 0) {
+            args.push_back(a.substr(11));
+            args.push_back("--simulate-dir");
+        } else {
+            args.push_back(a);
+        }
+    }
+    try {
+        app.parse(args);
+    } catch (const CLI::ParseError& e) {
+        std::ostringstream o, x;
+        const int code = app.exit(e, o, x);
+        out << o.str();
+        err << x.str();
+        return code == 0 ? kExitOk : kExitUsage;
+    }
+    if (!simulateDir.empty()) {
+        ctx.simulate = simulateDir;
+    } else if (simulateBuiltin) {
+        ctx.simulate = std::string();
+    }
+    if (configure) configure(ctx);
+    try {
+        for (const Command& c : commands) {
+            if (c.app->parsed()) return c.run();
+        }
+    } catch (const std::exception& e) {
+        err << "quillon-cli: " << e.what() << '\n';
+        return kExitIoError;
+    }
+    return kExitUsage;
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,63 @@
+#include "cli/CliContext.h"
+
+#include <iostream>
+#include <stdexcept>
+
+#include "device/TracingTransport.h"
+#include "sim/BuiltinScenario.h"
+#include "sim/ScenarioStore.h"
+#include "sim/SimulatedTransport.h"
+#ifdef __linux__
+#include "device/linux/LinuxScsiTransport.h"
+#endif
+
+namespace quillon::cli {
+
+CliContext::~CliContext() = default;
+
+ScsiTransport& CliContext::Transport() {
+    if (tracing_) return *tracing_;
+    if (!base_) {
+        if (transportFactory) {
+            base_ = transportFactory();
+        } else if (simulate && simulate->empty()) {
+            base_ = std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
+        } else if (simulate) {
+            base_ = sim::OpenScenario(*simulate);
+        } else {
+#ifdef __linux__
+            base_ = std::make_unique<LinuxScsiTransport>(LinuxScsiTransport::Options{sysfsRoot, devRoot});
+#else
+            throw std::runtime_error("no device access on this platform; use --simulate");
+#endif
+        }
+    }
+    if (!verbose) return *base_;
+    tracing_ = std::make_unique<TracingTransport>(*base_, [this](const std::string& line) { err << line << '\n'; });
+    return *tracing_;
+}
+
+CQuillonDoc& CliContext::Document() {
+    if (!doc_) {
+        doc_ = std::make_unique<CQuillonDoc>(Transport());
+        doc_->OnNewDocument();
+    }
+    return *doc_;
+}
+
+void CliContext::ReportScanNotes() {
+    if (notesReported_ || !doc_) return;
+    notesReported_ = true;
+    const ScanReport& r = doc_->LastScan();
+    if (r.pathsRefused > 0) {
+        err << "note: " << r.pathsRefused << " device path" << (r.pathsRefused == 1 ? " was" : "s were")
+            << " refused for lack of permission; run as root, or give your user write access to the "
+               "SCSI generic nodes (see docs/linux-devices.md)\n";
+    }
+    if (r.bridgesIgnored > 0) {
+        err << "note: more than " << CQuillonDoc::kMaxDevices << " bridges found; " << r.bridgesIgnored
+            << " not listed\n";
+    }
+}
+
+}  // namespace quillon::cli

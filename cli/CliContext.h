@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "device/CQuillonDoc.h"
+#include "device/ScsiTransport.h"
+
+namespace quillon::cli {
+
+// What every command shares: where it writes, how it reaches bridges, the scanned document.
+class CliContext {
+public:
+    CliContext(std::istream& in, std::ostream& out, std::ostream& err) : in(in), out(out), err(err) {}
+    ~CliContext();
+
+    std::istream& in;
+    std::ostream& out;
+    std::ostream& err;
+    bool stdinIsTerminal = false;
+    bool stdoutIsTerminal = false;
+
+    bool verbose = false;
+    std::optional<std::string> simulate;  // "" for the built-in bridges, else a scenario folder
+    bool simulateGiven = false;
+    std::string sysfsRoot = "/sys";
+    std::string devRoot = "/dev";
+
+    // Tests hand in their own transport instead of the one the options name.
+    std::function<std::unique_ptr<ScsiTransport>()> transportFactory;
+
+    // The transport the options name (with -v tracing around it); created on first use.
+    // Throws std::runtime_error when it cannot be created (a bad scenario folder).
+    ScsiTransport& Transport();
+    // The document after its start-up scan.
+    CQuillonDoc& Document();
+    bool Simulated() const { return simulate.has_value(); }
+
+    // Says once, on stderr, what the scan could not reach (refused permissions, a full list).
+    void ReportScanNotes();
+
+private:
+    std::unique_ptr<ScsiTransport> base_;
+    std::unique_ptr<ScsiTransport> tracing_;
+    std::unique_ptr<CQuillonDoc> doc_;
+    bool notesReported_ = false;
+};
+
+}  // namespace quillon::cli

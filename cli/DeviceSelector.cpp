@@ -1,0 +1,62 @@
+#include "cli/DeviceSelector.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace quillon::cli {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool AllDigits(const std::string& s) {
+    if (s.empty() || s.size() > 2) return false;
+    for (char c : s)
+        if (!std::isdigit(static_cast<unsigned char>(c))) return false;
+    return true;
+}
+
+}  // namespace
+
+std::string UniqueIdHex(const BridgeDevice& device) {
+    std::string out;
+    char byte[3];
+    for (std::uint8_t b : device.UniqueIdBytes()) {
+        std::snprintf(byte, sizeof byte, "%02X", b);
+        out += byte;
+    }
+    return out;
+}
+
+BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, std::string& error) {
+    if (doc.DeviceCount() == 0) {
+        error = "no device found";
+        return nullptr;
+    }
+    if (AllDigits(selector)) {
+        const int index = std::stoi(selector);
+        if (index < doc.DeviceCount()) return doc.GetDevice(static_cast<std::uint8_t>(index));
+        error = "no device at index " + selector + " (" + std::to_string(doc.DeviceCount()) + " listed)";
+        return nullptr;
+    }
+    BridgeDevice* found = nullptr;
+    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
+        BridgeDevice* d = doc.GetDevice(i);
+        const bool match = d->Path == selector || Upper(UniqueIdHex(*d)) == Upper(selector) ||
+                           (!d->Transport->DescribePath(d->Path).node.empty() &&
+                            d->Transport->DescribePath(d->Path).node == selector);
+        if (match) {
+            if (found && found != d) {
+                error = "more than one device matches \"" + selector + "\"";
+                return nullptr;
+            }
+            found = d;
+        }
+    }
+    if (!found) error = "no device matches \"" + selector + "\"";
+    return found;
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,66 @@
+#include "cli/ListCommand.h"
+
+#include <iomanip>
+#include <nlohmann/json.hpp>
+
+#include "cli/DeviceSelector.h"
+#include "cli/ExitCode.h"
+#include "device/DeviceTypeName.h"
+
+namespace quillon::cli {
+namespace {
+
+int RunList(CliContext& ctx, bool json) {
+    CQuillonDoc& doc = ctx.Document();
+    ctx.ReportScanNotes();
+    if (json) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
+            const BridgeDevice& d = *doc.GetDevice(i);
+            const PathInfo info = d.Transport->DescribePath(d.Path);
+            rows.push_back({{"index", i},
+                            {"path", d.Path},
+                            {"node", info.node.empty() ? nlohmann::json(nullptr) : nlohmann::json(info.node)},
+                            {"chip", d.Chip ? d.Chip->Name : ""},
+                            {"deviceType", d.DeviceType},
+                            {"deviceTypeName", DeviceTypeName(d.DeviceType)},
+                            {"description", d.DescriptionText()},
+                            {"firmwareVersion", d.FirmwareVersionText()},
+                            {"uniqueId", UniqueIdHex(d)},
+                            {"ieee1394Id", info.ieee1394Id.empty() ? nlohmann::json(nullptr)
+                                                                   : nlohmann::json(info.ieee1394Id)}});
+        }
+        ctx.out << rows.dump(2) << '\n';
+        return doc.DeviceCount() ? kExitOk : kExitNoDevice;
+    }
+    if (doc.DeviceCount() == 0) {
+        ctx.err << "No device found.\n";
+        return kExitNoDevice;
+    }
+    ctx.out << std::left << std::setw(3) << "#" << ' ' << std::setw(28) << "PATH" << ' ' << std::setw(10)
+            << "CHIP" << ' ' << std::setw(15) << "TYPE" << ' ' << std::setw(28) << "DESCRIPTION" << ' '
+            << std::setw(8) << "FIRMWARE" << ' ' << "UNIQUE ID" << '\n';
+    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
+        const BridgeDevice& d = *doc.GetDevice(i);
+        const PathInfo info = d.Transport->DescribePath(d.Path);
+        std::string where = d.Path;
+        if (!info.node.empty()) where += " (" + info.node + ")";
+        ctx.out << std::left << std::setw(3) << static_cast<int>(i) << ' ' << std::setw(28) << where << ' '
+                << std::setw(10) << (d.Chip ? d.Chip->Name : "?") << ' ' << std::setw(15)
+                << DeviceTypeName(d.DeviceType) << ' ' << std::setw(28) << d.DescriptionText() << ' '
+                << std::setw(8) << d.FirmwareVersionText() << ' ' << UniqueIdHex(d);
+        if (!info.ieee1394Id.empty()) ctx.out << "  ieee1394 " << info.ieee1394Id;
+        ctx.out << '\n';
+    }
+    return kExitOk;
+}
+
+}  // namespace
+
+Command RegisterListCommand(CLI::App& app, CliContext& ctx) {
+    auto* cmd = app.add_subcommand("list", "List the bridges found, in scan order");
+    auto* json = cmd->add_flag("--json")->description("Print a JSON array (keys in docs/cli.md)");
+    return {cmd, [&ctx, json] { return RunList(ctx, json->count() > 0); }};
+}
+
+}  // namespace quillon::cli

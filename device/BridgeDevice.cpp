@@ -1,0 +1,74 @@
+#include "device/BridgeDevice.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "device/HexDigit.h"
+#include "device/ScsiCommands.h"
+
+namespace quillon {
+namespace {
+
+// A revision character that is no hexadecimal digit counts as 0, so a bridge reporting
+// "1.0 " or "V1.x" still gets a version made of the digits it does have.
+unsigned RevisionDigit(std::uint8_t c) { return HexDigitValue(static_cast<char>(c)).value_or(0); }
+
+}  // namespace
+
+int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry, DeviceInfoBlock& info,
+                OpenFailure* openFailure) {
+    ScopedScsiHandle handle(transport, path, openFailure);
+    if (!handle.IsOpen()) return 0;
+    if (!ScsiInquiry(transport, handle.Get(), inquiry.data())) return 0;
+    if (!ScsiReadBuffer(transport, handle.Get(), info.data(), DeviceInfoBlock::kSize, kSelectorIdentification))
+        return 0;
+    return FindChipType(info.ChipByte()) != nullptr ? 1 : 0;
+}
+
+void BridgeDevice::Identify(const InquiryData& inquiry, const DeviceInfoBlock& info) {
+    Flags = kFlagIdentified;
+    if (inquiry[1] & 0x80) Flags |= kFlagRemovable;
+    DeviceType = inquiry[0] & 0x1F;
+    if (const ChipType* chip = FindChipType(info.ChipByte())) Chip = chip;
+    std::memcpy(&UniqueId[0], &info.bytes[DeviceInfoBlock::kUniqueId], 4);
+    std::memcpy(&UniqueId[1], &info.bytes[DeviceInfoBlock::kUniqueId + 4], 4);
+    std::memset(Description, 0, sizeof Description);
+    std::memcpy(Description, &info.bytes[DeviceInfoBlock::kVendorField], 28);
+    const std::uint8_t* rev = &info.bytes[DeviceInfoBlock::kRevisionField];
+    FirmwareVersion = static_cast<std::uint16_t>(((RevisionDigit(rev[2]) * 16 + RevisionDigit(rev[3])) << 8) +
+                                                 RevisionDigit(rev[0]));
+}
+
+int BridgeDevice::ReadConfiguration() {
+    const std::uint32_t n = ConfigurationSize(Chip);
+    ScopedScsiHandle handle(*Transport, Path);
+    if (!handle.IsOpen()) return 0;
+    const int ok = ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration);
+    if (ok) Flags |= kFlagConfigValid;
+    return ok;
+}
+
+int BridgeDevice::HasUniqueId(const DeviceInfoBlock& info) const {
+    std::uint32_t words[2];
+    std::memcpy(&words[0], &info.bytes[DeviceInfoBlock::kUniqueId], 4);
+    std::memcpy(&words[1], &info.bytes[DeviceInfoBlock::kUniqueId + 4], 4);
+    return (words[0] == UniqueId[0] && words[1] == UniqueId[1]) ? 1 : 0;
+}
+
+std::string BridgeDevice::DescriptionText() const {
+    return std::string(Description, strnlen(Description, sizeof Description));
+}
+
+std::array<std::uint8_t, 8> BridgeDevice::UniqueIdBytes() const {
+    std::array<std::uint8_t, 8> out{};
+    std::memcpy(out.data(), UniqueId, 8);
+    return out;
+}
+
+std::string BridgeDevice::FirmwareVersionText() const {
+    char text[16];
+    std::snprintf(text, sizeof text, "%01X.%02X", FirmwareVersion & 0xFFu, (FirmwareVersion >> 8) & 0xFFu);
+    return text;
+}
+
+}  // namespace quillon

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "device/BridgeDevice.h"
+#include "device/ScsiTransport.h"
+
+namespace quillon {
+
+// What the last scan met beyond the bridges it listed, so the user can be told why a device
+// may be missing.
+struct ScanReport {
+    unsigned pathsRefused = 0;     // nodes that exist but could not be opened for lack of permission
+    unsigned bridgesIgnored = 0;   // distinct bridges found after the list was full
+};
+
+// The document: the bridges present and the firmware buffer.
+class CQuillonDoc {
+public:
+    static constexpr std::size_t kMaxDevices = 16;
+    static constexpr std::size_t kFirmwareBufferSize = 262144;
+
+    explicit CQuillonDoc(ScsiTransport& transport);
+    ~CQuillonDoc();
+    CQuillonDoc(const CQuillonDoc&) = delete;
+    CQuillonDoc& operator=(const CQuillonDoc&) = delete;
+
+    // The start-up scan; always 1.
+    int OnNewDocument();
+
+    // Forgets every bridge and scans again; always 1.
+    int Rescan();
+
+    // The bridge at `index`, or nullptr when index >= DeviceCount.
+    BridgeDevice* GetDevice(std::uint8_t index) const;
+
+    // 1 when a listed bridge has the block's identity.
+    int IsListed(const DeviceInfoBlock& info) const;
+
+    // Probes the 48 paths in order and appends the new bridges; always 1.
+    int ScanDevices();
+
+    std::uint8_t DeviceCount() const { return deviceCount_; }
+    const ScanReport& LastScan() const { return report_; }
+    ScsiTransport& Transport() const { return transport_; }
+
+    std::uint8_t* FirmwareBuffer() { return firmwareBuffer_.data(); }
+    const std::uint8_t* FirmwareBuffer() const { return firmwareBuffer_.data(); }
+
+private:
+    void Clear();
+
+    ScsiTransport& transport_;
+    std::array<std::unique_ptr<BridgeDevice>, kMaxDevices> devices_;
+    std::uint8_t deviceCount_ = 0;
+    InquiryData inquiryScratch_{};
+    DeviceInfoBlock infoScratch_{};
+    std::vector<std::uint8_t> firmwareBuffer_;
+    ScanReport report_;
+};
+
+}  // namespace quillon

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+
+#include "device/ScsiTransport.h"
+
+namespace quillon {
+
+// "GOOD", "CHECK CONDITION", ... for a SCSI status byte.
+std::string ScsiStatusName(std::uint8_t status);
+
+// The sense key of fixed or descriptor sense data, or -1 when there is none.
+int SenseKey(const ScsiDiagnostics& d);
+
+// A one-line, human-readable account of status and sense ("CHECK CONDITION: Illegal Request,
+// Invalid field in cdb"); empty when the platform reported no status.
+std::string DescribeOutcome(const ScsiDiagnostics& d);
+
+// True when the device answered in a way that means the command was not carried out: any status
+// other than GOOD, except CHECK CONDITION with sense key NO SENSE or RECOVERED ERROR.
+bool DeviceReportedError(const ScsiDiagnostics& d);
+
+}  // namespace quillon

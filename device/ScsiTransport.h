@@ -1,0 +1,82 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace quillon {
+
+enum class ScsiDirection : std::uint8_t { DataIn, DataOut };
+
+// What the platform could tell about a command beyond the success of its own call. Only
+// diagnostics and the firmware download look at it; bridge logic follows the platform result.
+struct ScsiDiagnostics {
+    bool statusValid = false;      // the platform reported a SCSI status
+    std::uint8_t scsiStatus = 0;   // 00h GOOD, 02h CHECK CONDITION, ...
+    std::array<std::uint8_t, 32> sense{};
+    std::uint8_t senseReceived = 0;  // sense bytes the device returned
+    std::string transportError;      // why the platform call failed, when it did
+};
+
+// One command as it goes to the platform: every field says what goes in or comes out.
+struct ScsiRequest {
+    std::array<std::uint8_t, 16> cdb{};
+    std::uint8_t cdbLength = 0;
+    ScsiDirection direction = ScsiDirection::DataIn;
+    std::uint8_t* buffer = nullptr;  // data in lands here; data out is taken from here
+    std::uint32_t transferLength = 0;
+    std::uint32_t timeoutSeconds = 0;
+    std::uint8_t senseLength = 0;  // sense bytes requested
+    ScsiDiagnostics diagnostics;   // filled by Execute
+};
+
+using ScsiHandle = std::intptr_t;
+inline constexpr ScsiHandle kInvalidScsiHandle = -1;
+
+// Why a path could not be opened; discovery counts permission refusals so the user can be told.
+enum class OpenFailure { None, NotFound, PermissionDenied, Other };
+
+// Where a path leads on this platform, for listings and pre-flight checks.
+struct PathInfo {
+    std::string node;                            // the OS node the commands go through, if any
+    std::string ieee1394Id;                      // the unit's IEEE 1394 identity, if known
+    std::optional<std::uint32_t> maxTransferBytes;  // largest single transfer, if known
+};
+
+// The platform's SCSI pass-through: open a device path, send one command, close.
+class ScsiTransport {
+public:
+    virtual ~ScsiTransport() = default;
+
+    // A handle, or kInvalidScsiHandle; `why` (when given) says what went wrong.
+    virtual ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) = 0;
+
+    // 1 when the platform call succeeded, else 0. The SCSI status is not part of it.
+    virtual int Execute(ScsiHandle handle, ScsiRequest& request) = 0;
+
+    virtual void Close(ScsiHandle handle) = 0;
+
+    virtual PathInfo DescribePath(const std::string& /*path*/) const { return {}; }
+};
+
+// Opens a path and closes it again when the scope ends.
+class ScopedScsiHandle {
+public:
+    ScopedScsiHandle(ScsiTransport& transport, const std::string& path, OpenFailure* why = nullptr)
+        : transport_(transport), handle_(transport.Open(path, why)) {}
+    ~ScopedScsiHandle() {
+        if (handle_ != kInvalidScsiHandle) transport_.Close(handle_);
+    }
+    ScopedScsiHandle(const ScopedScsiHandle&) = delete;
+    ScopedScsiHandle& operator=(const ScopedScsiHandle&) = delete;
+
+    bool IsOpen() const { return handle_ != kInvalidScsiHandle; }
+    ScsiHandle Get() const { return handle_; }
+
+private:
+    ScsiTransport& transport_;
+    ScsiHandle handle_;
+};
+
+}  // namespace quillon

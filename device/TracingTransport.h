@@ -1,0 +1,29 @@
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "device/ScsiTransport.h"
+
+namespace quillon {
+
+// Wraps another transport and reports every open and command with its outcome, for `-v`.
+class TracingTransport final : public ScsiTransport {
+public:
+    using Sink = std::function<void(const std::string&)>;
+    TracingTransport(ScsiTransport& inner, Sink sink) : inner_(inner), sink_(std::move(sink)) {}
+
+    ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) override;
+    int Execute(ScsiHandle handle, ScsiRequest& request) override;
+    void Close(ScsiHandle handle) override { inner_.Close(handle); }
+    PathInfo DescribePath(const std::string& path) const override { return inner_.DescribePath(path); }
+
+    // "3C 01 00 00 00 00 00 00 40 00 in 64 bytes"
+    static std::string FormatRequest(const ScsiRequest& request);
+
+private:
+    ScsiTransport& inner_;
+    Sink sink_;
+};
+
+}  // namespace quillon

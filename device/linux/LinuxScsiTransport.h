@@ -1,0 +1,29 @@
+#pragma once
+
+#include <string>
+
+#include "device/ScsiTransport.h"
+
+namespace quillon {
+
+// SG_IO pass-through on Linux. Device paths of the scan list are mapped to Linux nodes through
+// sysfs (see docs/linux-devices.md).
+class LinuxScsiTransport final : public ScsiTransport {
+public:
+    struct Options {
+        std::string sysfsRoot = "/sys";
+        std::string devRoot = "/dev";
+    };
+    LinuxScsiTransport() : LinuxScsiTransport(Options{}) {}
+    explicit LinuxScsiTransport(Options options);
+
+    ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) override;
+    int Execute(ScsiHandle handle, ScsiRequest& request) override;
+    void Close(ScsiHandle handle) override;
+    PathInfo DescribePath(const std::string& path) const override;
+
+private:
+    Options options_;
+};
+
+}  // namespace quillon

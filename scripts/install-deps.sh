@@ -1,0 +1,34 @@
+#!/usr/bin/env bash
+# Installs the Debian packages Quillon needs, skipping what is present.
+# Usage: scripts/install-deps.sh [--gui] [--test] [--windows] [--guest]
+set -euo pipefail
+
+want=(cmake g++ make pkg-config libcli11-dev nlohmann-json3-dev libsgutils2-dev)
+for arg in "$@"; do
+  case "$arg" in
+    --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core) ;;
+    --test) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core googletest libgtest-dev libgmock-dev
+                   clang libclang-rt-dev) ;;
+    --windows) want+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64) ;;
+    --guest) want+=(qemu-system-x86 busybox-static sg3-utils cpio) ;;
+    *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
+  esac
+done
+
+missing=()
+for p in "${want[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if ((${#missing[@]} == 0)); then
+  exit 0
+fi
+
+echo "install-deps: installing ${missing[*]}"
+sudo=""
+if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq || true
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

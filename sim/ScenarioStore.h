@@ -1,0 +1,26 @@
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "common/Clock.h"
+#include "sim/SimulatedBridge.h"
+#include "sim/SimulatedTransport.h"
+
+namespace quillon::sim {
+
+// Reads every bridge of a scenario folder. Throws std::runtime_error with the file and line of
+// the first problem.
+std::vector<SimulatedBridge> LoadScenario(const std::filesystem::path& dir);
+
+// Writes one bridge's file in the folder, replacing the old one atomically.
+void SaveBridge(const std::filesystem::path& dir, const SimulatedBridge& bridge);
+
+// A transport over the scenario in `dir` that writes every change back there. A folder that
+// does not exist yet is created with the built-in bridges.
+std::unique_ptr<SimulatedTransport> OpenScenario(const std::filesystem::path& dir,
+                                                 Clock& clock = SystemClock::Instance());
+
+}  // namespace quillon::sim

@@ -1,0 +1,182 @@
+#include "sim/SimulatedTransport.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace quillon::sim {
+namespace {
+
+SimCommand Classify(const ScsiRequest& r) {
+    const std::uint8_t op = r.cdb[0];
+    const std::uint8_t selector = r.cdb[4];
+    if (op == 0x12) return SimCommand::Inquiry;
+    if (op == 0x3C && r.cdb[1] == 0x01) return selector == 0xFF ? SimCommand::ConfigRead : SimCommand::Identify;
+    if (op == 0x3B && r.cdb[1] == 0x05) return selector == 0xFF ? SimCommand::ConfigWrite : SimCommand::FirmwareWrite;
+    return SimCommand::Other;
+}
+
+void CheckCondition(ScsiRequest& r, const std::vector<std::uint8_t>& sense) {
+    r.diagnostics.statusValid = true;
+    r.diagnostics.scsiStatus = 0x02;
+    std::vector<std::uint8_t> s = sense;
+    if (s.empty()) s = {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x24, 0x00};  // INVALID FIELD IN CDB
+    const std::size_t n = std::min<std::size_t>({s.size(), r.senseLength, r.diagnostics.sense.size()});
+    std::memcpy(r.diagnostics.sense.data(), s.data(), n);
+    r.diagnostics.senseReceived = static_cast<std::uint8_t>(n);
+}
+
+}  // namespace
+
+SimulatedTransport::SimulatedTransport(std::vector<SimulatedBridge> bridges, Clock& clock)
+    : bridges_(std::move(bridges)), clock_(clock) {}
+
+int SimulatedTransport::FindBridge(const std::string& path) const {
+    for (std::size_t i = 0; i < bridges_.size(); ++i) {
+        const auto& p = bridges_[i].paths;
+        if (std::find(p.begin(), p.end(), path) != p.end()) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+ScsiHandle SimulatedTransport::Open(const std::string& path, OpenFailure* why) {
+    std::lock_guard lock(mutex_);
+    const int index = FindBridge(path);
+    auto fail = [&](OpenFailure f) {
+        if (why) *why = f;
+        return kInvalidScsiHandle;
+    };
+    if (index < 0) return fail(OpenFailure::NotFound);
+    const SimulatedBridge& b = bridges_[index];
+    if (b.unplugged) return fail(OpenFailure::NotFound);
+    SimFaults faults = b.faults;
+    if (auto it = b.pathFaults.find(path); it != b.pathFaults.end()) faults = faults.MergedWith(it->second);
+    if (faults.openDenied) return fail(OpenFailure::PermissionDenied);
+    if (faults.openFails) return fail(OpenFailure::Other);
+    if (why) *why = OpenFailure::None;
+    const ScsiHandle h = nextHandle_++;
+    open_[h] = {path, index};
+    return h;
+}
+
+void SimulatedTransport::Close(ScsiHandle handle) {
+    std::lock_guard lock(mutex_);
+    open_.erase(handle);
+}
+
+int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
+    r.diagnostics = {};
+    std::unique_lock lock(mutex_);
+    sent_.push_back({open_.count(handle) ? open_[handle].path : std::string(),
+                     std::vector<std::uint8_t>(r.cdb.begin(), r.cdb.begin() + r.cdbLength), r.direction,
+                     r.transferLength, r.timeoutSeconds, r.senseLength});
+    auto it = open_.find(handle);
+    if (it == open_.end()) {
+        r.diagnostics.transportError = "invalid handle";
+        return 0;
+    }
+    const std::string path = it->second.path;
+    SimulatedBridge& b = bridges_[it->second.bridge];
+    if (b.unplugged) {
+        r.diagnostics.transportError = "no such device";
+        return 0;
+    }
+    SimFaults faults = b.faults;
+    if (auto pf = b.pathFaults.find(path); pf != b.pathFaults.end()) faults = faults.MergedWith(pf->second);
+
+    ++b.commandsServed;
+    if (faults.unplugAfter && b.commandsServed > *faults.unplugAfter) {
+        b.unplugged = true;
+        r.diagnostics.transportError = "no such device";
+        return 0;
+    }
+
+    const SimCommand command = Classify(r);
+    if (faults.hang.count(command)) {
+        lock.unlock();
+        // The device never answers; the platform gives up when the time-out runs out.
+        clock_.SleepFor(std::chrono::seconds(r.timeoutSeconds));
+        r.diagnostics.transportError = "timed out";
+        return 0;
+    }
+    if (faults.fail.count(command)) {
+        r.diagnostics.transportError = "I/O error";
+        return 0;
+    }
+    if (faults.checkCondition.count(command)) {
+        CheckCondition(r, faults.sense);
+        return 1;
+    }
+
+    bool changed = false;
+    r.diagnostics.statusValid = true;
+    r.diagnostics.scsiStatus = 0x00;
+    switch (command) {
+        case SimCommand::Inquiry: {
+            const auto d = b.InquiryData();
+            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(r.transferLength, d.size()));
+            break;
+        }
+        case SimCommand::Identify: {
+            if (faults.identifyEmpty) break;
+            const auto d = b.IdentificationBlock();
+            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(r.transferLength, d.size()));
+            break;
+        }
+        case SimCommand::ConfigRead:
+            std::memcpy(r.buffer, b.configuration.data(), std::min<std::size_t>(r.transferLength, 512));
+            break;
+        case SimCommand::ConfigWrite: {
+            const std::size_t n = std::min<std::size_t>(r.transferLength, 512);
+            std::memcpy(b.configuration.data(), r.buffer, n);
+            if (faults.readbackDiffersAt && *faults.readbackDiffersAt < n) b.configuration[*faults.readbackDiffersAt] ^= 0xFF;
+            changed = true;
+            break;
+        }
+        case SimCommand::FirmwareWrite:
+            b.firmware.assign(r.buffer, r.buffer + r.transferLength);
+            b.pendingRevision = RevisionForImage(b.firmware);
+            changed = true;
+            break;
+        case SimCommand::Other:
+            CheckCondition(r, {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x20, 0x00});
+            break;
+    }
+    if (changed && listener_) {
+        const SimulatedBridge copy = b;
+        auto listener = listener_;
+        lock.unlock();
+        listener(copy);
+    }
+    return 1;
+}
+
+PathInfo SimulatedTransport::DescribePath(const std::string&) const { return {}; }
+
+void SimulatedTransport::SetChangeListener(std::function<void(const SimulatedBridge&)> listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+std::vector<SimulatedBridge> SimulatedTransport::Bridges() const {
+    std::lock_guard lock(mutex_);
+    return bridges_;
+}
+
+void SimulatedTransport::Modify(const std::string& name, const std::function<void(SimulatedBridge&)>& change) {
+    std::lock_guard lock(mutex_);
+    for (auto& b : bridges_) {
+        if (b.name == name) change(b);
+    }
+}
+
+std::vector<SimulatedTransport::Sent> SimulatedTransport::SentCommands() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+}
+
+std::size_t SimulatedTransport::OpenHandles() const {
+    std::lock_guard lock(mutex_);
+    return open_.size();
+}
+
+}  // namespace quillon::sim

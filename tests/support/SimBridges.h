@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "sim/BuiltinScenario.h"
+#include "sim/SimulatedBridge.h"
+
+namespace quillon::test {
+
+// A MERA-6220 disk bridge at the given paths with identity `id` (last byte of the unique id).
+inline sim::SimulatedBridge MakeBridge(const std::string& name, std::vector<std::string> paths, std::uint8_t id,
+                                       std::uint8_t chip = 0x06, std::uint8_t type = 0x00) {
+    sim::SimulatedBridge b;
+    b.name = name;
+    b.paths = std::move(paths);
+    b.chipByte = chip;
+    b.deviceType = type;
+    b.vendor = "Tevano";
+    b.product = "Bridge " + name;
+    b.revision = "1.05";
+    b.uniqueId = {0x00, 0x0A, 0xB0, 0x00, 0x00, 0x00, 0x00, id};
+    b.configuration = sim::SampleConfiguration(0x000AB0, 0x006220, chip, 5);
+    return b;
+}
+
+inline std::string Disk(int n) { return "\\\\.\\PhysicalDrive" + std::to_string(n); }
+inline std::string CdRom(int n) { return "\\\\.\\CdRom" + std::to_string(n); }
+inline std::string Tape(int n) { return "\\\\.\\Tape" + std::to_string(n); }
+
+}  // namespace quillon::test
