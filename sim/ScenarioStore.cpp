@@ -1,19 +1,379 @@
 #include "sim/ScenarioStore.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cstdio>
+#include <fstream>
+#include <map>
+#include <set>
+#include <sstream>
 #include <stdexcept>
 
+#include "common/AtomicFile.h"
 #include "sim/BuiltinScenario.h"
+#include "sim/ScenarioFields.h"
 
 namespace quillon::sim {
+namespace {
 
-std::vector<SimulatedBridge> LoadScenario(const std::filesystem::path& dir) {
-    throw std::runtime_error("scenario folders are not supported yet: " + dir.string());
+namespace fs = std::filesystem;
+
+constexpr const char* kBridgeExtension = ".bridge";
+constexpr const char* kFirmwareExtension = ".firmware";
+constexpr std::size_t kMaxScenarioFile = 1 << 20;  // a bridge file is a few kilobytes; refuse junk
+
+std::string Trim(std::string s) {
+    const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
+    s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
+    s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
+    return s;
 }
 
-void SaveBridge(const std::filesystem::path&, const SimulatedBridge&) {}
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
 
-std::unique_ptr<SimulatedTransport> OpenScenario(const std::filesystem::path& dir, Clock& clock) {
-    return std::make_unique<SimulatedTransport>(LoadScenario(dir), clock);
+std::vector<std::string> SplitList(const std::string& value) {
+    std::vector<std::string> out;
+    std::stringstream ss(value);
+    std::string item;
+    while (std::getline(ss, item, ',')) {
+        item = Trim(item);
+        if (!item.empty()) out.push_back(item);
+    }
+    return out;
+}
+
+class Parser {
+public:
+    Parser(std::string file, const std::string& text) : file_(std::move(file)), text_(text) {}
+
+    SimulatedBridge Parse(const std::string& name) {
+        SimulatedBridge b;
+        b.name = name;
+        b.paths.clear();
+        std::istringstream in(text_);
+        std::string line;
+        std::string section;
+        bool haveConfigBytes = false;
+        std::vector<std::pair<std::string, std::string>> configFields;
+        while (std::getline(in, line)) {
+            ++lineNo_;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            const std::string t = Trim(line);
+            if (t.empty() || t[0] == '#' || t[0] == ';') continue;
+            if (t.front() == '[') {
+                if (t.back() != ']') Fail("a section header needs a closing ']'");
+                section = Trim(t.substr(1, t.size() - 2));
+                const std::string sec = Lower(section);
+                if (sec != "bridge" && sec != "configuration" && sec != "firmware" && sec != "faults" &&
+                    sec.rfind("faults ", 0) != 0)
+                    Fail("unknown section [" + section + "]");
+                continue;
+            }
+            const auto eq = t.find('=');
+            if (eq == std::string::npos) Fail("expected 'key = value'");
+            const std::string key = Lower(Trim(t.substr(0, eq)));
+            const std::string value = Trim(t.substr(eq + 1));
+            const std::string sec = Lower(section);
+            if (sec == "bridge") {
+                BridgeKey(b, key, value);
+            } else if (sec == "configuration") {
+                if (IsOffsetKey(key)) {
+                    ConfigBytes(b, key, value);
+                    haveConfigBytes = true;
+                } else {
+                    configFields.emplace_back(key, value);
+                }
+            } else if (sec == "firmware") {
+                FirmwareKey(b, key, value);
+            } else if (sec == "faults") {
+                FaultKey(b.faults, key, value);
+            } else if (sec.rfind("faults ", 0) == 0) {
+                FaultKey(b.pathFaults[Trim(section.substr(7))], key, value);
+            } else {
+                Fail("'" + key + "' stands outside any section");
+            }
+        }
+        if (b.paths.empty()) Fail("the bridge answers at no path: add 'paths = \\\\.\\PhysicalDrive0' to [bridge]");
+        if (!haveConfigBytes) b.configuration = SampleConfiguration(0x000AB0, 0x006220, b.chipByte, 2);
+        bool recompute = haveConfigBytes ? false : true;
+        for (const auto& [key, value] : configFields) {
+            std::string error;
+            if (key == "checksum") {
+                if (Lower(value) != "auto") Fail("checksum can only be 'auto'");
+                recompute = true;
+                continue;
+            }
+            if (!SetConfigurationField(b.configuration, key, value, error)) Fail(error);
+            recompute = true;
+        }
+        if (recompute) {
+            unsigned sum = 0;
+            for (int i = 0; i < 511; ++i) sum += b.configuration[i];
+            b.configuration[511] = static_cast<std::uint8_t>(sum);
+        }
+        return b;
+    }
+
+    std::string firmwareFile;
+
+private:
+    [[noreturn]] void Fail(const std::string& what) const {
+        throw std::runtime_error(file_ + ":" + std::to_string(lineNo_) + ": " + what);
+    }
+
+    static bool IsOffsetKey(const std::string& key) {
+        return !key.empty() && key.size() <= 3 &&
+               std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c); });
+    }
+
+    std::vector<std::uint8_t> HexBytes(const std::string& value) const {
+        std::vector<std::uint8_t> out;
+        std::string digits;
+        for (char c : value) {
+            if (std::isspace(static_cast<unsigned char>(c))) continue;
+            if (!std::isxdigit(static_cast<unsigned char>(c))) Fail("'" + value + "' is not a list of hex bytes");
+            digits += c;
+        }
+        if (digits.size() % 2) Fail("'" + value + "' has an odd number of hex digits");
+        for (std::size_t i = 0; i < digits.size(); i += 2)
+            out.push_back(static_cast<std::uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+        return out;
+    }
+
+    unsigned long Number(const std::string& value, int base, unsigned long max) const {
+        std::size_t used = 0;
+        unsigned long n = 0;
+        try {
+            n = std::stoul(value, &used, base);
+        } catch (const std::exception&) {
+            Fail("'" + value + "' is not a number");
+        }
+        if (used != value.size() || n > max) Fail("'" + value + "' is not a number up to " + std::to_string(max));
+        return n;
+    }
+
+    bool Bool(const std::string& value) const {
+        const std::string v = Lower(value);
+        if (v == "yes" || v == "true" || v == "1") return true;
+        if (v == "no" || v == "false" || v == "0") return false;
+        Fail("'" + value + "' is neither yes nor no");
+    }
+
+    void BridgeKey(SimulatedBridge& b, const std::string& key, const std::string& value) {
+        if (key == "paths") {
+            b.paths = SplitList(value);
+        } else if (key == "chip") {
+            b.chipByte = static_cast<std::uint8_t>(Number(value, 16, 0xFF));
+        } else if (key == "device-type") {
+            b.deviceType = static_cast<std::uint8_t>(Number(value, 0, 0x1F));
+        } else if (key == "removable") {
+            b.removable = Bool(value);
+        } else if (key == "vendor") {
+            b.vendor = value.substr(0, 8);
+        } else if (key == "product") {
+            b.product = value.substr(0, 16);
+        } else if (key == "revision") {
+            b.revision = value.substr(0, 4);
+        } else if (key == "unique-id") {
+            const auto bytes = HexBytes(value);
+            if (bytes.size() != 8) Fail("unique-id needs 8 bytes (16 hex digits)");
+            std::copy(bytes.begin(), bytes.end(), b.uniqueId.begin());
+        } else if (key == "unplugged") {
+            b.unplugged = Bool(value);
+        } else {
+            Fail("unknown key '" + key + "' in [bridge]");
+        }
+    }
+
+    void ConfigBytes(SimulatedBridge& b, const std::string& key, const std::string& value) {
+        const unsigned long offset = Number(key, 16, 511);
+        const auto bytes = HexBytes(value);
+        if (offset + bytes.size() > 512) Fail("bytes run past the end of the 512-byte block");
+        std::copy(bytes.begin(), bytes.end(), b.configuration.begin() + static_cast<long>(offset));
+    }
+
+    void FirmwareKey(SimulatedBridge& b, const std::string& key, const std::string& value) {
+        if (key == "pending-revision") {
+            b.pendingRevision = value.substr(0, 4);
+        } else if (key == "image") {
+            firmwareFile = value;
+        } else {
+            Fail("unknown key '" + key + "' in [firmware]");
+        }
+    }
+
+    std::set<SimCommand> Commands(const std::string& value) const {
+        std::set<SimCommand> out;
+        for (const std::string& name : SplitList(value)) {
+            auto c = SimCommandFromName(Lower(name));
+            if (!c) Fail("unknown command '" + name + "' (inquiry, identify, config-read, config-write, firmware-write)");
+            out.insert(*c);
+        }
+        return out;
+    }
+
+    void FaultKey(SimFaults& f, const std::string& key, const std::string& value) {
+        if (key == "open") {
+            const std::string v = Lower(value);
+            if (v == "fail") f.openFails = true;
+            else if (v == "denied") f.openDenied = true;
+            else if (v != "ok") Fail("open is 'ok', 'fail' or 'denied'");
+        } else if (key == "fail") {
+            f.fail = Commands(value);
+        } else if (key == "hang") {
+            f.hang = Commands(value);
+        } else if (key == "check-condition") {
+            f.checkCondition = Commands(value);
+        } else if (key == "sense") {
+            f.sense = HexBytes(value);
+            if (f.sense.size() > 32) Fail("at most 32 sense bytes");
+        } else if (key == "identify-empty") {
+            f.identifyEmpty = Bool(value);
+        } else if (key == "readback-differs-at") {
+            f.readbackDiffersAt = static_cast<std::uint16_t>(Number(value, 0, 511));
+        } else if (key == "unplug-after") {
+            f.unplugAfter = static_cast<unsigned>(Number(value, 10, 1000000));
+        } else {
+            Fail("unknown fault '" + key + "'");
+        }
+    }
+
+    std::string file_;
+    const std::string& text_;
+    int lineNo_ = 0;
+};
+
+std::string ReadSmallFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
+    std::string text;
+    char chunk[4096];
+    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(in.gcount()));
+        if (text.size() > kMaxScenarioFile) throw std::runtime_error(path.string() + ": too large for a bridge file");
+    }
+    return text;
+}
+
+std::string CommandList(const std::set<SimCommand>& commands) {
+    std::string out;
+    for (SimCommand c : commands) out += (out.empty() ? "" : ", ") + std::string(SimCommandName(c));
+    return out;
+}
+
+std::string HexList(const std::uint8_t* bytes, std::size_t n) {
+    std::string out;
+    char b[4];
+    for (std::size_t i = 0; i < n; ++i) {
+        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", bytes[i]);
+        out += b;
+    }
+    return out;
+}
+
+void WriteFaults(std::ostringstream& o, const std::string& header, const SimFaults& f) {
+    if (!f.Any()) return;
+    o << "\n[" << header << "]\n";
+    if (f.openFails) o << "open = fail\n";
+    if (f.openDenied) o << "open = denied\n";
+    if (!f.fail.empty()) o << "fail = " << CommandList(f.fail) << '\n';
+    if (!f.hang.empty()) o << "hang = " << CommandList(f.hang) << '\n';
+    if (!f.checkCondition.empty()) o << "check-condition = " << CommandList(f.checkCondition) << '\n';
+    if (!f.sense.empty()) o << "sense = " << HexList(f.sense.data(), f.sense.size()) << '\n';
+    if (f.identifyEmpty) o << "identify-empty = yes\n";
+    if (f.readbackDiffersAt) o << "readback-differs-at = " << *f.readbackDiffersAt << '\n';
+    if (f.unplugAfter) o << "unplug-after = " << *f.unplugAfter << '\n';
+}
+
+}  // namespace
+
+std::string FormatBridge(const SimulatedBridge& b) {
+    std::ostringstream o;
+    o << "# Simulated bridge \"" << b.name << "\" (Quillon scenario file, see docs/simulator.md)\n";
+    o << "[bridge]\n";
+    o << "paths = ";
+    for (std::size_t i = 0; i < b.paths.size(); ++i) o << (i ? ", " : "") << b.paths[i];
+    char chip[8];
+    std::snprintf(chip, sizeof chip, "%02X", b.chipByte);
+    o << "\nchip = " << chip << '\n';
+    o << "device-type = " << static_cast<int>(b.deviceType) << '\n';
+    o << "removable = " << (b.removable ? "yes" : "no") << '\n';
+    o << "vendor = " << b.vendor << '\n';
+    o << "product = " << b.product << '\n';
+    o << "revision = " << b.revision << '\n';
+    o << "unique-id = " << HexList(b.uniqueId.data(), 8) << '\n';
+    if (b.unplugged) o << "unplugged = yes\n";
+    o << "\n[configuration]\n";
+    for (int offset = 0; offset < 512; offset += 16) {
+        char key[8];
+        std::snprintf(key, sizeof key, "%03X", offset);
+        o << key << " = " << HexList(&b.configuration[static_cast<std::size_t>(offset)], 16) << '\n';
+    }
+    if (!b.firmware.empty() || b.pendingRevision) {
+        o << "\n[firmware]\n";
+        if (!b.firmware.empty()) o << "image = " << b.name << kFirmwareExtension << '\n';
+        if (b.pendingRevision) o << "pending-revision = " << *b.pendingRevision << '\n';
+    }
+    WriteFaults(o, "faults", b.faults);
+    for (const auto& [path, faults] : b.pathFaults) WriteFaults(o, "faults " + path, faults);
+    return o.str();
+}
+
+SimulatedBridge ParseBridge(const std::string& name, const std::string& text, const std::string& fileForErrors) {
+    Parser p(fileForErrors, text);
+    return p.Parse(name);
+}
+
+std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
+    std::error_code ec;
+    if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + ": not a scenario folder");
+    std::vector<fs::path> files;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        if (entry.path().extension() == kBridgeExtension && entry.is_regular_file()) files.push_back(entry.path());
+    }
+    if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
+    std::sort(files.begin(), files.end());
+    std::vector<SimulatedBridge> bridges;
+    for (const auto& file : files) {
+        const std::string text = ReadSmallFile(file);
+        Parser p(file.filename().string(), text);
+        SimulatedBridge b = p.Parse(file.stem().string());
+        if (!p.firmwareFile.empty()) {
+            const fs::path image = dir / fs::path(p.firmwareFile).filename();
+            if (fs::exists(image)) {
+                const std::string bytes = ReadSmallFile(image);
+                b.firmware.assign(bytes.begin(), bytes.end());
+            }
+        }
+        bridges.push_back(std::move(b));
+    }
+    return bridges;
+}
+
+void SaveBridge(const fs::path& dir, const SimulatedBridge& bridge) {
+    std::string error;
+    if (!bridge.firmware.empty()) {
+        const std::string bytes(bridge.firmware.begin(), bridge.firmware.end());
+        if (!WriteFileAtomically(dir / (bridge.name + kFirmwareExtension), bytes, &error))
+            throw std::runtime_error(error);
+    }
+    if (!WriteFileAtomically(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge), &error))
+        throw std::runtime_error(error);
+}
+
+std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock) {
+    std::error_code ec;
+    if (!fs::exists(dir, ec)) {
+        fs::create_directories(dir, ec);
+        if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
+        for (const auto& b : BuiltinBridges()) SaveBridge(dir, b);
+    }
+    auto transport = std::make_unique<SimulatedTransport>(LoadScenario(dir), clock);
+    transport->SetChangeListener([dir](const SimulatedBridge& b) { SaveBridge(dir, b); });
+    return transport;
 }
 
 }  // namespace quillon::sim

@@ -163,9 +163,19 @@ std::vector<SimulatedBridge> SimulatedTransport::Bridges() const {
 }
 
 void SimulatedTransport::Modify(const std::string& name, const std::function<void(SimulatedBridge&)>& change) {
-    std::lock_guard lock(mutex_);
-    for (auto& b : bridges_) {
-        if (b.name == name) change(b);
+    std::vector<SimulatedBridge> changed;
+    std::function<void(const SimulatedBridge&)> listener;
+    {
+        std::lock_guard lock(mutex_);
+        for (auto& b : bridges_) {
+            if (b.name != name) continue;
+            change(b);
+            changed.push_back(b);
+        }
+        listener = listener_;
+    }
+    if (listener) {
+        for (const auto& b : changed) listener(b);
     }
 }
 

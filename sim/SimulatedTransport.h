@@ -29,7 +29,7 @@ public:
 
     // A copy of the bridges as they are now.
     std::vector<SimulatedBridge> Bridges() const;
-    // Changes a bridge under the lock (tests and the scenario tools use it).
+    // Changes a bridge under the lock and tells the change listener (a power cycle, a test's fault).
     void Modify(const std::string& name, const std::function<void(SimulatedBridge&)>& change);
 
     // Commands sent so far, for tests.

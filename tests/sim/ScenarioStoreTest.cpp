@@ -1,0 +1,167 @@
+#include "sim/ScenarioStore.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <map>
+
+#include "device/CQuillonDoc.h"
+#include "device/ScsiCommands.h"
+#include "sim/BuiltinScenario.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon::sim {
+namespace {
+
+namespace fs = std::filesystem;
+
+class TempDir : public ::testing::Test {
+protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("quillon-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+    void Write(const std::string& name, const std::string& text) {
+        fs::create_directories(dir);
+        std::ofstream(dir / name) << text;
+    }
+    fs::path dir;
+};
+
+using ScenarioStore = TempDir;
+
+TEST_F(ScenarioStore, FormatAndParseRoundTripEveryField) {
+    SimulatedBridge b = test::MakeBridge("odd", {test::Disk(3), test::CdRom(2)}, 9, 0x03, 0x05);
+    b.removable = true;
+    b.configuration[300] = 0xAB;
+    b.pendingRevision = "2.05";
+    b.faults.hang = {SimCommand::ConfigWrite};
+    b.faults.sense = {0x70, 0x00, 0x01};
+    b.faults.checkCondition = {SimCommand::FirmwareWrite};
+    b.pathFaults[test::CdRom(2)].openDenied = true;
+    b.pathFaults[test::CdRom(2)].readbackDiffersAt = 17;
+    b.pathFaults[test::CdRom(2)].unplugAfter = 4;
+
+    const SimulatedBridge back = ParseBridge("odd", FormatBridge(b), "odd.bridge");
+    EXPECT_EQ(back.paths, b.paths);
+    EXPECT_EQ(back.chipByte, 0x03);
+    EXPECT_EQ(back.deviceType, 0x05);
+    EXPECT_TRUE(back.removable);
+    EXPECT_EQ(back.vendor, b.vendor);
+    EXPECT_EQ(back.product, b.product);
+    EXPECT_EQ(back.uniqueId, b.uniqueId);
+    EXPECT_EQ(back.configuration, b.configuration);
+    EXPECT_EQ(back.pendingRevision, b.pendingRevision);
+    EXPECT_EQ(back.faults.hang, b.faults.hang);
+    EXPECT_EQ(back.faults.checkCondition, b.faults.checkCondition);
+    EXPECT_EQ(back.faults.sense, b.faults.sense);
+    const SimFaults& pf = back.pathFaults.at(test::CdRom(2));
+    EXPECT_TRUE(pf.openDenied);
+    EXPECT_EQ(pf.readbackDiffersAt, 17);
+    EXPECT_EQ(pf.unplugAfter, 4u);
+}
+
+TEST_F(ScenarioStore, HandWrittenFieldsFillTheBlockAndItsChecksum) {
+    const SimulatedBridge b = ParseBridge("hand",
+                                          "[bridge]\npaths = \\\\.\\Tape1\nchip = 02\n"
+                                          "[configuration]\nVendorID = 123456\nStartWaitTime = 30\n"
+                                          "MasterModelText = Hand Made\nMasterModes = 3FFF\n",
+                                          "hand.bridge");
+    EXPECT_EQ(b.configuration[6], 0x12);
+    EXPECT_EQ(b.configuration[8], 0x56);
+    EXPECT_EQ(b.configuration[55], 30);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b.configuration[64]), 16), "Hand Made       ");
+    EXPECT_EQ(b.configuration[128], 0xFF);
+    EXPECT_EQ(b.configuration[129], 0x3F);
+    unsigned sum = 0;
+    for (int i = 0; i < 511; ++i) sum += b.configuration[i];
+    EXPECT_EQ(b.configuration[511], sum & 0xFF);
+}
+
+TEST_F(ScenarioStore, MistakesAreReportedWithFileAndLine) {
+    struct {
+        const char* text;
+        const char* expected;
+    } cases[] = {
+        {"[bridge]\nchip = 06\n", "hand.bridge:2: the bridge answers at no path"},
+        {"[bridge]\npaths = x\nchip = 106\n", "hand.bridge:3:"},
+        {"[bridge]\npaths = x\n[faults]\nhang = everything\n", "hand.bridge:4: unknown command 'everything'"},
+        {"[bridge]\npaths = x\n[configuration]\n1F0 = 00 11 22 33 44 55 66 77 88 99 AA BB CC DD EE FF 00\n",
+         "past the end"},
+        {"[bridge]\npaths = x\n[configuration]\nVendorID = 1234567\n", "vendorid"},
+        {"[nonsense]\n", "unknown section"},
+        {"[bridge]\npaths\n", "expected 'key = value'"},
+    };
+    for (const auto& c : cases) {
+        try {
+            ParseBridge("hand", c.text, "hand.bridge");
+            ADD_FAILURE() << "accepted: " << c.text;
+        } catch (const std::runtime_error& e) {
+            EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
+        }
+    }
+}
+
+TEST_F(ScenarioStore, NewFolderStartsWithTheBuiltinBridgesAndKeepsChanges) {
+    {
+        auto t = OpenScenario(dir);
+        CQuillonDoc doc(*t);
+        doc.OnNewDocument();
+        ASSERT_EQ(doc.DeviceCount(), BuiltinBridges().size());
+        std::uint8_t block[512];
+        std::memcpy(block, doc.GetDevice(0)->Configuration, 512);
+        block[55] = 33;
+        ScopedScsiHandle h(*t, doc.GetDevice(0)->Path);
+        ASSERT_EQ(ScsiWriteBuffer(*t, h.Get(), block, 512, kSelectorConfiguration), 1);
+    }
+    auto again = OpenScenario(dir);
+    CQuillonDoc doc(*again);
+    doc.OnNewDocument();
+    EXPECT_EQ(doc.GetDevice(0)->Configuration[55], 33);
+    for (const auto& entry : fs::directory_iterator(dir))
+        EXPECT_EQ(entry.path().string().find(".tmp-"), std::string::npos) << "left behind: " << entry.path();
+}
+
+TEST_F(ScenarioStore, FirmwareImageIsKeptBesideTheBridge) {
+    auto t = OpenScenario(dir);
+    std::vector<std::uint8_t> image(200, 0x5A);
+    image[120] = 0x03;
+    image[121] = 0x07;
+    ScopedScsiHandle h(*t, "\\\\.\\Tape0");
+    ASSERT_EQ(ScsiWriteBuffer(*t, h.Get(), image.data(), 200, kSelectorFirmware), 1);
+    const auto bridges = LoadScenario(dir);
+    const auto it = std::find_if(bridges.begin(), bridges.end(), [](const auto& b) { return b.name == "tape-unit"; });
+    ASSERT_NE(it, bridges.end());
+    EXPECT_EQ(it->firmware, image);
+    EXPECT_EQ(it->pendingRevision, "3.07");
+    EXPECT_EQ(it->revision, "1.10");  // until the bridge is power-cycled
+}
+
+TEST_F(ScenarioStore, NotAFolder) {
+    Write("file", "x");
+    EXPECT_THROW(LoadScenario(dir / "file"), std::runtime_error);
+    EXPECT_THROW(LoadScenario(dir / "missing"), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace quillon::sim
+
+namespace quillon::sim {
+namespace {
+
+// The example scenarios in the docs must keep loading as the format evolves.
+TEST(ExampleScenarios, EveryShippedScenarioLoads) {
+    const std::filesystem::path root = std::filesystem::path(QUILLON_SOURCE_DIR) / "docs" / "scenarios";
+    const std::map<std::string, std::size_t> expected = {{"two-paths", 2}, {"faulty-bridges", 3}, {"full-house", 17}};
+    for (const auto& [name, count] : expected) {
+        std::vector<SimulatedBridge> bridges;
+        ASSERT_NO_THROW(bridges = LoadScenario(root / name)) << name;
+        EXPECT_EQ(bridges.size(), count) << name;
+    }
+}
+
+}  // namespace
+}  // namespace quillon::sim
