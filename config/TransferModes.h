@@ -1,0 +1,29 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+
+namespace quillon {
+
+// The highest transfer modes of one drive; a mode that is absent has no bit in the mask.
+struct TransferModes {
+    std::optional<int> PIO;   // 0-4
+    std::optional<int> DMA;   // multiword DMA, 0-2
+    std::optional<int> UDMA;  // Ultra DMA, 0-6
+
+    static constexpr int kMaxPIO = 4;
+    static constexpr int kMaxDMA = 2;
+    static constexpr int kMaxUDMA = 6;
+
+    friend bool operator==(const TransferModes&, const TransferModes&) = default;
+};
+
+// Mask bits: PIO modes 0-4 in bits 0-4, DMA 0-2 in bits 5-7, UDMA 0-6 in bits 8-14; each mode
+// is taken from the highest set bit of its group.
+TransferModes DecodeTransferModes(std::uint32_t mask);
+
+// Cumulative bits: mode n sets every bit of its group from the first up to n. Absent or
+// out-of-range modes add nothing; bits 15-31 come back clear.
+std::uint32_t EncodeTransferModes(const TransferModes& modes);
+
+}  // namespace quillon
