@@ -1,0 +1,68 @@
+#include "cli/CliPrompt.h"
+
+#include <cctype>
+#include <istream>
+#include <ostream>
+
+namespace quillon::cli {
+namespace {
+
+void PrintLine(std::ostream& os, const std::string& text) {
+    os << text;
+    if (text.empty() || text.back() != '\n') os << '\n';
+    os.flush();
+}
+
+std::string Lower(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string Trimmed(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r\n");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t\r\n") - first + 1);
+}
+
+}  // namespace
+
+CliPrompt::CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, bool interactive, bool assumeYes)
+    : in_(in), out_(out), err_(err), interactive_(interactive), assumeYes_(assumeYes) {}
+
+CliPrompt::CliPrompt(CliContext& ctx, bool assumeYes)
+    : CliPrompt(ctx.in, ctx.out, ctx.err, ctx.stdinIsTerminal, assumeYes) {}
+
+void CliPrompt::Message(const std::string& text, MessageIcon icon) {
+    if (icon == MessageIcon::Error) {
+        errorShown_ = true;
+        PrintLine(err_, text);
+    } else {
+        PrintLine(out_, text);
+    }
+}
+
+bool CliPrompt::Confirm(const std::string& text) {
+    if (assumeYes_) {
+        PrintLine(out_, text);
+        out_ << "Answered yes in advance.\n";
+        return true;
+    }
+    if (!interactive_) {
+        PrintLine(err_, text);
+        err_ << "No terminal to answer on; taken as no.\n";
+        return false;
+    }
+    out_ << text;
+    if (!text.empty() && text.back() != '\n') out_ << ' ';
+    out_ << "[y/N] ";
+    out_.flush();
+    std::string answer;
+    if (!std::getline(in_, answer)) {
+        out_ << '\n';
+        return false;
+    }
+    const std::string a = Lower(Trimmed(answer));
+    return a == "y" || a == "yes";
+}
+
+}  // namespace quillon::cli

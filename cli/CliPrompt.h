@@ -1,0 +1,35 @@
+#pragma once
+
+#include <iosfwd>
+#include <string>
+
+#include "cli/CliContext.h"
+#include "common/UserPrompt.h"
+
+namespace quillon::cli {
+
+// The core's messages on a terminal: successes and plain notes on stdout, errors on stderr,
+// each text exactly as the core words it. Questions are asked as y/N on a terminal; without
+// one nobody can answer, so the answer is no unless the caller said yes in advance.
+class CliPrompt final : public UserPrompt {
+public:
+    CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, bool interactive, bool assumeYes = false);
+    // Interactive when stdin is a terminal.
+    explicit CliPrompt(CliContext& ctx, bool assumeYes = false);
+
+    void Message(const std::string& text, MessageIcon icon) override;
+    bool Confirm(const std::string& text) override;
+
+    // Whether an error message has been shown, so a command can pick its exit status.
+    bool ErrorShown() const { return errorShown_; }
+
+private:
+    std::istream& in_;
+    std::ostream& out_;
+    std::ostream& err_;
+    bool interactive_;
+    bool assumeYes_;
+    bool errorShown_ = false;
+};
+
+}  // namespace quillon::cli

@@ -1,0 +1,59 @@
+#include "cli/CliPrompt.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+namespace quillon::cli {
+namespace {
+
+TEST(CliPrompt, MessagesGoToOutOrErrByIconAndEndWithOneLineBreak) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    CliPrompt prompt(in, out, err, false);
+    prompt.Message("Device configuration updated successfully!", MessageIcon::Information);
+    prompt.Message("plain", MessageIcon::None);
+    EXPECT_FALSE(prompt.ErrorShown());
+    prompt.Message("Configuration file parsing error:\n\nbad line\n", MessageIcon::Error);
+    EXPECT_EQ(out.str(), "Device configuration updated successfully!\nplain\n");
+    EXPECT_EQ(err.str(), "Configuration file parsing error:\n\nbad line\n");
+    EXPECT_TRUE(prompt.ErrorShown());
+}
+
+TEST(CliPrompt, ConfirmAnswers) {
+    const struct {
+        const char* what;
+        bool interactive;
+        bool assumeYes;
+        const char* input;
+        bool answer;
+    } cases[] = {
+        {"y on a terminal", true, false, "y\n", true},
+        {"YES with blanks", true, false, "  YES \r\n", true},
+        {"n", true, false, "n\n", false},
+        {"just Enter", true, false, "\n", false},
+        {"anything else", true, false, "sure\n", false},
+        {"end of input", true, false, "", false},
+        {"no terminal", false, false, "y\n", false},
+        {"yes in advance", false, true, "", true},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in(c.input);
+        std::ostringstream out, err;
+        CliPrompt prompt(in, out, err, c.interactive, c.assumeYes);
+        EXPECT_EQ(prompt.Confirm("Proceed?"), c.answer) << c.what;
+        EXPECT_NE((out.str() + err.str()).find("Proceed?"), std::string::npos) << c.what;
+    }
+}
+
+TEST(CliPrompt, TerminalQuestionShowsTheChoices) {
+    std::istringstream in("y\n");
+    std::ostringstream out, err;
+    CliPrompt prompt(in, out, err, true);
+    prompt.Confirm("Proceed?");
+    EXPECT_EQ(out.str(), "Proceed? [y/N] ");
+    EXPECT_EQ(err.str(), "");
+}
+
+}  // namespace
+}  // namespace quillon::cli
