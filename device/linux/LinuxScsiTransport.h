@@ -3,11 +3,13 @@
 #include <string>
 
 #include "device/ScsiTransport.h"
+#include "device/linux/LinuxDeviceMap.h"
 
 namespace quillon {
 
 // SG_IO pass-through on Linux. Device paths of the scan list are mapped to Linux nodes through
-// sysfs (see docs/linux-devices.md).
+// sysfs (see docs/linux-devices.md); a handle is the file descriptor of the opened node. Keeps no
+// state beyond its two roots, so several threads may use one transport at once.
 class LinuxScsiTransport final : public ScsiTransport {
 public:
     struct Options {
@@ -23,7 +25,7 @@ public:
     PathInfo DescribePath(const std::string& path) const override;
 
 private:
-    Options options_;
+    LinuxDeviceMap map_;
 };
 
 }  // namespace quillon
