@@ -1,0 +1,45 @@
+#pragma once
+
+#include <string>
+
+#include "common/UserPrompt.h"
+#include "config/ProfileStore.h"
+#include "config/WorkingValues.h"
+
+namespace quillon {
+
+inline constexpr char kConfigFileSaved[] = "Configuration file saved successfully!";
+inline constexpr char kConfigFileSaveFailed[] = "Error when saving configuration file!";
+
+// Sections and keys of the configuration text file.
+namespace config_file {
+inline constexpr char kVendorName[] = "Vendor Name";
+inline constexpr char kModelName[] = "Model Name";
+inline constexpr char kFirmwareControl[] = "Firmware Control";
+inline constexpr char kConfigRom[] = "1394 Config ROM";
+inline constexpr char kHardwareControl[] = "Hardware Control";
+}  // namespace config_file
+
+// The Vendor ID a file without one gets: six upper-case hex digits, fixed when the program is built.
+const char* DefaultVendorIdText();
+
+// Writes the working values into the file, entry by entry, then tells the user the outcome.
+// An existing file is updated in place. A mode kind the mask holds no mode of is not written.
+// The first entry that cannot be written ends the save (the entries before it stay). A text
+// holding a line break would add entries of its own to the file, so it fails the save before
+// anything is written. True only when every entry written succeeded.
+bool WriteConfigFile(const std::string& path, const WorkingValues& values, ProfileStore& store,
+                     UserPrompt& prompt);
+
+struct ConfigFileReadResult {
+    bool ok = true;
+    std::string errorLine;  // the first failing key's message, ending in a line break
+};
+
+// Reads the file into the working values, every key checked in a fixed order; missing keys take
+// their defaults. The first failing key ends the reading, and then the values are as they were:
+// they are replaced only once every key has passed. The identifier texts and the chip ID hi
+// source are left for RefreshControls.
+ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& values, ProfileStore& store);
+
+}  // namespace quillon

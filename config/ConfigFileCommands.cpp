@@ -1,0 +1,30 @@
+#include "config/ConfigFileCommands.h"
+
+#include "config/ConfigFile.h"
+
+namespace quillon {
+
+SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& controls, FileChooser& chooser,
+                            ProfileStore& store, UserPrompt& prompt) {
+    const ValidationResult valid = ValidateAll(values, controls);
+    if (!valid) {
+        prompt.Message(valid.message, MessageIcon::Error);
+        return {SaveOutcome::Invalid, valid.focusId};
+    }
+    const auto path = chooser.ChooseSaveFile();
+    if (!path) return {SaveOutcome::Cancelled, 0};
+    return {WriteConfigFile(*path, values, store, prompt) ? SaveOutcome::Saved : SaveOutcome::Failed, 0};
+}
+
+LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store, UserPrompt& prompt) {
+    const auto path = chooser.ChooseOpenFile();
+    if (!path) return {};
+    const ConfigFileReadResult read = ReadConfigFile(*path, values, store);
+    if (!read.ok) {
+        prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
+        return {LoadOutcome::Failed, {}};
+    }
+    return {LoadOutcome::Loaded, RefreshControls(values)};
+}
+
+}  // namespace quillon

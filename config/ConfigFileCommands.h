@@ -1,0 +1,52 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "common/UserPrompt.h"
+#include "config/EditorValidation.h"
+#include "config/ProfileStore.h"
+#include "config/WorkingValues.h"
+
+namespace quillon {
+
+// The file dialogs of the editor's save and load commands. Both show the single filter
+// kConfigFileFilter with no default extension (a name typed without ".txt" is used as typed),
+// an empty initial name and no read-only box. Save asks before it overwrites a file; Open
+// accepts the name of a file that does not exist. Nothing means the user cancelled.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    virtual std::optional<std::string> ChooseSaveFile() = 0;
+    virtual std::optional<std::string> ChooseOpenFile() = 0;
+};
+
+inline constexpr char kConfigFileFilter[] = "Firmware Configuration File (*.txt)|*.txt||";
+inline constexpr char kConfigFileParsingError[] = "Configuration file parsing error:\n\n";
+
+enum class SaveOutcome { Invalid, Cancelled, Saved, Failed };
+
+struct SaveResult {
+    SaveOutcome outcome = SaveOutcome::Cancelled;
+    int focusId = 0;  // for Invalid: the edit that takes the focus
+};
+
+// The editor's save command: ValidateAll over what the controls hold (its message shown and no
+// dialog on a failure), then the Save As dialog, then WriteConfigFile.
+SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& controls, FileChooser& chooser,
+                            ProfileStore& store, UserPrompt& prompt);
+
+enum class LoadOutcome { Cancelled, Loaded, Failed };
+
+struct LoadResult {
+    LoadOutcome outcome = LoadOutcome::Cancelled;
+    ControlRefresh refresh;  // for Loaded: what the controls must show; then show every value
+};
+
+// The editor's load command: the Open dialog, then ReadConfigFile. A loaded file is refreshed
+// into the identifier texts and the chip ID hi source at once, so the values are consistent
+// before the caller shows them; a failure shows "Configuration file parsing error:" and the
+// failing line, and leaves every value as it was.
+LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store, UserPrompt& prompt);
+
+}  // namespace quillon

@@ -1,0 +1,65 @@
+#include "config/NumberText.h"
+
+#include <limits>
+
+namespace quillon {
+namespace {
+
+bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+struct Scanned {
+    std::int32_t value = 0;  // held at the 32-bit limits
+    std::size_t digits = 0;
+    bool outOfRange = false;
+};
+
+// An optional sign and the digits after it, starting at `i`.
+Scanned ScanSignedDigits(std::string_view text, std::size_t& i) {
+    constexpr std::int64_t kMax = std::numeric_limits<std::int32_t>::max();
+    constexpr std::int64_t kMin = std::numeric_limits<std::int32_t>::min();
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    Scanned s;
+    std::int64_t magnitude = 0;
+    while (i < text.size() && IsDigit(text[i])) {
+        if (magnitude <= kMax + 1) magnitude = magnitude * 10 + (text[i] - '0');
+        ++i;
+        ++s.digits;
+    }
+    std::int64_t value = negative ? -magnitude : magnitude;
+    if (value > kMax) {
+        value = kMax;
+        s.outOfRange = true;
+    } else if (value < kMin) {
+        value = kMin;
+        s.outOfRange = true;
+    }
+    s.value = static_cast<std::int32_t>(value);
+    return s;
+}
+
+}  // namespace
+
+std::int32_t ReadLeadingDecimal(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    const Scanned s = ScanSignedDigits(text, i);
+    return s.digits ? s.value : 0;
+}
+
+std::optional<std::int32_t> ReadDialogInteger(std::string_view text) {
+    std::size_t i = 0;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    const Scanned s = ScanSignedDigits(text, i);
+    if (!s.digits || s.outOfRange) return std::nullopt;
+    while (i < text.size() && IsSpace(text[i])) ++i;
+    if (i != text.size()) return std::nullopt;
+    return s.value;
+}
+
+std::string EnterAnIntegerBetween(int low, int high) {
+    return "Please enter an integer between " + std::to_string(low) + " and " + std::to_string(high) + ".";
+}
+
+}  // namespace quillon

@@ -1,0 +1,157 @@
+#include "config/RaidSettings.h"
+
+#include "config/NumberText.h"
+
+namespace quillon {
+namespace {
+
+constexpr char kTooManyDrives[] = "No more than 4 drives are allowed!";
+constexpr char kStripeNotPowerOfTwo[] = "Invalid stripe size: Stripe size must be power of 2!";
+constexpr char kStripeTooSmall[] = "Invalid stripe size: Stripe size must be greater than 128 bytes!";
+constexpr char kStripeTooLarge[] = "Invalid stripe size: Stripe size must be smaller than 65536 bytes!";
+constexpr char kBadDeviceOrder[] = "Invalid Device Order: the selected devices must be different with each other!";
+
+// The first `n` slots name n different drives and none is "N/A".
+bool DistinctDrives(const std::array<int, 4>& slots, int n) {
+    for (int i = 0; i < n; ++i) {
+        if (slots[i] == kSlotNotApplicable) return false;
+        for (int j = 0; j < i; ++j)
+            if (slots[i] == slots[j]) return false;
+    }
+    return true;
+}
+
+bool DeviceOrderAccepted(const RaidValues& v) {
+    switch (v.Type) {
+        case kRaidNone:
+            return true;
+        case kRaidType41:
+        case kRaidType42:
+            return DistinctDrives(v.Slots, 2);
+        default:
+            return v.DriveCount >= 2 && v.DriveCount <= kMaxRaidDrives && DistinctDrives(v.Slots, v.DriveCount);
+    }
+}
+
+}  // namespace
+
+int RaidTypeFromCode(std::uint8_t code, int current) {
+    switch (code) {
+        case 0x40: return kRaidSpan;
+        case 0x41: return kRaidType41;
+        case 0x42: return kRaidType42;
+        case 0x43: return kRaidType43;
+        default: return current;
+    }
+}
+
+std::uint8_t RaidCodeFromType(int type) {
+    switch (type) {
+        case kRaidSpan: return 0x40;
+        case kRaidType41: return 0x41;
+        case kRaidType43: return 0x43;
+        case kRaidType42: return 0x42;
+        default: return 0x00;
+    }
+}
+
+void DecodeDeviceOrder(std::uint8_t order, int driveCount, std::array<int, 4>& slots) {
+    if (driveCount < 1 || driveCount > kMaxRaidDrives) return;
+    for (int i = 0; i < 4; ++i) slots[i] = i < driveCount ? (order >> (2 * i)) & 3 : kSlotNotApplicable;
+}
+
+std::uint8_t EncodeDeviceOrder(const std::array<int, 4>& slots, int driveCount) {
+    if (driveCount < 1 || driveCount > kMaxRaidDrives) return 0;
+    unsigned order = 0;
+    for (int i = 0; i < driveCount; ++i) order |= (static_cast<unsigned>(slots[i]) & 3u) << (2 * i);
+    return static_cast<std::uint8_t>(order);
+}
+
+RaidValues RaidValuesFromBlock(const ConfigBlock& block) {
+    RaidValues v;
+    v.Type = RaidTypeFromCode(block.GetRaidType(), v.Type);
+    v.DriveCount = block.GetRaidDriveCount();
+    v.StripeSizeText = std::to_string(block.GetStripeSize());
+    DecodeDeviceOrder(block.GetDeviceOrder(), v.DriveCount, v.Slots);
+    return v;
+}
+
+void StoreRaidValues(const RaidValues& v, ConfigBlock& block) {
+    block.SetRaidType(RaidCodeFromType(v.Type));
+    block.SetRaidDriveCount(static_cast<std::uint8_t>(v.DriveCount));
+    block.SetStripeSize(static_cast<std::uint16_t>(ReadLeadingDecimal(v.StripeSizeText)));
+    block.SetDeviceOrder(EncodeDeviceOrder(v.Slots, v.DriveCount));
+}
+
+std::uint32_t StripeSizeValue(std::string_view text) {
+    return static_cast<std::uint32_t>(ReadLeadingDecimal(text));
+}
+
+std::optional<RaidControlUpdate> UpdateRaidControls(int type, const RaidValues& values) {
+    RaidControlUpdate u{{}, values};
+    RaidControlStates& s = u.States;
+    switch (type) {
+        case kRaidNone:
+            s = {true, false, false, false, false};
+            u.Values.DriveCount = 0;
+            break;
+        case kRaidSpan:
+            s = {false, true, false, true, true};
+            break;
+        case kRaidType41:
+            s = {true, false, true, true, false};
+            u.Values.DriveCount = 2;
+            u.Values.Slots[0] = 0;
+            u.Values.Slots[1] = 2;
+            break;
+        case kRaidType43:
+            s = {false, true, true, true, true};
+            break;
+        case kRaidType42:
+            s = {true, false, false, true, false};
+            u.Values.DriveCount = 2;
+            break;
+        default:
+            return std::nullopt;
+    }
+    u.Values.Type = type;
+    return u;
+}
+
+int RaidTypeFromList(int selection, int currentType) { return selection < 0 ? currentType : selection; }
+
+RaidCheckResult CheckRaidValues(const RaidValues& v) {
+    if (v.DriveCount > kMaxRaidDrives) return {false, kTooManyDrives, raid_control::kDriveCount};
+    if (v.Type == kRaidType41 || v.Type == kRaidType43) {
+        const std::uint32_t stripe = StripeSizeValue(v.StripeSizeText);
+        const char* refusal = nullptr;
+        if (stripe & 1u) {
+            refusal = kStripeNotPowerOfTwo;
+        } else if (stripe < 128) {
+            refusal = kStripeTooSmall;
+        } else if (stripe >= 65536) {
+            refusal = kStripeTooLarge;
+        } else if ((stripe & (stripe - 1)) != 0) {
+            refusal = kStripeNotPowerOfTwo;
+        }
+        if (refusal) return {false, refusal, raid_control::kStripeSize};
+    }
+    if (!DeviceOrderAccepted(v)) return {false, kBadDeviceOrder, std::nullopt};
+    return {};
+}
+
+const char* RaidTypeListText(int type) {
+    switch (type) {
+        case kRaidNone: return "None RAID";
+        case kRaidSpan: return "Span";
+        default: return nullptr;
+    }
+}
+
+const char* SlotText(int slot) {
+    static constexpr const char* kNames[] = {"Channel 0, Master", "Channel 0, Slave", "Channel 1, Master",
+                                             "Channel 1, Slave", "N/A"};
+    return slot >= 0 && slot <= kSlotNotApplicable ? kNames[slot] : nullptr;
+}
+
+}  // namespace quillon

@@ -1,0 +1,119 @@
+#include "config/ConfigFileCommands.h"
+
+#include <gtest/gtest.h>
+
+#include "config/ProfileFile.h"
+#include "tests/config/RecordingPrompt.h"
+#include "tests/config/TempFolder.h"
+
+namespace quillon {
+namespace {
+
+using test::RecordingPrompt;
+using test::TempFolder;
+using Shown = RecordingPrompt::Shown;
+
+class ScriptedChooser final : public FileChooser {
+public:
+    std::optional<std::string> ChooseSaveFile() override {
+        ++saveAsked;
+        return answer;
+    }
+    std::optional<std::string> ChooseOpenFile() override {
+        ++openAsked;
+        return answer;
+    }
+    std::optional<std::string> answer;
+    int saveAsked = 0;
+    int openAsked = 0;
+};
+
+class ConfigFileCommands : public ::testing::Test {
+protected:
+    ConfigFileCommands() {
+        values_.VendorText = "Acme";
+        values_.MasterModelText = values_.SlaveModelText = "Disk";
+        values_.VendorID = 0x123456;
+        values_.ChipIDHi = 0x06;
+        values_.ModelTextFrom = true;
+        values_.MasterModes = values_.SlaveModes = 0x1FFF;
+        values_.StartWaitTime = 5;
+        values_.ReadMaxPayload = values_.WriteMaxPayload = 8;
+        RefreshControls(values_);
+        chooser_.answer = file_;
+    }
+
+    TempFolder folder_;
+    std::string file_ = folder_.File("saved.txt");
+    WorkingValues values_;
+    ScriptedChooser chooser_;
+    ProfileFile store_;
+    RecordingPrompt prompt_;
+};
+
+TEST_F(ConfigFileCommands, SaveValidatesFirstAndShowsNoDialogOnAFailure) {
+    EditorControls controls = ControlsShowing(values_);
+    controls.ModelIDText = "12345";
+    const SaveResult r = OnSaveConfigFile(values_, controls, chooser_, store_, prompt_);
+    EXPECT_EQ(r.outcome, SaveOutcome::Invalid);
+    EXPECT_EQ(r.focusId, 1013);
+    EXPECT_EQ(chooser_.saveAsked, 0);
+    EXPECT_EQ(prompt_.shown,
+              (std::vector<Shown>{{"Model ID must be a 6-digit hexadecimal number", MessageIcon::Error}}));
+    EXPECT_FALSE(std::filesystem::exists(file_));
+}
+
+TEST_F(ConfigFileCommands, CancelledDialogsDoNothing) {
+    chooser_.answer.reset();
+    const WorkingValues before = values_;
+    EXPECT_EQ(OnSaveConfigFile(values_, ControlsShowing(values_), chooser_, store_, prompt_).outcome,
+              SaveOutcome::Cancelled);
+    EXPECT_EQ(OnLoadConfigFile(values_, chooser_, store_, prompt_).outcome, LoadOutcome::Cancelled);
+    EXPECT_TRUE(prompt_.shown.empty());
+    EXPECT_EQ(values_, before);
+}
+
+TEST_F(ConfigFileCommands, SaveTakesTheControlsThenWrites) {
+    EditorControls controls = ControlsShowing(values_);
+    controls.VendorIDText = "abcdef";
+    controls.ChipIDHiSource = 1;
+    const SaveResult r = OnSaveConfigFile(values_, controls, chooser_, store_, prompt_);
+    EXPECT_EQ(r.outcome, SaveOutcome::Saved);
+    EXPECT_EQ(prompt_.shown,
+              (std::vector<Shown>{{"Configuration file saved successfully!", MessageIcon::Information}}));
+    const std::string c = TempFolder::Read(file_);
+    EXPECT_NE(c.find("VendorID=ABCDEF\n"), std::string::npos);
+    EXPECT_NE(c.find("ChipIDHiFrom=1\n"), std::string::npos);
+}
+
+TEST_F(ConfigFileCommands, FailedSaveReportsIt) {
+    chooser_.answer = folder_.File("missing/saved.txt");
+    EXPECT_EQ(OnSaveConfigFile(values_, ControlsShowing(values_), chooser_, store_, prompt_).outcome,
+              SaveOutcome::Failed);
+    EXPECT_EQ(prompt_.shown,
+              (std::vector<Shown>{{"Error when saving configuration file!", MessageIcon::Error}}));
+}
+
+TEST_F(ConfigFileCommands, LoadRefreshesTheIdentifierTexts) {
+    TempFolder::Write(file_, "[1394 Config ROM]\nVendorID=00000a\n[Firmware Control]\nChipIDHiFrom=1\n");
+    const LoadResult r = OnLoadConfigFile(values_, chooser_, store_, prompt_);
+    ASSERT_EQ(r.outcome, LoadOutcome::Loaded);
+    EXPECT_TRUE(prompt_.shown.empty());
+    EXPECT_EQ(values_.VendorIDText, "00000A");
+    EXPECT_EQ(values_.ChipIDHiSource, 1);
+    EXPECT_FALSE(r.refresh.ChipIDHiReadOnly);
+    EXPECT_FALSE(r.refresh.VendorTextBoxChecked);  // VendorTextFrom defaults to set
+}
+
+TEST_F(ConfigFileCommands, FailedLoadShowsTheLineAndKeepsTheValues) {
+    TempFolder::Write(file_, "[Hardware Control]\nMasterPIO=5\n");
+    const WorkingValues before = values_;
+    EXPECT_EQ(OnLoadConfigFile(values_, chooser_, store_, prompt_).outcome, LoadOutcome::Failed);
+    EXPECT_EQ(prompt_.shown, (std::vector<Shown>{{"Configuration file parsing error:\n\n"
+                                                  "Unsupported PIO mode for master device.\n",
+                                                  MessageIcon::Error}}));
+    EXPECT_EQ(values_, before);
+}
+
+}  // namespace
+}  // namespace quillon
