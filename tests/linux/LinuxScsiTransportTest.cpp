@@ -6,6 +6,8 @@
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
+#include <thread>
+#include <vector>
 
 #include "device/ScsiCommands.h"
 #include "device/linux/LinuxScsiTransport.h"
@@ -114,6 +116,31 @@ TEST_F(LinuxScsiTransportTest, RefusesRequestsItCannotCarry) {
     EXPECT_EQ(transport.Execute(h, noBuffer), 0);
     EXPECT_EQ(noBuffer.diagnostics.transportError, "no data buffer");
     transport.Close(h);
+}
+
+// One transport serves the user-interface thread and a download worker at once; it must hold
+// nothing they could race on (run under ThreadSanitizer to see it).
+TEST_F(LinuxScsiTransportTest, ServesSeveralThreadsAtOnce) {
+    std::filesystem::create_symlink("/dev/null", Sg0());
+    fake.AddBlock("sdb", "1:0:0:0", "64");
+    std::vector<std::thread> threads;
+    std::vector<int> failures(4, 0);
+    for (std::size_t t = 0; t < failures.size(); ++t) {
+        threads.emplace_back([this, &failures, t] {
+            for (int i = 0; i < 20; ++i) {
+                const ScsiHandle h = transport.Open(Disk(0));
+                std::uint8_t data[64];
+                ScsiRequest r = BuildReadBuffer(data, sizeof data, 0);
+                const bool ok = h != kInvalidScsiHandle && transport.Execute(h, r) == 0 &&
+                                !r.diagnostics.transportError.empty() &&
+                                transport.DescribePath(Disk(1)).maxTransferBytes == 64u * 1024;
+                if (h != kInvalidScsiHandle) transport.Close(h);
+                if (!ok) ++failures[t];
+            }
+        });
+    }
+    for (std::thread& t : threads) t.join();
+    EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 }  // namespace
