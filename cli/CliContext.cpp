@@ -10,6 +10,9 @@
 #ifdef __linux__
 #include "device/linux/LinuxScsiTransport.h"
 #endif
+#ifdef _WIN32
+#include "device/windows/WindowsScsiTransport.h"
+#endif
 
 namespace quillon::cli {
 
@@ -27,6 +30,8 @@ ScsiTransport& CliContext::Transport() {
         } else {
 #ifdef __linux__
             base_ = std::make_unique<LinuxScsiTransport>(LinuxScsiTransport::Options{sysfsRoot, devRoot});
+#elif defined(_WIN32)
+            base_ = std::make_unique<WindowsScsiTransport>();
 #else
             throw std::runtime_error("no device access on this platform; use --simulate");
 #endif

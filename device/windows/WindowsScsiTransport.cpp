@@ -1,0 +1,93 @@
+#include "device/windows/WindowsScsiTransport.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "device/windows/PassThroughRecord.h"
+
+namespace quillon {
+namespace {
+
+HANDLE ToHandle(ScsiHandle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
+
+OpenFailure ClassifyOpenError(DWORD error) {
+    switch (error) {
+        case ERROR_FILE_NOT_FOUND:
+        case ERROR_PATH_NOT_FOUND:
+        case ERROR_INVALID_NAME:
+            return OpenFailure::NotFound;
+        case ERROR_ACCESS_DENIED:
+            return OpenFailure::PermissionDenied;
+        default:
+            return OpenFailure::Other;
+    }
+}
+
+// Status and sense only for diagnostics: the driver leaves SenseInfoLength at the number of
+// sense bytes it returned.
+template <typename Header>
+void NoteOutcome(BOOL ok, DWORD error, const Header& h, const UCHAR* sense, std::uint8_t requested,
+                 ScsiDiagnostics& d) {
+    d = {};
+    if (!ok) {
+        d.transportError = "DeviceIoControl failed with Windows error " + std::to_string(error);
+        return;
+    }
+    d.statusValid = true;
+    d.scsiStatus = h.ScsiStatus;
+    const std::size_t n = std::min<std::size_t>({h.SenseInfoLength, requested, d.sense.size()});
+    std::memcpy(d.sense.data(), sense, n);
+    d.senseReceived = static_cast<std::uint8_t>(n);
+}
+
+}  // namespace
+
+ScsiHandle WindowsScsiTransport::Open(const std::string& path, OpenFailure* why) {
+    const HANDLE h = io_.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        if (why) *why = ClassifyOpenError(io_.GetLastError());
+        return kInvalidScsiHandle;
+    }
+    if (why) *why = OpenFailure::None;
+    return reinterpret_cast<ScsiHandle>(h);
+}
+
+int WindowsScsiTransport::Execute(ScsiHandle handle, ScsiRequest& request) {
+    if (UsesBufferedRecord(request)) return ExecuteBuffered(ToHandle(handle), request);
+    return ExecuteDirect(ToHandle(handle), request);
+}
+
+int WindowsScsiTransport::ExecuteBuffered(HANDLE device, ScsiRequest& request) {
+    BufferedPassThroughRecord record;
+    BuildBufferedRecord(request, record);
+    DWORD returned = 0;  // required by the call, never read
+    // Only the header goes in; what comes back is the header, sense and data up to the transfer length.
+    const BOOL ok =
+        io_.DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH, &record, sizeof(record.header), &record,
+                            kBufferedDataOffset + request.transferLength, &returned, nullptr);
+    const DWORD error = ok ? 0 : io_.GetLastError();
+    NoteOutcome(ok, error, record.header, record.sense, request.senseLength, request.diagnostics);
+    if (!ok) return 0;
+    if (request.transferLength > 0) std::memcpy(request.buffer, record.data, request.transferLength);
+    return 1;
+}
+
+int WindowsScsiTransport::ExecuteDirect(HANDLE device, ScsiRequest& request) {
+    DirectPassThroughRecord record;
+    BuildDirectRecord(request, record);
+    DWORD returned = 0;  // required by the call, never read
+    const BOOL ok = io_.DeviceIoControl(device, IOCTL_SCSI_PASS_THROUGH_DIRECT, &record, sizeof(record),
+                                        &record, sizeof(record), &returned, nullptr);
+    const DWORD error = ok ? 0 : io_.GetLastError();
+    NoteOutcome(ok, error, record.header, record.sense, request.senseLength, request.diagnostics);
+    return ok ? 1 : 0;
+}
+
+void WindowsScsiTransport::Close(ScsiHandle handle) {
+    io_.CloseHandle(ToHandle(handle));
+}
+
+}  // namespace quillon
