@@ -121,27 +121,25 @@ std::optional<LinuxDevice> LinuxDeviceMap::Resolve(std::string_view path) const 
             const std::vector<std::string> disks = ScsiDisks();
             if (name->number >= disks.size()) return std::nullopt;
             d.kernelName = disks[name->number];
-            d.blockDir = (sysfs / "block" / d.kernelName).string();
-            deviceDir = sysfs / "block" / d.kernelName / "device";
             fallbackNode = d.kernelName;
             break;
         }
-        case ScanPathGroup::CdRom: {
+        case ScanPathGroup::CdRom:
             d.kernelName = "sr" + std::to_string(name->number);
             if (!Exists(sysfs / "block" / d.kernelName)) return std::nullopt;
-            d.blockDir = (sysfs / "block" / d.kernelName).string();
-            deviceDir = sysfs / "block" / d.kernelName / "device";
             fallbackNode = d.kernelName;
             break;
-        }
-        case ScanPathGroup::Tape: {
+        case ScanPathGroup::Tape:
             d.kernelName = "st" + std::to_string(name->number);
             if (!Exists(sysfs / "class" / "scsi_tape" / d.kernelName)) return std::nullopt;
             deviceDir = sysfs / "class" / "scsi_tape" / d.kernelName / "device";
             // The non-rewinding node, so that opening and closing never moves the tape.
             fallbackNode = "n" + d.kernelName;
             break;
-        }
+    }
+    if (name->group != ScanPathGroup::Tape) {
+        d.blockDir = (sysfs / "block" / d.kernelName).string();
+        deviceDir = fs::path(d.blockDir) / "device";
     }
     if (Exists(deviceDir)) d.sysfsDevice = deviceDir.string();
 
