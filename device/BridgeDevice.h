@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -37,6 +38,11 @@ public:
 
     // Writes `block`, reads it back and compares; 1 only when the bridge holds exactly the block.
     int WriteConfiguration(const ConfigBlock& block);
+
+    // Sends a firmware image in one WRITE BUFFER, stores the outcome in `result` and then sets `done`
+    // (release), so a thread waiting on `done` sees the result and `diagnostics`. 1 on success.
+    int WriteFirmware(const std::uint8_t* image, std::uint32_t length, std::atomic<bool>& done,
+                      std::atomic<int>& result, ScsiDiagnostics* diagnostics = nullptr);
 
     bool ConfigValid() const { return (Flags & kFlagConfigValid) != 0; }
 

@@ -1,0 +1,145 @@
+#include "firmware/FirmwareDownload.h"
+
+#include <chrono>
+#include <cstdio>
+
+#include "firmware/DownloadJob.h"
+
+namespace quillon {
+namespace {
+
+using std::chrono::milliseconds;
+
+constexpr milliseconds kPollInterval{800};
+
+const char* const kCompleted =
+    "Download Firmware Completed.\n\n"
+    "Please power off the device and disconnect it from the system.\n"
+    "To use it again, power on and re-connect it to the system.\n"
+    "Then click \"Rescan 1394 Bus\" button.";
+const char* const kFailed = "Download Firmware Failed!";
+
+std::string TooLargeText(std::uint32_t length, std::uint32_t limit) {
+    char text[256];
+    std::snprintf(text, sizeof text,
+                  "The firmware image is %u bytes, but this device path passes at most %u bytes in one "
+                  "command. The image must go in a single command, so nothing was sent.",
+                  static_cast<unsigned>(length), static_cast<unsigned>(limit));
+    return text;
+}
+
+// Sweeps the bar until the worker is done; the check comes before each sleep, so a worker that
+// has already finished causes no step.
+void WaitForWorker(const DownloadJob& job, ProgressSink& progress, Clock& clock) {
+    while (!job.IsDone()) {
+        clock.SleepFor(kPollInterval);
+        progress.StepIt();
+    }
+}
+
+// Two half steps fill the bar from wherever the sweep stopped.
+void FinishBar(ProgressSink& progress, Clock& clock, int upper) {
+    const int p = progress.GetPos();
+    progress.SetStep((upper - p) / 2);
+    progress.StepIt();
+    clock.SleepFor(milliseconds(50));
+    progress.StepIt();
+    clock.SleepFor(milliseconds(100));
+}
+
+}  // namespace
+
+std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
+                                     std::uint8_t imageMinor) {
+    const std::uint8_t deviceMajor = deviceVersion & 0xFF;
+    const std::uint8_t deviceMinor = (deviceVersion >> 8) & 0xFF;
+    std::string text =
+        "Version of the current firmware = " + FormatFirmwareVersion(deviceMajor, deviceMinor) +
+        "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(imageMajor, imageMinor) +
+        "\n\n";
+    const int order = deviceMajor != imageMajor ? (deviceMajor > imageMajor ? 1 : -1)
+                                                : (deviceMinor > imageMinor   ? 1
+                                                   : deviceMinor < imageMinor ? -1
+                                                                              : 0);
+    if (order > 0) {
+        text += "You're downloading an older version of \n";
+    } else if (order == 0) {
+        text += "You're downloading current version of \n";
+    } else {
+        text += "You're downloading a newer version of \n";
+    }
+    text +=
+        "firmware. Make sure all applications are\n"
+        "closed before downloading.\n"
+        " \n"
+        "Do you want to continue ?";
+    return text;
+}
+
+DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
+                                const DownloadServices& services) {
+    DownloadReport report;
+    UserPrompt& prompt = services.Prompt;
+
+    const std::optional<FirmwareImage> image = LoadFirmwareFile(doc, path, prompt, &report.LoadFailure);
+    if (!image) {
+        report.Outcome = DownloadOutcome::NotLoaded;
+        return report;
+    }
+
+    const FirmwareCheck check = CheckFirmwareImage(device, *image);
+    if (check.Result != FirmwareCheckResult::Accepted) {
+        prompt.Message(FirmwareCheckMessage(check.Result), MessageIcon::Error);
+        report.Outcome = check.Result == FirmwareCheckResult::WrongDevice ? DownloadOutcome::WrongDevice
+                                                                          : DownloadOutcome::Inconsistent;
+        return report;
+    }
+    report.Length = check.DownloadLength;
+
+    // The bridge takes the image only whole, in one WRITE BUFFER; a platform that splits or refuses
+    // larger transfers would leave it with part of an image, so such a path gets nothing.
+    report.MaxTransferBytes = device.Transport->DescribePath(device.Path).maxTransferBytes;
+    if (report.MaxTransferBytes && check.DownloadLength > *report.MaxTransferBytes) {
+        prompt.Message(TooLargeText(check.DownloadLength, *report.MaxTransferBytes), MessageIcon::Error);
+        report.Outcome = DownloadOutcome::TooLargeForPath;
+        return report;
+    }
+
+    if (!prompt.Confirm(FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor))) {
+        report.Outcome = DownloadOutcome::NotConfirmed;
+        return report;
+    }
+
+    ProgressSink& progress = services.Progress;
+    int lower = 0, upper = 0;
+    progress.GetRange(lower, upper);
+    progress.SetStep((upper - lower) / 10);
+    progress.Show();
+
+    DownloadJob job;
+    job.Device = &device;
+    job.Image = image->Bytes;
+    job.Length = check.DownloadLength;
+    report.WorkerStarted = services.Threads.Start([&job] { FirmwareDownloadWorker(job); });
+
+    bool succeeded = false;
+    if (report.WorkerStarted) {
+        WaitForWorker(job, progress, services.Time);
+        services.Threads.Join();
+        succeeded = job.Result.load(std::memory_order_relaxed) != 0;
+        report.Diagnostics = job.Diagnostics;
+        if (succeeded) FinishBar(progress, services.Time, upper);
+    }
+    progress.Close();
+
+    if (succeeded) {
+        report.Outcome = DownloadOutcome::Completed;
+        prompt.Message(kCompleted, MessageIcon::Information);
+    } else {
+        report.Outcome = DownloadOutcome::Failed;
+        prompt.Message(kFailed, MessageIcon::Error);
+    }
+    return report;
+}
+
+}  // namespace quillon

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "common/Clock.h"
+#include "common/UserPrompt.h"
+#include "device/BridgeDevice.h"
+#include "device/CQuillonDoc.h"
+#include "firmware/FirmwareImage.h"
+#include "firmware/ProgressSink.h"
+#include "firmware/ThreadStarter.h"
+
+namespace quillon {
+
+// What a download talks through; the GUI and the CLI each bring their own.
+struct DownloadServices {
+    UserPrompt& Prompt;
+    ProgressSink& Progress;
+    Clock& Time;
+    ThreadStarter& Threads;
+};
+
+enum class DownloadOutcome {
+    Completed,        // the bridge took the image
+    Failed,           // the worker could not start, the path could not be opened, or the write failed
+    NotLoaded,        // the file could not be opened or read, or is too large
+    WrongDevice,      // nothing sent
+    Inconsistent,     // nothing sent
+    TooLargeForPath,  // the device path cannot pass the image in one command; nothing sent
+    NotConfirmed,     // nothing sent
+};
+
+// How a download ended, for callers that say more than the messages already shown.
+struct DownloadReport {
+    DownloadOutcome Outcome = DownloadOutcome::NotLoaded;
+    FirmwareLoadFailure LoadFailure = FirmwareLoadFailure::None;
+    std::uint32_t Length = 0;                       // the download length, once the image was accepted
+    std::optional<std::uint32_t> MaxTransferBytes;  // the path's limit, when known
+    bool WorkerStarted = false;
+    ScsiDiagnostics Diagnostics;  // of the WRITE BUFFER, once the worker has run
+};
+
+// The whole dialogue after the user has chosen a file: load and check it, ask with both versions,
+// send it on a worker thread while the progress window runs, and report the outcome.
+DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
+                                const DownloadServices& services);
+
+// The confirmation question: both versions, then the paragraph for a newer, the current or an
+// older image. The device's version has the major number in its low byte.
+std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
+                                     std::uint8_t imageMinor);
+
+}  // namespace quillon

@@ -1,0 +1,447 @@
+#include "firmware/FirmwareDownload.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "firmware/ProgressBarModel.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/firmware/RecordingPrompt.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon {
+namespace {
+
+using test::Disk;
+using test::MakeBridge;
+using test::MakeImage;
+
+const char* const kCompleted =
+    "Download Firmware Completed.\n\n"
+    "Please power off the device and disconnect it from the system.\n"
+    "To use it again, power on and re-connect it to the system.\n"
+    "Then click \"Rescan 1394 Bus\" button.";
+const char* const kFailed = "Download Firmware Failed!";
+
+// A progress bar that remembers what was done to it.
+class RecordingProgress final : public ProgressSink {
+public:
+    RecordingProgress(int lower = 0, int upper = 100) : bar(lower, upper) {}
+    void Show() override { calls.push_back("show"); }
+    void Close() override { calls.push_back("close"); }
+    void GetRange(int& lower, int& upper) override {
+        calls.push_back("range");
+        lower = bar.Lower();
+        upper = bar.Upper();
+    }
+    void SetStep(int step) override {
+        calls.push_back("step " + std::to_string(step));
+        bar.SetStep(step);
+    }
+    int GetPos() override { return bar.Pos(); }
+    void StepIt() override {
+        bar.StepIt();
+        positions.push_back(bar.Pos());
+    }
+
+    ProgressBarModel bar;
+    std::vector<std::string> calls;
+    std::vector<int> positions;
+};
+
+// Runs the worker once the waiting side has slept `finishOnSleep` times: 0 runs it inside Start,
+// so it is done before the first check; -1 refuses to start a thread.
+class ScriptedStarter final : public ThreadStarter {
+public:
+    bool Start(std::function<void()> work) override {
+        ++starts;
+        sleepsSinceStart_ = 0;
+        if (finishOnSleep < 0) return false;
+        pending = std::move(work);
+        if (finishOnSleep == 0) RunPending();
+        return true;
+    }
+    void Join() override { ++joins; }
+    void AfterSleep() {
+        if (!pending) return;
+        ++sleepsSinceStart_;
+        if (sleepsSinceStart_ > 1000) ADD_FAILURE() << "the worker was never let finish";
+        if (sleepsSinceStart_ == finishOnSleep || sleepsSinceStart_ > 1000) RunPending();
+    }
+
+    int finishOnSleep = 1;
+    int starts = 0;
+    int joins = 0;
+
+private:
+    void RunPending() {
+        auto work = std::move(pending);
+        pending = nullptr;
+        work();
+    }
+    std::function<void()> pending;
+    int sleepsSinceStart_ = 0;
+};
+
+// The fake clock, telling the starter after each sleep.
+class StepClock final : public Clock {
+public:
+    explicit StepClock(ScriptedStarter& starter) : starter_(starter) {}
+    Duration Now() override { return fake_.Now(); }
+    void SleepFor(Duration d) override {
+        fake_.SleepFor(d);
+        sleeps.push_back(static_cast<int>(d.count()));
+        starter_.AfterSleep();
+    }
+    std::vector<int> sleeps;
+
+private:
+    test::FakeClock fake_;
+    ScriptedStarter& starter_;
+};
+
+std::size_t FirmwareWrites(const sim::SimulatedTransport& t) {
+    std::size_t n = 0;
+    for (const auto& s : t.SentCommands()) n += s.cdb[0] == 0x3B && s.cdb[4] == 0x00;
+    return n;
+}
+
+class Download : public ::testing::Test {
+protected:
+    void SetUp() override {
+        doc.OnNewDocument();
+        ASSERT_EQ(doc.DeviceCount(), 1);
+        device = doc.GetDevice(0);
+    }
+
+    DownloadReport Run(const std::string& path) {
+        return DownloadFirmware(doc, *device, path, {prompt, progress, clock, threads});
+    }
+    std::string Image(std::size_t size, std::uint32_t length, std::uint8_t major = 2,
+                      std::uint8_t minor = 0x0A) {
+        return dir.Write("image.upd", MakeImage(size, length, major, minor));
+    }
+    void Fault(std::function<void(sim::SimFaults&)> f) {
+        transport.Modify("disk", [&](sim::SimulatedBridge& b) { f(b.faults); });
+    }
+
+    sim::SimulatedTransport transport{{MakeBridge("disk", {Disk(0)}, 1)}};
+    CQuillonDoc doc{transport};
+    BridgeDevice* device = nullptr;
+    test::RecordingPrompt prompt;
+    RecordingProgress progress;
+    ScriptedStarter threads;
+    StepClock clock{threads};
+    test::TempDir dir;
+};
+
+TEST_F(Download, SendsTheDownloadLengthAndReportsCompletion) {
+    const auto bytes = MakeImage(5000, 4096);
+    const DownloadReport report = Run(dir.Write("image.upd", bytes));
+
+    EXPECT_EQ(report.Outcome, DownloadOutcome::Completed);
+    EXPECT_EQ(report.Length, 4096u);
+    ASSERT_EQ(prompt.questions.size(), 1u);
+    EXPECT_EQ(
+        prompt.questions[0],
+        "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
+        "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
+        "downloading.\n \nDo you want to continue ?");
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, kCompleted);
+    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Information);
+
+    const auto bridge = transport.Bridges()[0];
+    EXPECT_EQ(bridge.firmware, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4096));
+    EXPECT_EQ(FirmwareWrites(transport), 1u);
+    EXPECT_EQ(threads.starts, 1);
+    EXPECT_EQ(threads.joins, 1);
+    // Nothing is rescanned: the bridge keeps its identification until it is power-cycled.
+    EXPECT_EQ(device->FirmwareVersionText(), "1.05");
+    EXPECT_EQ(bridge.revision, "1.05");
+}
+
+struct WaitCase {
+    const char* what;
+    int lower, upper;
+    int finishOnSleep;
+    bool workerFails;
+    std::vector<int> positions;
+    std::vector<int> sleeps;
+    std::vector<std::string> calls;
+};
+
+void PrintTo(const WaitCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+std::vector<int> Repeat(int value, int times, std::vector<int> tail) {
+    std::vector<int> v(times, value);
+    v.insert(v.end(), tail.begin(), tail.end());
+    return v;
+}
+
+class Waiting : public Download, public ::testing::WithParamInterface<WaitCase> {};
+
+TEST_P(Waiting, StepsTheBarUntilTheWorkerIsDone) {
+    const WaitCase& c = GetParam();
+    progress.bar = ProgressBarModel(c.lower, c.upper);
+    threads.finishOnSleep = c.finishOnSleep;
+    if (c.workerFails) Fault([](sim::SimFaults& f) { f.fail.insert(sim::SimCommand::FirmwareWrite); });
+
+    const DownloadReport report = Run(Image(5000, 5000));
+
+    EXPECT_EQ(report.Outcome, c.workerFails ? DownloadOutcome::Failed : DownloadOutcome::Completed);
+    EXPECT_EQ(progress.positions, c.positions);
+    EXPECT_EQ(clock.sleeps, c.sleeps);
+    EXPECT_EQ(progress.calls, c.calls);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, c.workerFails ? kFailed : kCompleted);
+    EXPECT_EQ(prompt.messages[0].icon, c.workerFails ? MessageIcon::Error : MessageIcon::Information);
+}
+
+const std::vector<std::string> kSuccessCalls(int firstStep, int lastStep) {
+    return {"range", "step " + std::to_string(firstStep), "show", "step " + std::to_string(lastStep),
+            "close"};
+}
+const std::vector<std::string> kFailureCalls = {"range", "step 10", "show", "close"};
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Waiting,
+    ::testing::Values(
+        WaitCase{"fast success", 0, 100, 1, false, {10, 55, 100}, {800, 50, 100}, kSuccessCalls(10, 45)},
+        WaitCase{"fast failure", 0, 100, 1, true, {10}, {800}, kFailureCalls},
+        WaitCase{
+            "done before the first check", 0, 100, 0, false, {50, 100}, {50, 100}, kSuccessCalls(10, 50)},
+        WaitCase{"failed before the first check", 0, 100, 0, true, {}, {}, kFailureCalls},
+        WaitCase{"the sweep starts over past the upper end",
+                 0,
+                 100,
+                 12,
+                 false,
+                 {10, 20, 30, 40, 50, 60, 70, 80, 90, 100, 0, 10, 55, 100},
+                 Repeat(800, 12, {50, 100}),
+                 kSuccessCalls(10, 45)},
+        WaitCase{"an odd remainder ends one short",
+                 0,
+                 105,
+                 1,
+                 false,
+                 {10, 57, 104},
+                 {800, 50, 100},
+                 kSuccessCalls(10, 47)},
+        WaitCase{"a range away from zero",
+                 20,
+                 70,
+                 11,
+                 false,
+                 {25, 30, 35, 40, 45, 50, 55, 60, 65, 70, 20, 45, 70},
+                 Repeat(800, 11, {50, 100}),
+                 kSuccessCalls(5, 25)}));
+
+TEST_F(Download, AWorkerThatCannotStartFailsWithoutSending) {
+    threads.finishOnSleep = -1;
+    const DownloadReport report = Run(Image(5000, 5000));
+    EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
+    EXPECT_FALSE(report.WorkerStarted);
+    EXPECT_EQ(progress.calls, kFailureCalls);
+    EXPECT_TRUE(progress.positions.empty());
+    EXPECT_TRUE(clock.sleeps.empty());
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, kFailed);
+    EXPECT_EQ(FirmwareWrites(transport), 0u);
+}
+
+TEST_F(Download, ABridgeUnpluggedSinceDiscoveryFails) {
+    transport.Modify("disk", [](sim::SimulatedBridge& b) { b.unplugged = true; });
+    const DownloadReport report = Run(Image(5000, 5000));
+    EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
+    EXPECT_FALSE(report.Diagnostics.transportError.empty());
+    EXPECT_EQ(progress.positions, std::vector<int>{10});
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, kFailed);
+    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(FirmwareWrites(transport), 0u);
+    EXPECT_EQ(transport.OpenHandles(), 0u);
+}
+
+TEST_F(Download, ACheckConditionFailsUnlessTheSenseIsBenign) {
+    const struct {
+        std::uint8_t senseKey;
+        DownloadOutcome outcome;
+    } cases[] = {{0x05, DownloadOutcome::Failed},
+                 {0x04, DownloadOutcome::Failed},
+                 {0x01, DownloadOutcome::Completed},
+                 {0x00, DownloadOutcome::Completed}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.senseKey));
+        prompt.messages.clear();
+        Fault([&](sim::SimFaults& f) {
+            f.checkCondition = {sim::SimCommand::FirmwareWrite};
+            f.sense = {0x70, 0, c.senseKey, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x26, 0x00};
+        });
+        const DownloadReport report = Run(Image(5000, 5000));
+        EXPECT_EQ(report.Outcome, c.outcome);
+        // The decoded answer stays available to whoever reports more than the message.
+        EXPECT_TRUE(report.Diagnostics.statusValid);
+        EXPECT_EQ(report.Diagnostics.scsiStatus, 0x02);
+        EXPECT_EQ(report.Diagnostics.sense[2], c.senseKey);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].text, c.outcome == DownloadOutcome::Completed ? kCompleted : kFailed);
+    }
+}
+
+TEST_F(Download, NothingIsSentWithoutConfirmation) {
+    prompt.answer = false;
+    const DownloadReport report = Run(Image(5000, 5000));
+    EXPECT_EQ(report.Outcome, DownloadOutcome::NotConfirmed);
+    EXPECT_EQ(prompt.questions.size(), 1u);
+    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_TRUE(progress.calls.empty());
+    EXPECT_EQ(threads.starts, 0);
+    EXPECT_EQ(FirmwareWrites(transport), 0u);
+}
+
+TEST_F(Download, ARefusedFileStopsBeforeTheQuestion) {
+    const struct {
+        const char* what;
+        std::vector<std::uint8_t> bytes;  // empty: no file at all
+        DownloadOutcome outcome;
+        const char* message;
+    } cases[] = {
+        {"no file", {}, DownloadOutcome::NotLoaded, "Couldn't find firmware file !"},
+        {"too large", MakeImage(CQuillonDoc::kFirmwareBufferSize), DownloadOutcome::NotLoaded,
+         "Not a valid firmware file!"},
+        {"wrong tag", MakeImage(500, 500), DownloadOutcome::WrongDevice,
+         "The firmware is not for this selected device"},
+        {"length beyond the file", MakeImage(500, 501), DownloadOutcome::Inconsistent,
+         "Inconsistent firmware file"},
+    };
+    for (auto c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt.messages.clear();
+        if (std::string(c.what) == "wrong tag") c.bytes[64] = 0x00;
+        const std::string path =
+            c.bytes.empty() ? (dir.Path() / "none.upd").string() : dir.Write("f.upd", c.bytes);
+        const DownloadReport report = Run(path);
+        EXPECT_EQ(report.Outcome, c.outcome);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].text, c.message);
+        EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    }
+    EXPECT_TRUE(prompt.questions.empty());
+    EXPECT_TRUE(progress.calls.empty());
+    EXPECT_EQ(FirmwareWrites(transport), 0u);
+}
+
+// A path whose platform passes at most `limit` bytes in one command.
+class LimitedTransport final : public ScsiTransport {
+public:
+    LimitedTransport(ScsiTransport& inner, std::uint32_t limit) : inner_(inner), limit_(limit) {}
+    ScsiHandle Open(const std::string& path, OpenFailure* why) override { return inner_.Open(path, why); }
+    int Execute(ScsiHandle handle, ScsiRequest& request) override { return inner_.Execute(handle, request); }
+    void Close(ScsiHandle handle) override { inner_.Close(handle); }
+    PathInfo DescribePath(const std::string&) const override {
+        PathInfo info;
+        info.maxTransferBytes = limit_;
+        return info;
+    }
+
+private:
+    ScsiTransport& inner_;
+    std::uint32_t limit_;
+};
+
+TEST_F(Download, AnImageThePathCannotPassInOneCommandIsNotSent) {
+    const struct {
+        std::uint32_t limit;
+        DownloadOutcome outcome;
+    } cases[] = {{4096, DownloadOutcome::Completed}, {4095, DownloadOutcome::TooLargeForPath}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.limit);
+        LimitedTransport limited(transport, c.limit);
+        device->Transport = &limited;
+        prompt.messages.clear();
+        prompt.questions.clear();
+        // The download length counts, not the file's length.
+        const DownloadReport report = Run(Image(5000, 4096));
+        EXPECT_EQ(report.Outcome, c.outcome);
+        ASSERT_TRUE(report.MaxTransferBytes);
+        EXPECT_EQ(*report.MaxTransferBytes, c.limit);
+        if (c.outcome == DownloadOutcome::TooLargeForPath) {
+            EXPECT_TRUE(prompt.questions.empty());
+            ASSERT_EQ(prompt.messages.size(), 1u);
+            EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+            EXPECT_NE(prompt.messages[0].text.find("4096"), std::string::npos);
+            EXPECT_NE(prompt.messages[0].text.find("4095"), std::string::npos);
+        }
+        device->Transport = &transport;
+    }
+    EXPECT_EQ(FirmwareWrites(transport), 1u);
+}
+
+TEST(DownloadOnAThread, TheWaitingSideSeesTheWorkersResult) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails);
+        auto bridge = MakeBridge("disk", {Disk(0)}, 1);
+        if (fails) bridge.faults.checkCondition.insert(sim::SimCommand::FirmwareWrite);
+        sim::SimulatedTransport transport({bridge});
+        CQuillonDoc doc(transport);
+        doc.OnNewDocument();
+        ASSERT_EQ(doc.DeviceCount(), 1);
+        test::TempDir dir;
+        test::RecordingPrompt prompt;
+        RecordingProgress progress;
+        test::FakeClock clock;
+        StdThreadStarter threads;
+        const DownloadReport report = DownloadFirmware(
+            doc, *doc.GetDevice(0), dir.Write("f.upd", MakeImage(20000)), {prompt, progress, clock, threads});
+        EXPECT_TRUE(report.WorkerStarted);
+        EXPECT_EQ(report.Outcome, fails ? DownloadOutcome::Failed : DownloadOutcome::Completed);
+        EXPECT_EQ(report.Diagnostics.scsiStatus, fails ? 0x02 : 0x00);
+        EXPECT_EQ(transport.Bridges()[0].firmware.size(), fails ? 0u : 20000u);
+        EXPECT_EQ(transport.OpenHandles(), 0u);
+    }
+}
+
+TEST(FirmwareConfirmationText, ComparesMajorThenMinor) {
+    const std::string tail =
+        "firmware. Make sure all applications are\nclosed before downloading.\n \nDo you want to continue ?";
+    const struct {
+        std::uint16_t device;  // minor in the high byte
+        std::uint8_t major, minor;
+        const char* versions;
+        const char* paragraph;
+    } cases[] = {
+        {0x1001, 0x02, 0x05, "1.10", "You're downloading a newer version of \n"},
+        {0x0502, 0x01, 0x10, "2.05", "You're downloading an older version of \n"},
+        {0x0501, 0x01, 0x05, "1.05", "You're downloading current version of \n"},
+        {0x0501, 0x01, 0x0A, "1.05", "You're downloading a newer version of \n"},
+        {0x0A01, 0x01, 0x05, "1.0A", "You're downloading an older version of \n"},
+        {0x0F1A, 0x1A, 0x0F, "1A.0F", "You're downloading current version of \n"},
+        // A higher minor number does not outweigh a lower major one.
+        {0xFF01, 0x02, 0x00, "1.FF", "You're downloading a newer version of \n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.versions);
+        const std::string expected =
+            std::string("Version of the current firmware = ") + c.versions +
+            "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(c.major, c.minor) +
+            "\n\n" + c.paragraph + tail;
+        EXPECT_EQ(FirmwareConfirmationText(c.device, c.major, c.minor), expected);
+    }
+}
+
+TEST(FirmwareConfirmationText, OlderTextInFull) {
+    EXPECT_EQ(FirmwareConfirmationText(0x0502, 0x01, 0x10),
+              "Version of the current firmware = 2.05\nVersion of the firmware to be downloaded = 1.10\n\n"
+              "You're downloading an older version of \nfirmware. Make sure all applications are\nclosed "
+              "before downloading.\n \nDo you want to continue ?");
+}
+
+}  // namespace
+}  // namespace quillon

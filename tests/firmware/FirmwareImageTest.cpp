@@ -1,0 +1,200 @@
+#include "firmware/FirmwareImage.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+
+#include "sim/SimulatedTransport.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/firmware/RecordingPrompt.h"
+
+namespace quillon {
+namespace {
+
+using test::MakeImage;
+
+constexpr std::size_t kBuffer = CQuillonDoc::kFirmwareBufferSize;
+
+class LoadFirmware : public ::testing::Test {
+protected:
+    sim::SimulatedTransport transport{{}};
+    CQuillonDoc doc{transport};
+    BridgeDevice device{transport};
+    test::RecordingPrompt prompt;
+    test::TempDir dir;
+};
+
+struct SizeCase {
+    std::size_t size;
+    bool loads;
+};
+
+TEST_F(LoadFirmware, TheLargestFileIsOneByteShortOfTheBuffer) {
+    const SizeCase cases[] = {
+        {0, true},           {1, true}, {kBuffer - 1, true}, {kBuffer, false}, {kBuffer + 1, false},
+        {2 * kBuffer, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.size);
+        prompt.messages.clear();
+        const auto bytes = MakeImage(c.size);
+        FirmwareLoadFailure why = FirmwareLoadFailure::None;
+        const auto image = LoadFirmwareFile(doc, dir.Write("f.upd", bytes), prompt, &why);
+        ASSERT_EQ(image.has_value(), c.loads);
+        if (c.loads) {
+            EXPECT_EQ(image->Length, c.size);
+            EXPECT_EQ(image->Bytes, doc.FirmwareBuffer());
+            EXPECT_EQ(std::memcmp(image->Bytes, bytes.data(), c.size), 0);
+            EXPECT_TRUE(prompt.messages.empty());
+        } else {
+            EXPECT_EQ(why, FirmwareLoadFailure::TooLarge);
+            ASSERT_EQ(prompt.messages.size(), 1u);
+            EXPECT_EQ(prompt.messages[0].text, "Not a valid firmware file!");
+            EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+            // What was read before the refusal stays: the whole buffer.
+            EXPECT_EQ(std::memcmp(doc.FirmwareBuffer(), bytes.data(), kBuffer), 0);
+        }
+    }
+}
+
+TEST_F(LoadFirmware, AFileThatCannotBeOpenedLeavesTheBufferAlone) {
+    std::memset(doc.FirmwareBuffer(), 0x5A, kBuffer);
+    FirmwareLoadFailure why = FirmwareLoadFailure::None;
+    EXPECT_FALSE(LoadFirmwareFile(doc, (dir.Path() / "missing.upd").string(), prompt, &why));
+    EXPECT_EQ(why, FirmwareLoadFailure::CannotOpen);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, "Couldn't find firmware file !");
+    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    for (std::size_t i = 0; i < kBuffer; ++i) ASSERT_EQ(doc.FirmwareBuffer()[i], 0x5A) << i;
+}
+
+TEST_F(LoadFirmware, AReadErrorIsRefusedLikeAnInvalidFile) {
+    // A folder opens for reading here, and the first read fails.
+    FirmwareLoadFailure why = FirmwareLoadFailure::None;
+    EXPECT_FALSE(LoadFirmwareFile(doc, dir.Path().string(), prompt, &why));
+    EXPECT_EQ(why, FirmwareLoadFailure::ReadError);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, "Not a valid firmware file!");
+    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+}
+
+TEST_F(LoadFirmware, ReadsRawBytesWithoutNewlineTranslation) {
+    std::vector<std::uint8_t> bytes = MakeImage(300);
+    bytes[10] = '\r';
+    bytes[11] = '\n';
+    bytes[12] = 0x1A;  // end-of-file character in text mode elsewhere
+    bytes[13] = 0x00;
+    const auto image = LoadFirmwareFile(doc, dir.Write("raw.upd", bytes), prompt);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Length, 300u);
+    EXPECT_EQ(std::memcmp(image->Bytes, bytes.data(), bytes.size()), 0);
+}
+
+TEST_F(LoadFirmware, ASecondShorterFileIsCheckedOnItsOwnBytes) {
+    ASSERT_TRUE(LoadFirmwareFile(doc, dir.Write("long.upd", MakeImage(4000)), prompt));
+    // Tag but no length field: with the first file's header left behind, its length would pass.
+    const std::vector<std::uint8_t> full = MakeImage(4000);
+    const std::vector<std::uint8_t> shorter(full.begin(), full.begin() + 70);
+    const auto image = LoadFirmwareFile(doc, dir.Write("short.upd", shorter), prompt);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Length, 70u);
+    EXPECT_EQ(CheckFirmwareImage(device, *image).Result, FirmwareCheckResult::Inconsistent);
+
+    // A short file without even the tag reads as zeros there.
+    const auto tiny = LoadFirmwareFile(doc, dir.Write("tiny.upd", {1, 2, 3}), prompt);
+    ASSERT_TRUE(tiny);
+    EXPECT_EQ(CheckFirmwareImage(device, *tiny).Result, FirmwareCheckResult::WrongDevice);
+    for (std::size_t i = 3; i < 122; ++i) ASSERT_EQ(doc.FirmwareBuffer()[i], 0) << i;
+}
+
+TEST_F(LoadFirmware, AnEmptyFileLoadsButIsNeverAccepted) {
+    ASSERT_TRUE(LoadFirmwareFile(doc, dir.Write("full.upd", MakeImage(500)), prompt));
+    const auto image = LoadFirmwareFile(doc, dir.Write("empty.upd", {}), prompt);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->Length, 0u);
+    EXPECT_NE(CheckFirmwareImage(device, *image).Result, FirmwareCheckResult::Accepted);
+}
+
+struct CheckCase {
+    const char* what;
+    std::size_t size;
+    std::vector<std::pair<std::size_t, std::uint8_t>> bytes;  // written over a valid image
+    FirmwareCheckResult result;
+    std::uint32_t length;  // when accepted
+    const char* version;   // when accepted
+};
+
+void PrintTo(const CheckCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class CheckImage : public ::testing::TestWithParam<CheckCase> {};
+
+TEST_P(CheckImage, TagThenLength) {
+    const CheckCase& c = GetParam();
+    std::vector<std::uint8_t> bytes = MakeImage(c.size);
+    for (const auto& [offset, value] : c.bytes) bytes[offset] = value;
+    sim::SimulatedTransport transport{{}};
+    CQuillonDoc doc{transport};
+    BridgeDevice device{transport};
+    std::memcpy(doc.FirmwareBuffer(), bytes.data(), bytes.size());
+    const FirmwareImage image{doc.FirmwareBuffer(), static_cast<std::uint32_t>(c.size)};
+
+    const FirmwareCheck check = CheckFirmwareImage(device, image);
+    EXPECT_EQ(check.Result, c.result);
+    if (c.result == FirmwareCheckResult::Accepted) {
+        EXPECT_EQ(check.DownloadLength, c.length);
+        EXPECT_EQ(FormatFirmwareVersion(check.Major, check.Minor), c.version);
+    }
+}
+
+// Length field bytes 81-84 of a 5,000-byte (0x1388) image.
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CheckImage,
+    ::testing::Values(
+        CheckCase{"length equal to the file", 5000, {}, FirmwareCheckResult::Accepted, 5000, "2.0A"},
+        CheckCase{"length one past the file", 5000, {{84, 0x89}}, FirmwareCheckResult::Inconsistent, 0, ""},
+        CheckCase{"length 0", 5000, {{83, 0}, {84, 0}}, FirmwareCheckResult::Inconsistent, 0, ""},
+        CheckCase{"length is big-endian",
+                  5000,
+                  {{83, 0x10}, {84, 0x00}},
+                  FirmwareCheckResult::Accepted,
+                  4096,
+                  "2.0A"},
+        CheckCase{
+            "length with the top bit set", 5000, {{81, 0x80}}, FirmwareCheckResult::Inconsistent, 0, ""},
+        CheckCase{"first tag byte wrong", 5000, {{64, 0x24}}, FirmwareCheckResult::WrongDevice, 0, ""},
+        CheckCase{"second tag byte wrong", 5000, {{65, 0xC8}}, FirmwareCheckResult::WrongDevice, 0, ""},
+        CheckCase{"swapped tag", 5000, {{64, 0xC9}, {65, 0x25}}, FirmwareCheckResult::WrongDevice, 0, ""},
+        CheckCase{"swapped tag before a bad length",
+                  5000,
+                  {{64, 0xC9}, {65, 0x25}, {83, 0}, {84, 0}},
+                  FirmwareCheckResult::WrongDevice,
+                  0,
+                  ""},
+        CheckCase{
+            "version 1A.0F", 5000, {{120, 0x1A}, {121, 0x0F}}, FirmwareCheckResult::Accepted, 5000, "1A.0F"},
+        CheckCase{"version 0.00", 5000, {{120, 0}, {121, 0}}, FirmwareCheckResult::Accepted, 5000, "0.00"},
+        CheckCase{
+            "the smallest image holding the version", 122, {}, FirmwareCheckResult::Accepted, 122, "2.0A"}));
+
+TEST(FirmwareCheckMessage, OneTextPerRefusal) {
+    EXPECT_EQ(FirmwareCheckMessage(FirmwareCheckResult::Accepted), nullptr);
+    EXPECT_STREQ(FirmwareCheckMessage(FirmwareCheckResult::WrongDevice),
+                 "The firmware is not for this selected device");
+    EXPECT_STREQ(FirmwareCheckMessage(FirmwareCheckResult::Inconsistent), "Inconsistent firmware file");
+}
+
+TEST(FormatFirmwareVersion, MajorInAtLeastOneDigitMinorInTwo) {
+    const struct {
+        std::uint8_t major, minor;
+        const char* text;
+    } cases[] = {{0x01, 0x05, "1.05"},
+                 {0x02, 0x0A, "2.0A"},
+                 {0x1A, 0x0F, "1A.0F"},
+                 {0x00, 0x00, "0.00"},
+                 {0xFF, 0xFF, "FF.FF"}};
+    for (const auto& c : cases) EXPECT_EQ(FormatFirmwareVersion(c.major, c.minor), c.text);
+}
+
+}  // namespace
+}  // namespace quillon

@@ -1,0 +1,127 @@
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <vector>
+
+#include "device/BridgeDevice.h"
+#include "firmware/DownloadJob.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon {
+namespace {
+
+using test::Disk;
+using test::MakeBridge;
+
+const std::vector<std::uint8_t> kIllegalRequest = {0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00};
+const std::vector<std::uint8_t> kRecoveredError = {0x70, 0, 0x01, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x17, 0x01};
+const std::vector<std::uint8_t> kNoSense = {0x70, 0, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x00, 0x00};
+const std::vector<std::uint8_t> kDescriptorIllegal = {0x72, 0x05, 0x24, 0x00, 0, 0, 0, 0};
+
+struct WriteCase {
+    const char* what;
+    sim::SimFaults faults;
+    bool unplugged;
+    int expected;
+    bool sent;          // a WRITE BUFFER reached the bridge
+    bool deviceStatus;  // the diagnostics carry a SCSI status
+};
+
+void PrintTo(const WriteCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+sim::SimFaults Fail() {
+    sim::SimFaults f;
+    f.fail.insert(sim::SimCommand::FirmwareWrite);
+    return f;
+}
+
+sim::SimFaults Check(std::vector<std::uint8_t> sense) {
+    sim::SimFaults f;
+    f.checkCondition.insert(sim::SimCommand::FirmwareWrite);
+    f.sense = std::move(sense);
+    return f;
+}
+
+sim::SimFaults OpenFails() {
+    sim::SimFaults f;
+    f.openFails = true;
+    return f;
+}
+
+class WriteFirmware : public ::testing::TestWithParam<WriteCase> {};
+
+TEST_P(WriteFirmware, StoresTheOutcomeThenSignals) {
+    const WriteCase& c = GetParam();
+    auto bridge = MakeBridge("disk", {Disk(0)}, 1);
+    bridge.faults = c.faults;
+    bridge.unplugged = c.unplugged;
+    sim::SimulatedTransport transport({bridge});
+    BridgeDevice device(transport);
+    device.Path = Disk(0);
+
+    std::vector<std::uint8_t> image(1000);
+    for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i);
+    std::atomic<bool> done{false};
+    std::atomic<int> result{-1};
+    ScsiDiagnostics diagnostics;
+    const int ret = device.WriteFirmware(image.data(), 700, done, result, &diagnostics);
+
+    EXPECT_EQ(ret, c.expected);
+    EXPECT_TRUE(done.load());
+    EXPECT_EQ(result.load(), c.expected);
+    EXPECT_EQ(transport.OpenHandles(), 0u);
+    EXPECT_EQ(diagnostics.statusValid, c.deviceStatus);
+    if (!c.deviceStatus) {
+        EXPECT_FALSE(diagnostics.transportError.empty());
+    }
+
+    const auto sent = transport.SentCommands();
+    if (!c.sent) {
+        EXPECT_TRUE(sent.empty());
+        return;
+    }
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(sent[0].cdb,
+              (std::vector<std::uint8_t>{0x3B, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xBC, 0x00}));
+    EXPECT_EQ(sent[0].direction, ScsiDirection::DataOut);
+    EXPECT_EQ(sent[0].length, 700u);
+    EXPECT_EQ(sent[0].timeoutSeconds, 600u);
+    if (c.expected && c.faults.checkCondition.empty()) {
+        const auto stored = transport.Bridges()[0].firmware;
+        EXPECT_EQ(stored, std::vector<std::uint8_t>(image.begin(), image.begin() + 700));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, WriteFirmware,
+    ::testing::Values(
+        WriteCase{"good status", {}, false, 1, true, true},
+        WriteCase{"platform call fails", Fail(), false, 0, true, false},
+        WriteCase{"path cannot be opened", OpenFails(), false, 0, false, false},
+        WriteCase{"bridge unplugged", {}, true, 0, false, false},
+        WriteCase{"check condition, illegal request", Check(kIllegalRequest), false, 0, true, true},
+        WriteCase{"check condition, descriptor sense", Check(kDescriptorIllegal), false, 0, true, true},
+        WriteCase{"check condition, recovered error", Check(kRecoveredError), false, 1, true, true},
+        WriteCase{"check condition, no sense", Check(kNoSense), false, 1, true, true}));
+
+TEST(FirmwareDownloadWorker, SendsTheJobAndFillsIt) {
+    sim::SimulatedTransport transport({MakeBridge("disk", {Disk(0)}, 1)});
+    BridgeDevice device(transport);
+    device.Path = Disk(0);
+    const std::vector<std::uint8_t> image(300, 0xA5);
+    DownloadJob job;
+    job.Device = &device;
+    job.Image = image.data();
+    job.Length = 256;
+    EXPECT_EQ(FirmwareDownloadWorker(job), 0);
+    EXPECT_TRUE(job.IsDone());
+    EXPECT_EQ(job.Result.load(), 1);
+    EXPECT_EQ(job.Diagnostics.scsiStatus, 0x00);
+    EXPECT_EQ(transport.Bridges()[0].firmware.size(), 256u);
+}
+
+}  // namespace
+}  // namespace quillon
