@@ -10,6 +10,10 @@
 #include "cli/Command.h"
 #include "cli/ExitCode.h"
 #include "cli/ListCommand.h"
+#include "cli/ShowCommand.h"
+#include "cli/ConfigCommand.h"
+#include "cli/SetCommand.h"
+#include "cli/RaidCommand.h"
 
 namespace quillon::cli {
 
@@ -34,6 +38,10 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
 
     std::vector<Command> commands;
     commands.push_back(RegisterListCommand(app, ctx));
+    commands.push_back(RegisterShowCommand(app, ctx));
+    commands.push_back(RegisterConfigCommand(app, ctx));
+    commands.push_back(RegisterSetCommand(app, ctx));
+    commands.push_back(RegisterRaidCommand(app, ctx));
 
     std::vector<std::string> args;  // CLI11 takes them last first
     for (int i = argc - 1; i >= 1; --i) {

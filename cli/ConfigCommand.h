@@ -1,0 +1,28 @@
+#pragma once
+
+#include <CLI/CLI.hpp>
+#include <string>
+
+#include "cli/CliContext.h"
+#include "cli/Command.h"
+#include "common/UserPrompt.h"
+#include "config/ConfigEditorSession.h"
+
+namespace quillon::cli {
+
+// `config save DEVICE FILE` and `config load DEVICE FILE [--dry-run]`: the Configuration Editor's
+// save and load commands on a bridge's values.
+Command RegisterConfigCommand(CLI::App& app, CliContext& ctx);
+
+// What the commands that change a bridge share.
+
+// Scans, finds DEVICE and opens an editor on its block as the desktop program does. kExitOk, or
+// the status to end with (the reason already printed).
+int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession& editor);
+
+// "Apply Changes" on what the editor holds: ValidateAll (refusal: kExitRefused), then the store,
+// checksum, verified write and the result message (kExitOk or kExitFailed). Says so on stderr when
+// the vendor text is longer than the bridge keeps.
+int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt);
+
+}  // namespace quillon::cli

@@ -1,0 +1,181 @@
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/ExitCode.h"
+#include "tests/cli/SimCli.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Disk;
+using test::MakeBridge;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+void WriteFile(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
+
+class ConfigCommand : public ::testing::Test {
+protected:
+    ConfigCommand() {
+        folder_ = fs::temp_directory_path() /
+                  (std::string("quillon-cli-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(folder_);
+        fs::create_directories(folder_);
+    }
+    ~ConfigCommand() override { fs::remove_all(folder_); }
+
+    std::string File(const char* name) const { return (folder_ / name).string(); }
+
+    fs::path folder_;
+    test::SimCli cli_{{MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}};
+};
+
+TEST_F(ConfigCommand, SaveWritesTheBridgesValues) {
+    const std::string file = File("a.txt");
+    const auto r = cli_({"config", "save", "0", file.c_str()});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "Configuration file saved successfully!\n");
+    const std::string c = ReadFile(file);
+    for (const char* line : {"VendorText=Tevano\n", "VendorID=000AB0\n", "ChipIDHi=06\n", "ChipIDLo=000123\n",
+                             "ModelID=006220\n", "MasterPIO=4\n", "SlaveDMA=1\n", "StartWaitTime=5\n",
+                             "ReadMaxPayload=2048\n", "VendorTextFrom=1\n", "ChipIDHiFrom=0\n"}) {
+        EXPECT_NE(c.find(line), std::string::npos) << line;
+    }
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+}
+
+TEST_F(ConfigCommand, SaveOverAnExistingFileKeepsItsOtherLines) {
+    const std::string file = File("a.txt");
+    WriteFile(file, "[Notes]\nOwner=lab 3\n[Vendor Name]\nVendorText=Old\n");
+    ASSERT_EQ(cli_({"config", "save", "0", file.c_str()}).code, kExitOk);
+    const std::string c = ReadFile(file);
+    EXPECT_EQ(c.rfind("[Notes]\nOwner=lab 3\n[Vendor Name]\nVendorText=Tevano\n", 0), 0u) << c;
+}
+
+TEST_F(ConfigCommand, SaveFailures) {
+    const std::string missing = File("no/such/dir.txt");
+    const auto r = cli_({"config", "save", "0", missing.c_str()});
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(r.err, "Error when saving configuration file!\n");
+
+    // A model text from the device that holds a line break would add entries to the file.
+    std::memcpy(cli_.Bridges()[0].configuration.data() + 64, "A\nB=1           ", 16);
+    const std::string file = File("broken.txt");
+    const auto broken = cli_({"config", "save", "0", file.c_str()});
+    EXPECT_EQ(broken.code, kExitFailed);
+    EXPECT_EQ(broken.err, "Error when saving configuration file!\n");
+    EXPECT_FALSE(fs::exists(file));
+}
+
+TEST_F(ConfigCommand, SaveOneBridgeLoadIntoAnother) {
+    const std::string file = File("a.txt");
+    ASSERT_EQ(cli_({"config", "save", "0", file.c_str()}).code, kExitOk);
+    WriteFile(file, ReadFile(file) + "\n");  // a file edited by hand still loads
+    std::string c = ReadFile(file);
+    c.replace(c.find("StartWaitTime=5"), 15, "StartWaitTime=21");
+    c.replace(c.find("ModelID=006220"), 14, "ModelID=abcdef");
+    WriteFile(file, c);
+
+    const auto r = cli_({"config", "load", "1", file.c_str()});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(r.out, "Device configuration updated successfully!\n");
+    const ConfigBlock b = cli_.Block(1);
+    EXPECT_EQ(b.GetStartWaitTime(), 21);
+    EXPECT_EQ(b.GetModelID(), 0xABCDEFu);
+    EXPECT_EQ(b.GetChecksum(), b.ComputeChecksum());
+    EXPECT_EQ(cli_.Block(0).GetStartWaitTime(), 5);
+
+    // Every other value arrived as it was on the first bridge.
+    const ConfigBlock a = cli_.Block(0);
+    EXPECT_EQ(b.GetVendorID(), a.GetVendorID());
+    EXPECT_EQ(b.GetChipIDLo(), a.GetChipIDLo());
+    EXPECT_EQ(b.GetMasterModes(), a.GetMasterModes());
+    EXPECT_EQ(b.GetSlaveModes(), a.GetSlaveModes());
+    EXPECT_EQ(b.GetSourceFlags(), a.GetSourceFlags());
+    EXPECT_EQ(b.GetMasterModelText(), a.GetMasterModelText());
+}
+
+TEST_F(ConfigCommand, ParseFailureWritesNothing) {
+    const std::string file = File("bad.txt");
+    WriteFile(file, "[1394 Config ROM]\nVendorID=12\n[Hardware Control]\nMasterPIO=9\n");
+    const auto before = cli_.Bridges()[0].configuration;
+    const auto r = cli_({"config", "load", "0", file.c_str()});
+    EXPECT_EQ(r.code, kExitRefused);
+    EXPECT_EQ(r.err, "Configuration file parsing error:\n\nVendor ID must be a 6-digit hexadecimal number.\n");
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+    EXPECT_EQ(cli_.Bridges()[0].configuration, before);
+}
+
+TEST_F(ConfigCommand, DryRunShowsTheChangesAndWritesNothing) {
+    const std::string file = File("new.txt");
+    WriteFile(file, "[Vendor Name]\nVendorText=Acme\n[Hardware Control]\nStartWaitTime=9\n");
+    const auto r = cli_({"config", "load", "0", file.c_str(), "--dry-run"});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.out.find("Vendor text: \"Tevano\" -> \"Acme\"\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Startup wait time: 5 seconds -> 9 seconds\n"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("Dry run: nothing was written.\n"), std::string::npos);
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+}
+
+TEST_F(ConfigCommand, LongVendorTextIsCutToEightAndSaysSo) {
+    std::memset(cli_.Bridges()[0].configuration.data() + 32, 0x5A, 8);
+    const std::string file = File("long.txt");
+    WriteFile(file, "[Vendor Name]\nVendorText=0123456789ABCDEF\n");
+    const auto r = cli_({"config", "load", "0", file.c_str()});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_NE(r.err.find("keeps the first 8 characters of the vendor text \"0123456789ABCDEF\""), std::string::npos)
+        << r.err;
+    const auto& bytes = cli_.Bridges()[0].configuration;
+    EXPECT_EQ(std::string(bytes.begin() + 24, bytes.begin() + 32), "01234567");
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 32, bytes.begin() + 40), std::vector<std::uint8_t>(8, 0x5A));
+}
+
+TEST_F(ConfigCommand, WriteThatDoesNotVerifyFails) {
+    cli_.Bridges()[0].faults.readbackDiffersAt = 55;
+    const std::string file = File("empty.txt");
+    WriteFile(file, "");  // every default
+    const auto r = cli_({"config", "load", "0", file.c_str()});
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(r.err, "Error writing configuration to device!\n");
+    EXPECT_EQ(r.out, "");
+}
+
+TEST_F(ConfigCommand, EmptyFileLoadsEveryDefaultButAMissingOneIsRefused) {
+    const std::string missing = File("typo.txt");
+    const auto r = cli_({"config", "load", "0", missing.c_str()});
+    EXPECT_EQ(r.code, kExitIoError);
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+
+    const std::string empty = File("empty.txt");
+    WriteFile(empty, "");
+    ASSERT_EQ(cli_({"config", "load", "0", empty.c_str()}).code, kExitOk);
+    const ConfigBlock b = cli_.Block(0);
+    EXPECT_EQ(b.GetVendorText(), "Tevano");
+    EXPECT_EQ(b.GetStartWaitTime(), 2);
+    EXPECT_EQ(b.GetMasterModes(), 0x00001FE7u);
+    EXPECT_EQ(b.GetSourceFlags(), 0x0003);
+    EXPECT_EQ(b.GetChipIDHi(), 0x06);
+}
+
+TEST_F(ConfigCommand, Usage) {
+    EXPECT_EQ(cli_({"config"}).code, kExitUsage);
+    EXPECT_EQ(cli_({"config", "save", "0"}).code, kExitUsage);
+    EXPECT_EQ(cli_({"config", "load", "9", File("x").c_str()}).code, kExitIoError);  // file checked first
+    const std::string empty = File("e.txt");
+    WriteFile(empty, "");
+    EXPECT_EQ(cli_({"config", "load", "9", empty.c_str()}).code, kExitNoDevice);
+}
+
+}  // namespace
+}  // namespace quillon::cli

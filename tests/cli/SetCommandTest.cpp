@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include "cli/ExitCode.h"
+#include "tests/cli/SimCli.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon::cli {
+namespace {
+
+using test::Disk;
+using test::MakeBridge;
+
+TEST(SetCommand, WaitTimeWithTheDialogsChecks) {
+    const struct {
+        const char* setting;
+        int code;
+        const char* out;
+        const char* err;
+        int stored;
+    } cases[] = {
+        {"wait-time=2", kExitOk, "Device configuration updated successfully!\n", "", 2},
+        {"wait-time=35", kExitOk, "Device configuration updated successfully!\n", "", 35},
+        {"wait-time= 12 ", kExitOk, "Device configuration updated successfully!\n", "", 12},
+        {"wait-time=1", kExitRefused, "", "Please enter an integer between 2 and 35.\n", 5},
+        {"wait-time=36", kExitRefused, "", "Please enter an integer between 2 and 35.\n", 5},
+        {"wait-time=-3", kExitRefused, "", "Please enter an integer between 2 and 35.\n", 5},
+        {"wait-time=ten", kExitRefused, "", "Please enter an integer.\n", 5},
+        {"wait-time=", kExitRefused, "", "Please enter an integer.\n", 5},
+        {"wait-time=3s", kExitRefused, "", "Please enter an integer.\n", 5},
+    };
+    for (const auto& c : cases) {
+        test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
+        const auto r = cli({"set", "0", c.setting});
+        EXPECT_EQ(r.code, c.code) << c.setting;
+        EXPECT_EQ(r.out, c.out) << c.setting;
+        EXPECT_EQ(r.err, c.err) << c.setting;
+        EXPECT_EQ(cli.Block().GetStartWaitTime(), c.stored) << c.setting;
+        EXPECT_EQ(cli.Block().GetChecksum(), cli.Block().ComputeChecksum()) << c.setting;
+    }
+}
+
+TEST(SetCommand, OnlyTheWaitTimeChanges) {
+    auto b = MakeBridge("a", {Disk(0)}, 1);
+    b.configuration[128 + 2] = 0x10;  // a mask bit that stands for no mode
+    b.configuration[132] = 0x00;      // the slave has no PIO mode
+    test::SimCli cli({b});
+    const ConfigBlock before = cli.Block();
+    ASSERT_EQ(cli({"set", "0", "wait-time=20"}).code, kExitOk);
+    const ConfigBlock after = cli.Block();
+    EXPECT_EQ(after.GetMasterModes(), before.GetMasterModes());
+    EXPECT_EQ(after.GetSlaveModes(), before.GetSlaveModes());
+    for (std::size_t i = 0; i < 511; ++i) {
+        if (i != ConfigBlock::kStartWaitTime) {
+            EXPECT_EQ(after.Data()[i], before.Data()[i]) << i;
+        }
+    }
+}
+
+TEST(SetCommand, FailedWriteIsReported) {
+    auto b = MakeBridge("a", {Disk(0)}, 1);
+    b.faults.fail.insert(sim::SimCommand::ConfigWrite);
+    test::SimCli cli({b});
+    const auto r = cli({"set", "0", "wait-time=9"});
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_EQ(r.err, "Error writing configuration to device!\n");
+}
+
+TEST(SetCommand, UnknownSettingIsAUsageError) {
+    test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
+    for (const char* s : {"speed=3", "wait-time", "Wait-Time=3"}) {
+        EXPECT_EQ(cli({"set", "0", s}).code, kExitUsage) << s;
+    }
+    EXPECT_EQ(cli.ConfigWrites(), 0u);
+    EXPECT_EQ(cli({"set", "3", "wait-time=4"}).code, kExitNoDevice);
+}
+
+}  // namespace
+}  // namespace quillon::cli
