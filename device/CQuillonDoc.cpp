@@ -1,5 +1,9 @@
 #include "device/CQuillonDoc.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include "device/ScanList.h"
 
 namespace quillon {
@@ -37,28 +41,61 @@ int CQuillonDoc::IsListed(const DeviceInfoBlock& info) const {
     return 0;
 }
 
+CQuillonDoc::ProbeOutcome CQuillonDoc::Probe(const std::string& path) const {
+    ProbeOutcome o;  // both buffers start cleared, as the probe expects
+    o.isBridge = ProbeBridge(transport_, path, o.inquiry, o.info, &o.why);
+    return o;
+}
+
+std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently() const {
+    const auto& paths = ScanPaths();
+    std::vector<ProbeOutcome> outcomes(paths.size());
+    std::atomic<std::size_t> next{0};
+    auto worker = [&] {
+        for (std::size_t i = next++; i < paths.size(); i = next++) outcomes[i] = Probe(paths[i]);
+    };
+    std::vector<std::thread> pool;
+    try {
+        for (unsigned t = 0; t < kProbeThreads; ++t) pool.emplace_back(worker);
+    } catch (const std::system_error&) {
+        // Fewer threads than wanted (or none): the ones started, and this one, share the work.
+    }
+    worker();
+    for (auto& t : pool) t.join();
+    return outcomes;
+}
+
+// The part of a scan that must follow the path order: duplicates, the full list and the
+// configuration read decide which path a bridge is listed under.
+void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
+    inquiryScratch_ = outcome.inquiry;
+    infoScratch_ = outcome.info;
+    if (outcome.isBridge != 1) {
+        if (outcome.why == OpenFailure::PermissionDenied) ++report_.pathsRefused;
+        return;
+    }
+    if (IsListed(infoScratch_)) return;
+    if (deviceCount_ >= kMaxDevices) {
+        // The list holds 16 bridges; later ones are left out rather than stored past the end.
+        ++report_.bridgesIgnored;
+        return;
+    }
+    auto device = std::make_unique<BridgeDevice>(transport_);
+    device->Path = path;
+    device->Identify(inquiryScratch_, infoScratch_);
+    if (!device->ReadConfiguration()) return;
+    devices_[deviceCount_++] = std::move(device);
+}
+
 int CQuillonDoc::ScanDevices() {
     report_ = {};
-    for (const std::string& path : ScanPaths()) {
-        inquiryScratch_.fill(0);
-        infoScratch_.bytes.fill(0);
-        OpenFailure why = OpenFailure::None;
-        if (ProbeBridge(transport_, path, inquiryScratch_, infoScratch_, &why) != 1) {
-            if (why == OpenFailure::PermissionDenied) ++report_.pathsRefused;
-            continue;
-        }
-        if (IsListed(infoScratch_)) continue;
-        if (deviceCount_ >= kMaxDevices) {
-            // The list holds 16 bridges; later ones are left out rather than stored past the end.
-            ++report_.bridgesIgnored;
-            continue;
-        }
-        auto device = std::make_unique<BridgeDevice>(transport_);
-        device->Path = path;
-        device->Identify(inquiryScratch_, infoScratch_);
-        if (!device->ReadConfiguration()) continue;
-        devices_[deviceCount_++] = std::move(device);
+    const auto& paths = ScanPaths();
+    if (mode_ == ScanMode::Sequential) {
+        for (const std::string& path : paths) Settle(path, Probe(path));
+        return 1;
     }
+    const std::vector<ProbeOutcome> outcomes = ProbeAllConcurrently();
+    for (std::size_t i = 0; i < paths.size(); ++i) Settle(paths[i], outcomes[i]);
     return 1;
 }
 

@@ -17,9 +17,15 @@ struct ScanReport {
     unsigned bridgesIgnored = 0;   // distinct bridges found after the list was full
 };
 
+// How a scan probes the 48 paths. Both give the same list; concurrent probing costs about one
+// time-out when devices hang instead of one per hung path.
+enum class ScanMode { Sequential, Concurrent };
+
 // The document: the bridges present and the firmware buffer.
 class CQuillonDoc {
 public:
+    static constexpr unsigned kProbeThreads = 16;
+
     static constexpr std::size_t kMaxDevices = 16;
     static constexpr std::size_t kFirmwareBufferSize = 262144;
 
@@ -43,6 +49,8 @@ public:
     // Probes the 48 paths in order and appends the new bridges; always 1.
     int ScanDevices();
 
+    void SetScanMode(ScanMode mode) { mode_ = mode; }
+
     std::uint8_t DeviceCount() const { return deviceCount_; }
     const ScanReport& LastScan() const { return report_; }
     ScsiTransport& Transport() const { return transport_; }
@@ -51,7 +59,16 @@ public:
     const std::uint8_t* FirmwareBuffer() const { return firmwareBuffer_.data(); }
 
 private:
+    struct ProbeOutcome {
+        int isBridge = 0;
+        InquiryData inquiry{};
+        DeviceInfoBlock info{};
+        OpenFailure why = OpenFailure::None;
+    };
     void Clear();
+    ProbeOutcome Probe(const std::string& path) const;
+    std::vector<ProbeOutcome> ProbeAllConcurrently() const;
+    void Settle(const std::string& path, const ProbeOutcome& outcome);
 
     ScsiTransport& transport_;
     std::array<std::unique_ptr<BridgeDevice>, kMaxDevices> devices_;
@@ -60,6 +77,7 @@ private:
     DeviceInfoBlock infoScratch_{};
     std::vector<std::uint8_t> firmwareBuffer_;
     ScanReport report_;
+    ScanMode mode_ = ScanMode::Concurrent;
 };
 
 }  // namespace quillon

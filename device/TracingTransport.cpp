@@ -18,6 +18,11 @@ std::string TracingTransport::FormatRequest(const ScsiRequest& r) {
     return text;
 }
 
+void TracingTransport::Say(const std::string& line) {
+    std::lock_guard lock(mutex_);
+    sink_(line);
+}
+
 ScsiHandle TracingTransport::Open(const std::string& path, OpenFailure* why) {
     OpenFailure local = OpenFailure::None;
     const ScsiHandle h = inner_.Open(path, &local);
@@ -27,21 +32,37 @@ ScsiHandle TracingTransport::Open(const std::string& path, OpenFailure* why) {
                              : local == OpenFailure::PermissionDenied ? "permission denied"
                                                                       : "cannot be opened";
         // Absent paths are the norm during a scan; only say something when one exists.
-        if (local != OpenFailure::NotFound) sink_("open " + path + ": " + reason);
+        if (local != OpenFailure::NotFound) Say("open " + path + ": " + reason);
     } else {
         const PathInfo info = inner_.DescribePath(path);
-        sink_("open " + path + (info.node.empty() ? "" : " (" + info.node + ")"));
+        Say("open " + path + (info.node.empty() ? "" : " (" + info.node + ")"));
+        std::lock_guard lock(mutex_);
+        paths_[h] = path;
     }
     return h;
 }
 
+void TracingTransport::Close(ScsiHandle handle) {
+    {
+        std::lock_guard lock(mutex_);
+        paths_.erase(handle);
+    }
+    inner_.Close(handle);
+}
+
 int TracingTransport::Execute(ScsiHandle handle, ScsiRequest& request) {
     const int ok = inner_.Execute(handle, request);
-    std::string line = "  " + FormatRequest(request) + " -> " + (ok ? "done" : "failed");
+    std::string path;
+    {
+        std::lock_guard lock(mutex_);
+        if (auto it = paths_.find(handle); it != paths_.end()) path = it->second;
+    }
+    // Probes run side by side, so every line names its path.
+    std::string line = path + ": " + FormatRequest(request) + " -> " + (ok ? "done" : "failed");
     if (!request.diagnostics.transportError.empty()) line += " (" + request.diagnostics.transportError + ")";
     const std::string outcome = DescribeOutcome(request.diagnostics);
     if (!outcome.empty()) line += ", " + outcome;
-    sink_(line);
+    Say(line);
     return ok;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "device/ScsiTransport.h"
@@ -15,15 +17,19 @@ public:
 
     ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) override;
     int Execute(ScsiHandle handle, ScsiRequest& request) override;
-    void Close(ScsiHandle handle) override { inner_.Close(handle); }
+    void Close(ScsiHandle handle) override;
     PathInfo DescribePath(const std::string& path) const override { return inner_.DescribePath(path); }
 
     // "3C 01 00 00 00 00 00 00 40 00 in 64 bytes"
     static std::string FormatRequest(const ScsiRequest& request);
 
 private:
+    void Say(const std::string& line);
+
     ScsiTransport& inner_;
     Sink sink_;
+    std::mutex mutex_;  // probes run on several threads; keep each line whole
+    std::map<ScsiHandle, std::string> paths_;
 };
 
 }  // namespace quillon

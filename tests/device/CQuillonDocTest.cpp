@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <set>
+
 #include "device/ScanList.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/support/FakeClock.h"
@@ -133,6 +136,74 @@ TEST(CQuillonDoc, FirmwareBufferIs256KiB) {
     ASSERT_NE(doc.FirmwareBuffer(), nullptr);
     doc.FirmwareBuffer()[CQuillonDoc::kFirmwareBufferSize - 1] = 1;  // within bounds (ASan checks)
     EXPECT_EQ(CQuillonDoc::kFirmwareBufferSize, 262144u);
+}
+
+}  // namespace
+}  // namespace quillon
+
+namespace quillon {
+namespace {
+
+// Random scenarios: bridges at several paths, shared identities, faults at single paths, hangs,
+// and more bridges than the list holds. Concurrent probing must list exactly what the
+// sequential scan lists.
+std::vector<sim::SimulatedBridge> RandomScenario(std::mt19937& rng) {
+    const auto& paths = ScanPaths();
+    std::uniform_int_distribution<int> pathPick(0, static_cast<int>(paths.size()) - 1);
+    std::uniform_int_distribution<int> count(0, 22), few(1, 3), percent(0, 99);
+    std::vector<sim::SimulatedBridge> bridges;
+    std::set<std::string> taken;
+    const int n = count(rng);
+    for (int i = 0; i < n; ++i) {
+        std::vector<std::string> at;
+        for (int k = few(rng); k > 0; --k) {
+            const std::string p = paths[static_cast<std::size_t>(pathPick(rng))];
+            if (taken.insert(p).second) at.push_back(p);
+        }
+        if (at.empty()) continue;
+        // Now and then two records share an identity, as one bridge seen through two buses would.
+        const auto id = static_cast<std::uint8_t>(percent(rng) < 15 ? 0 : i + 1);
+        const std::uint8_t chips[] = {0x02, 0x03, 0x06, 0x06, 0x05};
+        auto b = test::MakeBridge("b" + std::to_string(i), at, id, chips[percent(rng) % 5]);
+        for (const std::string& p : at) {
+            const int roll = percent(rng);
+            sim::SimFaults& f = b.pathFaults[p];
+            if (roll < 8) f.fail.insert(sim::SimCommand::ConfigRead);
+            else if (roll < 12) f.fail.insert(sim::SimCommand::Inquiry);
+            else if (roll < 16) f.identifyEmpty = true;
+            else if (roll < 20) f.hang.insert(sim::SimCommand::Identify);
+            else if (roll < 23) f.hang.insert(sim::SimCommand::ConfigRead);
+            else if (roll < 26) f.openDenied = true;
+        }
+        bridges.push_back(std::move(b));
+    }
+    return bridges;
+}
+
+std::pair<std::vector<std::string>, std::vector<std::string>> Scan(const std::vector<sim::SimulatedBridge>& bridges,
+                                                                   ScanMode mode, ScanReport& report) {
+    test::FakeClock clock;
+    sim::SimulatedTransport t(bridges, clock);
+    CQuillonDoc doc(t);
+    doc.SetScanMode(mode);
+    doc.OnNewDocument();
+    report = doc.LastScan();
+    std::vector<std::string> descriptions;
+    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) descriptions.push_back(doc.GetDevice(i)->DescriptionText());
+    return {ListedPaths(doc), descriptions};
+}
+
+TEST(CQuillonDoc, ConcurrentScanListsWhatTheSequentialScanLists) {
+    std::mt19937 rng(20261215);
+    for (int round = 0; round < 200; ++round) {
+        const auto bridges = RandomScenario(rng);
+        ScanReport seqReport, conReport;
+        const auto sequential = Scan(bridges, ScanMode::Sequential, seqReport);
+        const auto concurrent = Scan(bridges, ScanMode::Concurrent, conReport);
+        ASSERT_EQ(sequential, concurrent) << "round " << round;
+        ASSERT_EQ(seqReport.pathsRefused, conReport.pathsRefused) << "round " << round;
+        ASSERT_EQ(seqReport.bridgesIgnored, conReport.bridgesIgnored) << "round " << round;
+    }
 }
 
 }  // namespace
