@@ -1,0 +1,215 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTreeWidget>
+#include <functional>
+
+#include "tests/toolkit/SampleTemplate.h"
+#include "ui/toolkit/ControlHost.h"
+#include "ui/toolkit/Dialog.h"
+#include "ui/toolkit/EditControl.h"
+#include "ui/toolkit/ProgressControl.h"
+#include "ui/toolkit/UpDownControl.h"
+
+namespace quillon::ui {
+namespace {
+
+using testing::SampleTemplate;
+
+class ControlHostTest : public ::testing::Test {
+protected:
+    DialogTemplate tmpl_ = SampleTemplate();
+    Dialog dlg_{tmpl_};
+};
+
+TEST_F(ControlHostTest, CreatesEveryControlInTemplateOrderWithItsKindAndState) {
+    ASSERT_EQ(dlg_.Controls().size(), tmpl_.controls.size());
+    const std::function<bool(QWidget*)> isKind[] = {
+        [](QWidget* w) {
+            auto* b = dynamic_cast<QPushButton*>(w);
+            return b && !b->isDefault();
+        },
+        [](QWidget* w) {
+            auto* b = dynamic_cast<QPushButton*>(w);
+            return b && b->isDefault();
+        },
+        [](QWidget* w) { return dynamic_cast<EditControl*>(w) != nullptr; },
+        [](QWidget* w) { return dynamic_cast<QCheckBox*>(w) != nullptr; },
+        [](QWidget* w) { return dynamic_cast<QRadioButton*>(w) != nullptr; },
+        [](QWidget* w) { return dynamic_cast<QGroupBox*>(w) != nullptr; },
+        [](QWidget* w) { return dynamic_cast<QLabel*>(w) != nullptr; },
+        [](QWidget* w) { return dynamic_cast<QLabel*>(w) != nullptr; },
+        [](QWidget* w) {
+            auto* c = dynamic_cast<QComboBox*>(w);
+            return c && !c->isEditable();
+        },
+        [](QWidget* w) { return dynamic_cast<QTreeWidget*>(w) != nullptr; },
+        [](QWidget* w) { return dynamic_cast<ProgressControl*>(w) != nullptr; },
+        [](QWidget* w) { return dynamic_cast<UpDownControl*>(w) != nullptr; },
+    };
+    for (std::size_t i = 0; i < tmpl_.controls.size(); ++i) {
+        const ControlTemplate& c = tmpl_.controls[i];
+        QWidget* w = dlg_.Controls()[i];
+        EXPECT_TRUE(isKind[static_cast<int>(c.kind)](w)) << "control " << i << " id " << c.id;
+        EXPECT_EQ(w->isEnabled(), !c.disabled) << "control " << i << " id " << c.id;
+        if (c.id != kNoId) {
+            EXPECT_EQ(dlg_.Control(c.id), w) << c.id;
+        }
+    }
+    EXPECT_EQ(dlg_.Control(4242), nullptr);
+    EXPECT_EQ(dlg_.Edit(1001), nullptr);  // a list is not an edit
+}
+
+TEST_F(ControlHostTest, PlacesControlsAtTheirTemplateRectangles) {
+    const DialogUnits& u = dlg_.Units();
+    EXPECT_EQ(dlg_.size(), u.ToPixels(230, 190));
+    EXPECT_EQ(dlg_.Control(1004)->geometry(), u.ToPixels(DluRect{70, 50, 52, 12}));
+    EXPECT_EQ(dlg_.Control(1)->geometry(), u.ToPixels(DluRect{55, 168, 50, 14}));
+    EXPECT_EQ(dlg_.Control(1005)->geometry(), u.ToPixels(DluRect{14, 76, 140, 10}));
+
+    // A drop-down list's template height is that of the dropped list; the box itself is one line.
+    const QRect list = dlg_.Control(1001)->geometry();
+    EXPECT_EQ(list.topLeft(), QPoint(u.X(70), u.Y(14)));
+    EXPECT_EQ(list.width(), u.X(70));
+    EXPECT_LT(list.height(), u.Y(60));
+    EXPECT_EQ(dlg_.ComboBox(1001)->count(), 2);
+    EXPECT_EQ(dlg_.ComboBox(1001)->itemText(1), "Span");
+}
+
+TEST_F(ControlHostTest, UpDownSitsAtItsBuddysRightEdge) {
+    const DialogUnits& u = dlg_.Units();
+    UpDownControl* upDown = dlg_.UpDown(1003);
+    ASSERT_NE(upDown, nullptr);
+    EXPECT_EQ(upDown->Buddy(), dlg_.Edit(1002));
+    const QRect buddy = dlg_.Control(1002)->geometry();
+    const QRect arrows = upDown->geometry();
+    EXPECT_EQ(arrows.left(), buddy.right() + 1);
+    EXPECT_EQ(arrows.top(), buddy.top());
+    EXPECT_EQ(arrows.height(), buddy.height());
+    EXPECT_EQ(arrows.width(), u.X(11));
+    EXPECT_EQ(buddy.width() + arrows.width(), u.X(40));  // the buddy gives up the arrows' width
+}
+
+TEST_F(ControlHostTest, TabOrderFollowsTheTemplateOverTabStopsOnly) {
+    std::vector<int> expected;
+    for (const ControlTemplate& c : tmpl_.controls) {
+        const bool stop = c.kind != ControlKind::Label && c.kind != ControlKind::GroupBox &&
+                          c.kind != ControlKind::Icon && c.kind != ControlKind::ProgressBar &&
+                          c.kind != ControlKind::UpDown;
+        if (stop) expected.push_back(c.id);
+    }
+    QWidget* first = dlg_.Control(expected.front());
+    std::vector<int> chain;
+    QWidget* w = first;
+    do {
+        if (w->focusPolicy() & Qt::TabFocus) {
+            const int id = dlg_.IdOf(w);
+            if (id != kNoId && dlg_.Control(id) == w) chain.push_back(id);
+        }
+        w = w->nextInFocusChain();
+    } while (w != first);
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(ControlHostTest, RadioGroupsFollowTheTemplateNotTheWindow) {
+    dlg_.SetRadioIndex(1006, 1);
+    dlg_.SetRadioIndex(1008, 0);
+    EXPECT_EQ(dlg_.RadioIndex(1006), 1);
+    EXPECT_EQ(dlg_.RadioIndex(1008), 0);
+
+    EXPECT_TRUE(dlg_.Click(1006));
+    EXPECT_EQ(dlg_.RadioIndex(1006), 0);
+    EXPECT_FALSE(dlg_.IsChecked(1007));
+    EXPECT_EQ(dlg_.RadioIndex(1008), 0);  // the other group is untouched
+
+    dlg_.SetRadioIndex(1006, -1);
+    EXPECT_EQ(dlg_.RadioIndex(1006), -1);
+    EXPECT_FALSE(dlg_.IsChecked(1006));
+    EXPECT_FALSE(dlg_.IsChecked(1007));
+}
+
+TEST_F(ControlHostTest, GroupBoxesLieBehindTheControlsTheySurround) {
+    // The group boxes come last in the template; a click inside them must still reach the controls.
+    for (int id : {1002, 1005, 1006}) {
+        QWidget* control = dlg_.Control(id);
+        QWidget* hit = dlg_.childAt(control->geometry().center());
+        ASSERT_NE(hit, nullptr) << id;
+        EXPECT_EQ(dlg_.IdOf(hit), id);
+    }
+}
+
+TEST_F(ControlHostTest, ListsStartWithoutSelection) {
+    EXPECT_EQ(dlg_.Selection(1001), -1);
+    dlg_.SetSelection(1001, 1);
+    EXPECT_EQ(dlg_.Selection(1001), 1);
+    dlg_.SetSelection(1001, 7);  // no such entry: no selection, as on Windows
+    EXPECT_EQ(dlg_.Selection(1001), -1);
+}
+
+TEST_F(ControlHostTest, LabelsShowAmpersandsAsWindowsStaticTextDoes) {
+    EXPECT_EQ(dynamic_cast<QLabel*>(dlg_.Controls()[14])->text(), "RAID Type:");
+    EXPECT_EQ(dlg_.Text(1014), "Stripe & Size:");
+    EXPECT_EQ(dlg_.Text(1016), "A&&B");  // no-prefix style: as typed
+}
+
+TEST_F(ControlHostTest, StateHelpersActOnTheControlOfTheId) {
+    dlg_.Enable(1004);
+    EXPECT_TRUE(dlg_.IsEnabled(1004));
+    dlg_.Enable(1002, false);
+    EXPECT_FALSE(dlg_.IsEnabled(1002));
+    EXPECT_TRUE(dlg_.IsEnabled(1003));  // the up-down keeps its own state
+
+    dlg_.SetReadOnly(1002);
+    EXPECT_TRUE(dlg_.IsReadOnly(1002));
+    dlg_.SetReadOnly(1002, false);
+    EXPECT_FALSE(dlg_.IsReadOnly(1002));
+
+    dlg_.Show(1013, false);
+    EXPECT_FALSE(dlg_.IsShown(1013));
+    dlg_.Show(1013);
+    EXPECT_TRUE(dlg_.IsShown(1013));
+
+    dlg_.SetCheck(1005, true);
+    EXPECT_TRUE(dlg_.IsChecked(1005));
+    dlg_.SetCheck(1005, false);
+    EXPECT_FALSE(dlg_.IsChecked(1005));
+
+    dlg_.SetText(1002, "12");
+    EXPECT_EQ(dlg_.Text(1002), "12");
+    dlg_.SetText(1015, "Order");
+    EXPECT_EQ(dlg_.Text(1015), "Order");
+
+    dlg_.Focus(1012);  // disabled: cannot take the focus
+    EXPECT_EQ(dlg_.FocusedId(), kNoId);
+    dlg_.Enable(1002);
+    dlg_.Focus(1002);
+    EXPECT_EQ(dlg_.FocusedId(), 1002);
+}
+
+TEST_F(ControlHostTest, TheUserCannotActOnDisabledOrHiddenControls) {
+    int clicks = 0;
+    dlg_.MapCommand(1012, [&] { ++clicks; });
+    EXPECT_FALSE(dlg_.Click(1012));  // created disabled
+    dlg_.Enable(1012);
+    dlg_.Show(1012, false);
+    EXPECT_FALSE(dlg_.Click(1012));
+    dlg_.Show(1012);
+    EXPECT_TRUE(dlg_.Click(1012));
+    EXPECT_EQ(clicks, 1);
+
+    EXPECT_FALSE(dlg_.Click(1008));  // a disabled radio button stays unchecked
+    EXPECT_FALSE(dlg_.IsChecked(1008));
+    EXPECT_FALSE(dlg_.Type(1004, "x"));
+    EXPECT_EQ(dlg_.Text(1004), "");
+    dlg_.Enable(1004);
+    dlg_.SetReadOnly(1004);
+    EXPECT_FALSE(dlg_.Type(1004, "x"));
+}
+
+}  // namespace
+}  // namespace quillon::ui

@@ -1,0 +1,129 @@
+#include "ui/toolkit/DataExchange.h"
+
+#include <QString>
+#include <climits>
+
+#include "common/UserPrompt.h"
+#include "ui/toolkit/ControlHost.h"
+#include "ui/toolkit/EditControl.h"
+
+namespace quillon::ui {
+
+namespace {
+
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
+
+std::string Fill(const char* pattern, int first) {
+    return QString::fromLatin1(pattern).arg(first).toStdString();
+}
+
+std::string Fill(const char* pattern, int first, int second) {
+    return QString::fromLatin1(pattern).arg(first).arg(second).toStdString();
+}
+
+}  // namespace
+
+bool ParseMfcInt(std::string_view text, int& value) {
+    std::size_t i = 0;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    const std::size_t digitsFrom = i;
+    long long magnitude = 0;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+        if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (text[i] - '0');
+        ++i;
+    }
+    if (i == digitsFrom) return false;
+    while (i < text.size() && IsBlank(text[i])) ++i;
+    if (i != text.size()) return false;
+    const long long signedValue = negative ? -magnitude : magnitude;
+    value =
+        static_cast<int>(signedValue < INT_MIN ? INT_MIN : (signedValue > INT_MAX ? INT_MAX : signedValue));
+    return true;
+}
+
+void DataExchange::BindInt(int id, int& value) {
+    bindings_.push_back({Kind::Int, id, &value});
+}
+
+void DataExchange::BindInt(int id, int& value, int min, int max) {
+    bindings_.push_back({Kind::Int, id, &value, nullptr, true, min, max});
+}
+
+void DataExchange::BindText(int id, std::string& value, int maxChars) {
+    bindings_.push_back({Kind::Text, id, nullptr, &value, false, 0, 0, maxChars});
+}
+
+void DataExchange::BindIndex(int id, int& index) {
+    bindings_.push_back({Kind::Index, id, &index});
+}
+
+void DataExchange::BindRadio(int firstId, int& index) {
+    bindings_.push_back({Kind::Radio, firstId, &index});
+}
+
+bool DataExchange::Run(ControlHost& host, bool saveAndValidate, UserPrompt& prompt) const {
+    for (const Binding& b : bindings_) {
+        if (!(saveAndValidate ? Read(host, b, prompt) : Show(host, b))) return false;
+    }
+    return true;
+}
+
+bool DataExchange::Show(ControlHost& host, const Binding& b) const {
+    switch (b.kind) {
+        case Kind::Int:
+            host.SetText(b.id, std::to_string(*b.number));
+            break;
+        case Kind::Text:
+            host.SetText(b.id, *b.text);
+            if (b.maxChars > 0) host.SetLimit(b.id, b.maxChars);
+            break;
+        case Kind::Index:
+            host.SetSelection(b.id, *b.number);
+            break;
+        case Kind::Radio:
+            host.SetRadioIndex(b.id, *b.number);
+            break;
+    }
+    return true;
+}
+
+bool DataExchange::Read(ControlHost& host, const Binding& b, UserPrompt& prompt) const {
+    std::string refusal;
+    switch (b.kind) {
+        case Kind::Int: {
+            int value = 0;
+            if (!ParseMfcInt(host.Text(b.id), value)) {
+                refusal = "Please enter an integer.";
+                break;
+            }
+            *b.number = value;
+            if (b.ranged && (value < b.min || value > b.max)) {
+                refusal = Fill("Please enter an integer between %1 and %2.", b.min, b.max);
+            }
+            break;
+        }
+        case Kind::Text:
+            *b.text = host.Text(b.id);
+            if (b.maxChars > 0 && QString::fromStdString(*b.text).size() > b.maxChars) {
+                refusal = Fill("Please enter no more than %1 characters.", b.maxChars);
+            }
+            break;
+        case Kind::Index:
+            *b.number = host.Selection(b.id);
+            break;
+        case Kind::Radio:
+            *b.number = host.RadioIndex(b.id);
+            break;
+    }
+    if (refusal.empty()) return true;
+    prompt.Message(refusal, MessageIcon::Error);
+    host.Focus(b.id);
+    if (EditControl* edit = host.Edit(b.id)) edit->selectAll();
+    return false;
+}
+
+}  // namespace quillon::ui

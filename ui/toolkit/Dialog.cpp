@@ -1,0 +1,95 @@
+#include "ui/toolkit/Dialog.h"
+
+#include <QKeyEvent>
+#include <QPushButton>
+
+#include "ui/toolkit/UiServices.h"
+
+namespace quillon::ui {
+
+namespace {
+
+Qt::WindowFlags FlagsFor(const DialogTemplate& tmpl) {
+    Qt::WindowFlags flags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+    if (tmpl.systemMenu) flags |= Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    return flags;
+}
+
+}  // namespace
+
+Dialog::Dialog(const DialogTemplate& tmpl, QWidget* parent)
+    : QDialog(parent, FlagsFor(tmpl)), ControlHost(static_cast<QWidget&>(*this), tmpl) {
+    setWindowTitle(QString::fromStdString(tmpl.caption));
+    setFixedSize(ClientSize());
+    setSizeGripEnabled(false);
+}
+
+int Dialog::DoModal() {
+    ended_ = false;
+    setResult(0);
+    OnInitDialog();
+    return Modal().RunModal(*this);
+}
+
+void Dialog::Create() {
+    ended_ = false;
+    OnInitDialog();
+}
+
+void Dialog::EndDialog(int result) {
+    ended_ = true;
+    done(result);
+}
+
+void Dialog::OnInitDialog() {
+    UpdateData(false);
+}
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) EndDialog(IdOk);
+}
+
+void Dialog::OnCancel() {
+    EndDialog(IdCancel);
+}
+
+bool Dialog::OnUnmappedCommand(int id) {
+    if (id == IdOk) {
+        OnOK();
+        return true;
+    }
+    if (id == IdCancel) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+void Dialog::reject() {
+    SendCommand(IdCancel);
+}
+
+void Dialog::keyPressEvent(QKeyEvent* event) {
+    const bool plain = event->modifiers() == Qt::NoModifier ||
+                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
+    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // The default button: the template's, or the push button that has the focus. Without one,
+        // Enter is the OK command.
+        for (QWidget* w : Controls()) {
+            auto* b = dynamic_cast<QPushButton*>(w);
+            if (b && b->isDefault() && b->isVisibleTo(this)) {
+                if (b->isEnabled()) b->click();
+                return;
+            }
+        }
+        SendCommand(IdOk);
+        return;
+    }
+    if (plain && event->key() == Qt::Key_Escape) {
+        SendCommand(IdCancel);
+        return;
+    }
+    QDialog::keyPressEvent(event);
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+class QWidget;
+
+namespace quillon::ui {
+
+// The Open and Save As dialogs. Filters are written as the program has them, in the Windows form
+// "Firmware Binary File (*.upd)|*.upd||". The answer is the full path chosen, or nothing when the
+// user cancels.
+class FileChooser {
+public:
+    virtual ~FileChooser() = default;
+    // The chosen file need not exist.
+    virtual std::optional<std::string> ChooseOpen(const std::string& filter, QWidget* parent) = 0;
+    // The user confirms before an existing file is overwritten.
+    virtual std::optional<std::string> ChooseSave(const std::string& filter, QWidget* parent) = 0;
+};
+
+}  // namespace quillon::ui

@@ -1,0 +1,35 @@
+#include "ui/toolkit/GroupBoxControl.h"
+
+#include <QPainter>
+#include <QStyle>
+#include <algorithm>
+
+namespace quillon::ui {
+
+GroupBoxControl::GroupBoxControl(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setFocusPolicy(Qt::NoFocus);
+}
+
+void GroupBoxControl::paintEvent(QPaintEvent*) {
+    QPainter painter(this);
+    const QFontMetrics fm(font());
+
+    // The styles' own group frame makes room for a title above it, so the line is drawn here, in the
+    // outline colour of Qt's Fusion style.
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(palette().color(QPalette::Window).darker(140));
+    painter.drawRoundedRect(QRectF(rect().adjusted(0, fm.height() / 2, -1, -1)).translated(0.5, 0.5), 2, 2);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+
+    if (title().isEmpty()) return;
+    const int gap = 2;
+    const QString text = title();
+    const int textWidth = fm.horizontalAdvance(QString(text).remove(u'&')) + 2 * gap;
+    const QRect textRect(fm.averageCharWidth() + 1, 0, std::min(textWidth, width()), fm.height());
+    painter.fillRect(textRect, palette().brush(QPalette::Window));
+    style()->drawItemText(&painter, textRect, Qt::AlignCenter | Qt::TextHideMnemonic, palette(), isEnabled(),
+                          text, QPalette::WindowText);
+}
+
+}  // namespace quillon::ui

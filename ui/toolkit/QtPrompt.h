@@ -1,0 +1,35 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "common/UserPrompt.h"
+
+class QMessageBox;
+class QWidget;
+
+namespace quillon::ui {
+
+// The caption of every message box: the application's title.
+inline constexpr const char* kApplicationTitle = "Quillon";
+
+// Message boxes: modal, captioned with the application's title, the text shown as written.
+class QtPrompt final : public UserPrompt {
+public:
+    // Boxes belong to owner; without one, to the active modal dialog or else the active window.
+    explicit QtPrompt(QWidget* owner = nullptr) : owner_(owner) {}
+
+    void Message(const std::string& text, MessageIcon icon) override;
+    bool Confirm(const std::string& text) override;
+
+    // The box, ready to exec(): an OK button, or OK and Cancel when asking.
+    static std::unique_ptr<QMessageBox> BuildBox(const std::string& text, MessageIcon icon, bool okCancel,
+                                                 QWidget* parent);
+
+private:
+    QWidget* Owner() const;
+
+    QWidget* owner_;
+};
+
+}  // namespace quillon::ui

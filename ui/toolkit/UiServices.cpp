@@ -1,0 +1,61 @@
+#include "ui/toolkit/UiServices.h"
+
+#include <utility>
+
+#include "ui/toolkit/QtFileChooser.h"
+#include "ui/toolkit/QtPrompt.h"
+
+namespace quillon::ui {
+
+namespace {
+
+UserPrompt* gPrompt = nullptr;
+FileChooser* gFiles = nullptr;
+ModalRunner* gModal = nullptr;
+
+}  // namespace
+
+UserPrompt& Prompt() {
+    static QtPrompt real;
+    return gPrompt ? *gPrompt : real;
+}
+
+FileChooser& Files() {
+    static QtFileChooser real;
+    return gFiles ? *gFiles : real;
+}
+
+ModalRunner& Modal() {
+    static ExecModalRunner real;
+    return gModal ? *gModal : real;
+}
+
+UserPrompt* SetPrompt(UserPrompt* prompt) {
+    return std::exchange(gPrompt, prompt);
+}
+FileChooser* SetFileChooser(FileChooser* files) {
+    return std::exchange(gFiles, files);
+}
+ModalRunner* SetModalRunner(ModalRunner* modal) {
+    return std::exchange(gModal, modal);
+}
+
+ScopedServices::ScopedServices(UserPrompt* prompt, FileChooser* files, ModalRunner* modal)
+    : prompt_(nullptr),
+      files_(nullptr),
+      modal_(nullptr),
+      setPrompt_(prompt),
+      setFiles_(files),
+      setModal_(modal) {
+    if (setPrompt_) prompt_ = SetPrompt(prompt);
+    if (setFiles_) files_ = SetFileChooser(files);
+    if (setModal_) modal_ = SetModalRunner(modal);
+}
+
+ScopedServices::~ScopedServices() {
+    if (setPrompt_) SetPrompt(prompt_);
+    if (setFiles_) SetFileChooser(files_);
+    if (setModal_) SetModalRunner(modal_);
+}
+
+}  // namespace quillon::ui
