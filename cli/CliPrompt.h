@@ -12,8 +12,9 @@ namespace quillon::cli {
 // each text exactly as the core words it. Questions are asked as y/N on a terminal; without
 // one nobody can answer, so the answer is no unless the caller said yes in advance.
 class CliPrompt final : public UserPrompt {
-public:
-    CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, bool interactive, bool assumeYes = false);
+  public:
+    CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, bool interactive,
+              bool assumeYes = false);
     // Interactive when stdin is a terminal.
     explicit CliPrompt(CliContext& ctx, bool assumeYes = false);
 
@@ -23,7 +24,7 @@ public:
     // Whether an error message has been shown, so a command can pick its exit status.
     bool ErrorShown() const { return errorShown_; }
 
-private:
+  private:
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;

@@ -16,16 +16,18 @@ namespace {
 
 // The file named on the command line stands in for the file dialogs.
 class NamedFile final : public FileChooser {
-public:
+  public:
     explicit NamedFile(std::string path) : path_(std::move(path)) {}
     std::optional<std::string> ChooseSaveFile() override { return path_; }
     std::optional<std::string> ChooseOpenFile() override { return path_; }
 
-private:
+  private:
     std::string path_;
 };
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string Hex(std::uint32_t value, int digits) {
     char text[16];
@@ -41,11 +43,13 @@ std::string ModesText(std::uint32_t mask) {
     return one("PIO", m.PIO) + ", " + one("DMA", m.DMA) + ", " + one("UDMA", m.UDMA);
 }
 
-std::string FlagText(bool set) { return set ? "this block" : "the ATA/ATAPI device"; }
+std::string FlagText(bool set) {
+    return set ? "this block" : "the ATA/ATAPI device";
+}
 
 // One line per field that the write would change, in the words `show` uses.
-void PrintChanges(std::ostream& out, const WorkingValues& before, const WorkingValues& after, const ConfigBlock& old,
-                  const ConfigBlock& next) {
+void PrintChanges(std::ostream& out, const WorkingValues& before, const WorkingValues& after,
+                  const ConfigBlock& old, const ConfigBlock& next) {
     int changes = 0;
     const auto line = [&](const char* name, const std::string& from, const std::string& to) {
         if (from == to) return;
@@ -84,11 +88,15 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
     CliPrompt prompt(ctx);
     NamedFile chooser(file);
     ProfileFile store;
-    const SaveResult r = OnSaveConfigFile(editor.Values, ControlsShowing(editor.Values), chooser, store, prompt);
+    const SaveResult r =
+        OnSaveConfigFile(editor.Values, ControlsShowing(editor.Values), chooser, store, prompt);
     switch (r.outcome) {
-        case SaveOutcome::Saved: return kExitOk;
-        case SaveOutcome::Invalid: return kExitRefused;
-        default: return kExitFailed;
+        case SaveOutcome::Saved:
+            return kExitOk;
+        case SaveOutcome::Invalid:
+            return kExitRefused;
+        default:
+            return kExitFailed;
     }
 }
 
@@ -106,7 +114,8 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
     NamedFile chooser(file);
     ProfileFile store;
     const WorkingValues before = editor.Values;
-    if (OnLoadConfigFile(editor.Values, chooser, store, prompt).outcome != LoadOutcome::Loaded) return kExitRefused;
+    if (OnLoadConfigFile(editor.Values, chooser, store, prompt).outcome != LoadOutcome::Loaded)
+        return kExitRefused;
     if (!dryRun) return ApplyEditor(ctx, editor, prompt);
 
     const ValidationResult valid = ValidateAll(editor.Values, ControlsShowing(editor.Values));
@@ -159,7 +168,8 @@ int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt
 }
 
 Command RegisterConfigCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("config", "Save a bridge's configuration to a text file, or load one into it");
+    auto* cmd =
+        app.add_subcommand("config", "Save a bridge's configuration to a text file, or load one into it");
     cmd->require_subcommand(1);
 
     struct Args {
@@ -168,7 +178,8 @@ Command RegisterConfigCommand(CLI::App& app, CliContext& ctx) {
     };
     auto args = std::make_shared<Args>();
 
-    auto* save = cmd->add_subcommand("save", "Write the bridge's values to FILE (an existing file is updated)");
+    auto* save =
+        cmd->add_subcommand("save", "Write the bridge's values to FILE (an existing file is updated)");
     save->add_option("DEVICE", args->device, "Index, path or unique id (see list)")->required();
     save->add_option("FILE", args->file, "Configuration text file")->required();
 

@@ -58,7 +58,9 @@ int RunRaid(CliContext& ctx, const RaidArgs& a) {
         std::string name;
         while (std::getline(list, name, ',')) {
             const auto slot = SlotFromName(name);
-            if (!slot) return Usage(ctx, "unknown slot \"" + name + "\" (c0-master, c0-slave, c1-master, c1-slave, n/a)");
+            if (!slot)
+                return Usage(ctx,
+                             "unknown slot \"" + name + "\" (c0-master, c0-slave, c1-master, c1-slave, n/a)");
             slots.push_back(*slot);
         }
         if (slots.empty() || slots.size() > 4) return Usage(ctx, "--order takes 1 to 4 slots");
@@ -112,7 +114,8 @@ Command RegisterRaidCommand(CLI::App& app, CliContext& ctx) {
     cmd->add_option("DEVICE", a->device, "Index, path or unique id (see list)")->required();
     cmd->add_option("--type", a->type, "none or span; without it the stored type stays");
     cmd->add_option("--drives", a->drives, "Number of drives (span: 2 to 4)");
-    cmd->add_option("--order", a->order, "Member slots in order: c0-master, c0-slave, c1-master, c1-slave, n/a");
+    cmd->add_option("--order", a->order,
+                    "Member slots in order: c0-master, c0-slave, c1-master, c1-slave, n/a");
     cmd->add_option("--stripe", a->stripe, "Stripe size in bytes (stored types 41h and 43h only)");
     return {cmd, [&ctx, a] { return RunRaid(ctx, *a); }};
 }

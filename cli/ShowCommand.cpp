@@ -23,7 +23,9 @@ std::string Hex(std::uint32_t value, int digits) {
     return text;
 }
 
-std::string Quoted(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 std::string ModesText(const TransferModes& m) {
     const auto one = [](const char* kind, const std::optional<int>& mode) {
@@ -53,7 +55,9 @@ std::string PayloadText(std::uint8_t units) {
     return text;
 }
 
-json Mode(const std::optional<int>& m) { return m ? json(*m) : json(nullptr); }
+json Mode(const std::optional<int>& m) {
+    return m ? json(*m) : json(nullptr);
+}
 
 json ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, const WorkingValues& v, bool hex) {
     const TransferModes master = DecodeTransferModes(v.MasterModes);
@@ -104,7 +108,8 @@ json ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, const Workin
     return j;
 }
 
-void PrintText(std::ostream& out, const BridgeDevice& d, int index, const ConfigBlock& b, const WorkingValues& v) {
+void PrintText(std::ostream& out, const BridgeDevice& d, int index, const ConfigBlock& b,
+               const WorkingValues& v) {
     const auto row = [&out](const char* name, const std::string& value) {
         out << "  " << std::left << std::setw(20) << name << value << '\n';
     };
@@ -119,14 +124,18 @@ void PrintText(std::ostream& out, const BridgeDevice& d, int index, const Config
     row("Model ID:", v.ModelIDText);
     row("Product ID:", Hex(b.GetProductID(), 4));
     out << "Texts\n";
-    const auto from = [](bool set) { return set ? " (used: from this block)" : " (not used: from the ATA/ATAPI device)"; };
+    const auto from = [](bool set) {
+        return set ? " (used: from this block)" : " (not used: from the ATA/ATAPI device)";
+    };
     row("Vendor text:", Quoted(v.VendorText) + from(v.VendorTextFrom));
     row("Master model text:", Quoted(v.MasterModelText) + from(v.ModelTextFrom));
     row("Slave model text:", Quoted(v.SlaveModelText) + from(v.ModelTextFrom));
     row("Source flags:", Hex(b.GetSourceFlags(), 4));
     out << "Drives\n";
-    row("Master modes:", ModesText(DecodeTransferModes(v.MasterModes)) + " (mask " + Hex(v.MasterModes, 8) + ")");
-    row("Slave modes:", ModesText(DecodeTransferModes(v.SlaveModes)) + " (mask " + Hex(v.SlaveModes, 8) + ")");
+    row("Master modes:",
+        ModesText(DecodeTransferModes(v.MasterModes)) + " (mask " + Hex(v.MasterModes, 8) + ")");
+    row("Slave modes:",
+        ModesText(DecodeTransferModes(v.SlaveModes)) + " (mask " + Hex(v.SlaveModes, 8) + ")");
     row("Startup wait time:", std::to_string(v.StartWaitTime) + " seconds");
     row("Read max payload:", PayloadText(v.ReadMaxPayload));
     row("Write max payload:", PayloadText(v.WriteMaxPayload));

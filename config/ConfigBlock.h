@@ -11,7 +11,7 @@ namespace quillon {
 //
 // No virtual destructor: blocks are held by value and never deleted through this base.
 class ConfigBlockBase {
-public:
+  public:
     static constexpr std::size_t kCapacity = 512;
 
     virtual std::uint8_t GetReadMaxPayload() const { return 0; }
@@ -25,7 +25,7 @@ public:
     std::uint8_t* Data() { return data_; }
     const std::uint8_t* Data() const { return data_; }
 
-private:
+  private:
     std::uint8_t data_[kCapacity] = {};
 };
 
@@ -33,7 +33,7 @@ private:
 // stripe size are big-endian; ProductID, SourceFlags and the mode masks little-endian; texts are
 // space-padded without a terminating zero. Bytes no field names travel unchanged.
 class ConfigBlock : public ConfigBlockBase {
-public:
+  public:
     // Byte offsets of the fields.
     static constexpr std::size_t kProductID = 4;
     static constexpr std::size_t kVendorID = 6;

@@ -12,7 +12,7 @@ namespace quillon {
 // and the working values, with the editor's opening and "Apply Changes". The controls are taken
 // to show the working values, as they do after the editor has opened or loaded a file.
 class ConfigEditorSession {
-public:
+  public:
     // Copies the bridge's block; 0 (and nothing attached) while the bridge's ConfigValid is clear.
     int AttachDevice(BridgeDevice& device);
 
@@ -29,7 +29,7 @@ public:
     ConfigBlock Block;
     WorkingValues Values;
 
-private:
+  private:
     BridgeDevice* device_ = nullptr;
 };
 

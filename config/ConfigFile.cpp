@@ -19,25 +19,33 @@ using namespace config_file;
 constexpr std::size_t kEntryCapacity = 32;  // 31 characters and a terminator, as the file reader takes them
 constexpr std::size_t kMaxTextLength = 16;
 
-bool HasLineBreak(const std::string& s) { return s.find_first_of("\r\n") != std::string::npos; }
+bool HasLineBreak(const std::string& s) {
+    return s.find_first_of("\r\n") != std::string::npos;
+}
 
-std::string Flag(bool set) { return set ? "1" : "0"; }
+std::string Flag(bool set) {
+    return set ? "1" : "0";
+}
 
-std::string Payload(std::uint8_t units) { return std::to_string(units * 256); }
+std::string Payload(std::uint8_t units) {
+    return std::to_string(units * 256);
+}
 
 class Reader {
-public:
+  public:
     Reader(ProfileStore& store, const std::string& path) : store_(store), path_(path) {}
     std::string operator()(const char* section, const char* key, const std::string& defaultText) {
         return store_.ReadEntry(path_, section, key, defaultText, kEntryCapacity);
     }
 
-private:
+  private:
     ProfileStore& store_;
     const std::string& path_;
 };
 
-ConfigFileReadResult Fail(const std::string& line) { return {false, line}; }
+ConfigFileReadResult Fail(const std::string& line) {
+    return {false, line};
+}
 
 bool ReadId(const std::string& text, std::size_t digits, std::uint32_t& value) {
     return text.size() == digits && ParseHex(text, value);
@@ -76,9 +84,12 @@ std::string Formatted(const char* format, int a, int b, int c = 0) {
 
 }  // namespace
 
-const char* DefaultVendorIdText() { return QUILLON_DEFAULT_VENDOR_ID; }
+const char* DefaultVendorIdText() {
+    return QUILLON_DEFAULT_VENDOR_ID;
+}
 
-bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store, UserPrompt& prompt) {
+bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store,
+                     UserPrompt& prompt) {
     if (HasLineBreak(v.VendorText) || HasLineBreak(v.MasterModelText) || HasLineBreak(v.SlaveModelText)) {
         prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
         return false;
@@ -132,7 +143,8 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
     WorkingValues next = values;
 
     next.VendorText = read(kVendorName, "VendorText", "Tevano");
-    if (next.VendorText.size() > kMaxTextLength) return Fail("Vendor text can't be more than 16 characters.\n");
+    if (next.VendorText.size() > kMaxTextLength)
+        return Fail("Vendor text can't be more than 16 characters.\n");
     next.MasterModelText = read(kModelName, "MasterModelText", "MERA-6220");
     if (next.MasterModelText.size() > kMaxTextLength)
         return Fail("Master model text can't be more than 16 characters.\n");
@@ -163,7 +175,8 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
     } modes[] = {
         {"MasterPIO", 4, &TransferModes::PIO, &next.MasterModes, "Unsupported PIO mode for master device.\n"},
         {"MasterDMA", 2, &TransferModes::DMA, &next.MasterModes, "Unsupported DMA mode for master device.\n"},
-        {"MasterUDMA", 6, &TransferModes::UDMA, &next.MasterModes, "Unsupported UDMA mode for master device.\n"},
+        {"MasterUDMA", 6, &TransferModes::UDMA, &next.MasterModes,
+         "Unsupported UDMA mode for master device.\n"},
         {"SlavePIO", 4, &TransferModes::PIO, &next.SlaveModes, "Unsupported PIO mode for slave device.\n"},
         {"SlaveDMA", 2, &TransferModes::DMA, &next.SlaveModes, "Unsupported DMA mode for slave device.\n"},
         {"SlaveUDMA", 6, &TransferModes::UDMA, &next.SlaveModes, "Unsupported UDMA mode for slave device.\n"},
@@ -175,14 +188,17 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
     }
 
     const std::int32_t wait = ReadLeadingDecimal(read(kHardwareControl, "StartWaitTime", "2"));
-    if (wait < 2 || wait > 35) return Fail(Formatted("Start wait time must be in between %d and %d seconds.\n", 2, 35));
+    if (wait < 2 || wait > 35)
+        return Fail(Formatted("Start wait time must be in between %d and %d seconds.\n", 2, 35));
     next.StartWaitTime = static_cast<std::uint8_t>(wait);
     if (!ReadPayload(read(kHardwareControl, "ReadMaxPayload", "2048"), next.ReadMaxPayload))
-        return Fail(Formatted("Max read payload must be in between %d and %d bytes, in multiple of %d bytes.\n", 512,
-                              4096, 256));
+        return Fail(
+            Formatted("Max read payload must be in between %d and %d bytes, in multiple of %d bytes.\n", 512,
+                      4096, 256));
     if (!ReadPayload(read(kHardwareControl, "WriteMaxPayload", "2048"), next.WriteMaxPayload))
-        return Fail(Formatted("Max write payload must be in between %d and %d bytes, in multiple of %d bytes.\n",
-                              512, 4096, 256));
+        return Fail(
+            Formatted("Max write payload must be in between %d and %d bytes, in multiple of %d bytes.\n", 512,
+                      4096, 256));
 
     // Rebuilt from clear, including bits that stand for no flag.
     next.VendorTextFrom = next.ModelTextFrom = next.ChipIDHiFrom = false;

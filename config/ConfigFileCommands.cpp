@@ -16,7 +16,8 @@ SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& control
     return {WriteConfigFile(*path, values, store, prompt) ? SaveOutcome::Saved : SaveOutcome::Failed, 0};
 }
 
-LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store, UserPrompt& prompt) {
+LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store,
+                            UserPrompt& prompt) {
     const auto path = chooser.ChooseOpenFile();
     if (!path) return {};
     const ConfigFileReadResult read = ReadConfigFile(*path, values, store);

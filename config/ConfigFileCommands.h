@@ -15,7 +15,7 @@ namespace quillon {
 // an empty initial name and no read-only box. Save asks before it overwrites a file; Open
 // accepts the name of a file that does not exist. Nothing means the user cancelled.
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     virtual std::optional<std::string> ChooseSaveFile() = 0;
     virtual std::optional<std::string> ChooseOpenFile() = 0;
@@ -47,6 +47,7 @@ struct LoadResult {
 // into the identifier texts and the chip ID hi source at once, so the values are consistent
 // before the caller shows them; a failure shows "Configuration file parsing error:" and the
 // failing line, and leaves every value as it was.
-LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store, UserPrompt& prompt);
+LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store,
+                            UserPrompt& prompt);
 
 }  // namespace quillon

@@ -12,7 +12,9 @@ bool ParseId(const std::string& text, std::size_t digits, std::uint32_t& value) 
     return text.size() == digits && ParseHex(text, value);
 }
 
-ValidationResult Fail(const char* message, int focus) { return {false, message, focus}; }
+ValidationResult Fail(const char* message, int focus) {
+    return {false, message, focus};
+}
 
 }  // namespace
 

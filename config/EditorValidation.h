@@ -23,13 +23,13 @@ inline constexpr int kModelTextFromDevice = 1014;
 
 // What the editor's controls hold when its values are read.
 struct EditorControls {
-    std::string VendorText;       // edit 1003
-    std::string VendorIDText;     // edit 1007
-    std::string ChipIDHiText;     // edit 1010
-    std::string ChipIDLoText;     // edit 1012
-    std::string ModelIDText;      // edit 1013
-    std::string MasterModelText;  // edit 1004
-    std::string SlaveModelText;   // edit 1005
+    std::string VendorText;             // edit 1003
+    std::string VendorIDText;           // edit 1007
+    std::string ChipIDHiText;           // edit 1010
+    std::string ChipIDLoText;           // edit 1012
+    std::string ModelIDText;            // edit 1013
+    std::string MasterModelText;        // edit 1004
+    std::string SlaveModelText;         // edit 1005
     bool VendorTextBoxChecked = false;  // box 1008 "Vendor text from ATA/ATAPI device"
     bool ModelTextBoxChecked = false;   // box 1014 "Model text from ATA/ATAPI device"
     int ChipIDHiSource = 0;             // radio group 1009/1011

@@ -91,9 +91,13 @@ std::optional<std::string_view> EntryKey(std::string_view line) {
     return key;
 }
 
-std::string_view EntryValue(std::string_view line) { return Trim(line.substr(line.find('=') + 1)); }
+std::string_view EntryValue(std::string_view line) {
+    return Trim(line.substr(line.find('=') + 1));
+}
 
-bool IsBlank(const Line& l) { return Trim(l.text).empty(); }
+bool IsBlank(const Line& l) {
+    return Trim(l.text).empty();
+}
 
 // Where a section and one of its keys stand; -1 for missing.
 struct Location {
@@ -128,7 +132,9 @@ std::optional<std::string> ReadWholeFile(const fs::path& path) {
     return content.str();
 }
 
-bool HasLineBreak(std::string_view s) { return s.find_first_of("\r\n") != std::string_view::npos; }
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
 
 // The file a write goes to: a symbolic link is followed, so the link itself stays a link.
 fs::path WriteTarget(fs::path path) {
@@ -157,7 +163,8 @@ fs::path TempPathBeside(const fs::path& target, unsigned attempt) {
 
 bool ReplaceFile(const fs::path& target, const std::string& content, bool exists) {
     std::error_code ec;
-    if (exists && (fs::status(target, ec).permissions() & fs::perms::owner_write) == fs::perms::none) return false;
+    if (exists && (fs::status(target, ec).permissions() & fs::perms::owner_write) == fs::perms::none)
+        return false;
     const fs::path temp = TempPathBeside(target, 0);
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -205,13 +212,15 @@ bool ReplaceFile(const fs::path& target, const std::string& content, bool exists
     if (exists) {
         if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
         // Read-only means read-only, even for a user (root) whom the system would let write.
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0) return false;
+        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
+            return false;
     }
     fs::path temp;
     int fd = -1;
     for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
         temp = TempPathBeside(target, attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, exists ? (st.st_mode & 07777) : 0666);
+        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                    exists ? (st.st_mode & 07777) : 0666);
         if (fd < 0 && errno != EEXIST) return false;
     }
     if (fd < 0) return false;
@@ -237,8 +246,9 @@ bool ReplaceFile(const fs::path& target, const std::string& content, bool exists
 
 }  // namespace
 
-std::string ProfileFile::ReadEntry(const std::string& path, const std::string& section, const std::string& key,
-                                   const std::string& defaultText, std::size_t capacity) {
+std::string ProfileFile::ReadEntry(const std::string& path, const std::string& section,
+                                   const std::string& key, const std::string& defaultText,
+                                   std::size_t capacity) {
     const auto cut = [capacity](std::string_view s) {
         return std::string(capacity == 0 ? std::string_view{} : s.substr(0, capacity - 1));
     };

@@ -16,7 +16,7 @@ namespace quillon {
 // a missing folder, or a section, key or value holding a line break (which would add entries of
 // its own) fails the write and leaves the file as it was.
 class ProfileFile final : public ProfileStore {
-public:
+  public:
     std::string ReadEntry(const std::string& path, const std::string& section, const std::string& key,
                           const std::string& defaultText, std::size_t capacity) override;
     bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,

@@ -9,7 +9,7 @@ namespace quillon {
 // Our own ProfileFile implements it everywhere; a Windows build may use the private-profile
 // functions instead.
 class ProfileStore {
-public:
+  public:
     virtual ~ProfileStore() = default;
 
     // The value of `key` in `section`, cut to capacity - 1 characters. `defaultText` (cut the same

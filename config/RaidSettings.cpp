@@ -9,7 +9,8 @@ constexpr char kTooManyDrives[] = "No more than 4 drives are allowed!";
 constexpr char kStripeNotPowerOfTwo[] = "Invalid stripe size: Stripe size must be power of 2!";
 constexpr char kStripeTooSmall[] = "Invalid stripe size: Stripe size must be greater than 128 bytes!";
 constexpr char kStripeTooLarge[] = "Invalid stripe size: Stripe size must be smaller than 65536 bytes!";
-constexpr char kBadDeviceOrder[] = "Invalid Device Order: the selected devices must be different with each other!";
+constexpr char kBadDeviceOrder[] =
+    "Invalid Device Order: the selected devices must be different with each other!";
 
 // The first `n` slots name n different drives and none is "N/A".
 bool DistinctDrives(const std::array<int, 4>& slots, int n) {
@@ -29,7 +30,8 @@ bool DeviceOrderAccepted(const RaidValues& v) {
         case kRaidType42:
             return DistinctDrives(v.Slots, 2);
         default:
-            return v.DriveCount >= 2 && v.DriveCount <= kMaxRaidDrives && DistinctDrives(v.Slots, v.DriveCount);
+            return v.DriveCount >= 2 && v.DriveCount <= kMaxRaidDrives &&
+                   DistinctDrives(v.Slots, v.DriveCount);
     }
 }
 
@@ -37,21 +39,31 @@ bool DeviceOrderAccepted(const RaidValues& v) {
 
 int RaidTypeFromCode(std::uint8_t code, int current) {
     switch (code) {
-        case 0x40: return kRaidSpan;
-        case 0x41: return kRaidType41;
-        case 0x42: return kRaidType42;
-        case 0x43: return kRaidType43;
-        default: return current;
+        case 0x40:
+            return kRaidSpan;
+        case 0x41:
+            return kRaidType41;
+        case 0x42:
+            return kRaidType42;
+        case 0x43:
+            return kRaidType43;
+        default:
+            return current;
     }
 }
 
 std::uint8_t RaidCodeFromType(int type) {
     switch (type) {
-        case kRaidSpan: return 0x40;
-        case kRaidType41: return 0x41;
-        case kRaidType43: return 0x43;
-        case kRaidType42: return 0x42;
-        default: return 0x00;
+        case kRaidSpan:
+            return 0x40;
+        case kRaidType41:
+            return 0x41;
+        case kRaidType43:
+            return 0x43;
+        case kRaidType42:
+            return 0x42;
+        default:
+            return 0x00;
     }
 }
 
@@ -118,7 +130,9 @@ std::optional<RaidControlUpdate> UpdateRaidControls(int type, const RaidValues& 
     return u;
 }
 
-int RaidTypeFromList(int selection, int currentType) { return selection < 0 ? currentType : selection; }
+int RaidTypeFromList(int selection, int currentType) {
+    return selection < 0 ? currentType : selection;
+}
 
 RaidCheckResult CheckRaidValues(const RaidValues& v) {
     if (v.DriveCount > kMaxRaidDrives) return {false, kTooManyDrives, raid_control::kDriveCount};
@@ -142,9 +156,12 @@ RaidCheckResult CheckRaidValues(const RaidValues& v) {
 
 const char* RaidTypeListText(int type) {
     switch (type) {
-        case kRaidNone: return "None RAID";
-        case kRaidSpan: return "Span";
-        default: return nullptr;
+        case kRaidNone:
+            return "None RAID";
+        case kRaidSpan:
+            return "Span";
+        default:
+            return nullptr;
     }
 }
 

@@ -1,8 +1,8 @@
-#include "cli/CliPrompt.h"
-
 #include <gtest/gtest.h>
 
 #include <sstream>
+
+#include "cli/CliPrompt.h"
 
 namespace quillon::cli {
 namespace {

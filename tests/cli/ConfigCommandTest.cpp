@@ -23,13 +23,16 @@ std::string ReadFile(const fs::path& p) {
     return s.str();
 }
 
-void WriteFile(const fs::path& p, const std::string& content) { std::ofstream(p, std::ios::binary) << content; }
+void WriteFile(const fs::path& p, const std::string& content) {
+    std::ofstream(p, std::ios::binary) << content;
+}
 
 class ConfigCommand : public ::testing::Test {
-protected:
+  protected:
     ConfigCommand() {
-        folder_ = fs::temp_directory_path() /
-                  (std::string("quillon-cli-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        folder_ =
+            fs::temp_directory_path() /
+            (std::string("quillon-cli-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(folder_);
         fs::create_directories(folder_);
     }
@@ -112,7 +115,8 @@ TEST_F(ConfigCommand, ParseFailureWritesNothing) {
     const auto before = cli_.Bridges()[0].configuration;
     const auto r = cli_({"config", "load", "0", file.c_str()});
     EXPECT_EQ(r.code, kExitRefused);
-    EXPECT_EQ(r.err, "Configuration file parsing error:\n\nVendor ID must be a 6-digit hexadecimal number.\n");
+    EXPECT_EQ(r.err,
+              "Configuration file parsing error:\n\nVendor ID must be a 6-digit hexadecimal number.\n");
     EXPECT_EQ(cli_.ConfigWrites(), 0u);
     EXPECT_EQ(cli_.Bridges()[0].configuration, before);
 }
@@ -134,11 +138,13 @@ TEST_F(ConfigCommand, LongVendorTextIsCutToEightAndSaysSo) {
     WriteFile(file, "[Vendor Name]\nVendorText=0123456789ABCDEF\n");
     const auto r = cli_({"config", "load", "0", file.c_str()});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_NE(r.err.find("keeps the first 8 characters of the vendor text \"0123456789ABCDEF\""), std::string::npos)
+    EXPECT_NE(r.err.find("keeps the first 8 characters of the vendor text \"0123456789ABCDEF\""),
+              std::string::npos)
         << r.err;
     const auto& bytes = cli_.Bridges()[0].configuration;
     EXPECT_EQ(std::string(bytes.begin() + 24, bytes.begin() + 32), "01234567");
-    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 32, bytes.begin() + 40), std::vector<std::uint8_t>(8, 0x5A));
+    EXPECT_EQ(std::vector<std::uint8_t>(bytes.begin() + 32, bytes.begin() + 40),
+              std::vector<std::uint8_t>(8, 0x5A));
 }
 
 TEST_F(ConfigCommand, WriteThatDoesNotVerifyFails) {

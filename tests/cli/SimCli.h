@@ -14,7 +14,7 @@ namespace quillon::test {
 // Runs quillon-cli over simulated bridges that keep what was written to them from one run to the
 // next, as a scenario folder would.
 class SimCli {
-public:
+  public:
     struct Run {
         int code;
         std::string out, err;
@@ -27,16 +27,17 @@ public:
         std::istringstream in(input);
         std::ostringstream out, err;
         sent_.clear();
-        const int code = cli::RunCli(static_cast<int>(args.size()), args.data(), in, out, err, [&](cli::CliContext& ctx) {
-            ctx.transportFactory = [this] {
-                auto t = std::make_unique<RecordingTransport>(bridges_, *this);
-                t->SetChangeListener([this](const sim::SimulatedBridge& b) {
-                    for (auto& mine : bridges_)
-                        if (mine.name == b.name) mine = b;
-                });
-                return t;
-            };
-        });
+        const int code =
+            cli::RunCli(static_cast<int>(args.size()), args.data(), in, out, err, [&](cli::CliContext& ctx) {
+                ctx.transportFactory = [this] {
+                    auto t = std::make_unique<RecordingTransport>(bridges_, *this);
+                    t->SetChangeListener([this](const sim::SimulatedBridge& b) {
+                        for (auto& mine : bridges_)
+                            if (mine.name == b.name) mine = b;
+                    });
+                    return t;
+                };
+            });
         return {code, out.str(), err.str()};
     }
 
@@ -55,10 +56,10 @@ public:
         return n;
     }
 
-private:
+  private:
     // Keeps the commands sent after the run has ended and the transport is gone.
     class RecordingTransport final : public ScsiTransport {
-    public:
+      public:
         RecordingTransport(std::vector<sim::SimulatedBridge> bridges, SimCli& owner)
             : sim_(std::move(bridges)), owner_(owner) {}
         ~RecordingTransport() override { owner_.sent_ = sim_.SentCommands(); }
@@ -69,7 +70,7 @@ private:
             sim_.SetChangeListener(std::move(l));
         }
 
-    private:
+      private:
         sim::SimulatedTransport sim_;
         SimCli& owner_;
     };

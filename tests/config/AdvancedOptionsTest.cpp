@@ -1,6 +1,6 @@
-#include "config/AdvancedOptions.h"
-
 #include <gtest/gtest.h>
+
+#include "config/AdvancedOptions.h"
 
 namespace quillon {
 namespace {
@@ -62,8 +62,8 @@ TEST(AdvancedOptions, PayloadIsEntryPlusTwoAndAStoredOneWithoutEntryIsKept) {
         int chosen;  // -1: the list shows no selection
         int back;
     } cases[] = {
-        {8, 6, 6, 8},   {2, 0, 0, 2},     {16, 14, 14, 16}, {8, 6, 0, 2},
-        {1, -1, -1, 1},                   // below the list: no entry, nothing changes
+        {8, 6, 6, 8},     {2, 0, 0, 2},   {16, 14, 14, 16},
+        {8, 6, 0, 2},     {1, -1, -1, 1},  // below the list: no entry, nothing changes
         {17, 15, -1, 17}, {0, -2, -1, 0}, {200, 198, -1, 200},
     };
     for (const auto& c : cases) {

@@ -16,7 +16,7 @@ using test::MakeBridge;
 
 // One scanned bridge "a" at PhysicalDrive0, with the faults a test gives it afterwards.
 class WriteConfiguration : public ::testing::Test {
-protected:
+  protected:
     WriteConfiguration() : transport_({MakeBridge("a", {Disk(0)}, 1)}), doc_(transport_) {
         doc_.OnNewDocument();
         device_ = doc_.GetDevice(0);

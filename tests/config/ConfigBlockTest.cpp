@@ -1,10 +1,10 @@
-#include "config/ConfigBlock.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 #include <string>
 #include <vector>
+
+#include "config/ConfigBlock.h"
 
 namespace quillon {
 namespace {
@@ -141,7 +141,8 @@ TEST(ConfigBlockText, ShortTextIsSpacePaddedAndReadsBackExactly) {
         std::memset(b.Data(), 0xEE, 512);
         (b.*f.set)("ABCDE");
         std::string expected = "ABCDE" + std::string(f.width - 5, ' ');
-        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.Data() + f.offset), f.width), expected) << f.name;
+        EXPECT_EQ(std::string(reinterpret_cast<const char*>(b.Data() + f.offset), f.width), expected)
+            << f.name;
         EXPECT_EQ(b.Data()[f.offset - 1], 0xEE) << f.name;
         EXPECT_EQ(b.Data()[f.offset + f.width], 0xEE) << f.name << ": no terminating zero";
         EXPECT_EQ((b.*f.get)(), "ABCDE") << f.name;
@@ -153,12 +154,9 @@ TEST(ConfigBlockText, GetterTrimsWhiteSpaceAndStopsAtZero) {
         const char* stored;  // 16 bytes
         const char* text;
     } cases[] = {
-        {"   MERA-6220    ", "MERA-6220"},
-        {"\t\r\nA B\v\f      ", "A B"},
-        {"ABC\0DEF         ", "ABC"},
-        {"\0BCDEFGHIJKLMNOP", ""},
-        {"                ", ""},
-        {"0123456789ABCDEF", "0123456789ABCDEF"},
+        {"   MERA-6220    ", "MERA-6220"}, {"\t\r\nA B\v\f      ", "A B"},
+        {"ABC\0DEF         ", "ABC"},      {"\0BCDEFGHIJKLMNOP", ""},
+        {"                ", ""},          {"0123456789ABCDEF", "0123456789ABCDEF"},
     };
     for (const auto& c : cases) {
         ConfigBlock b = FullBlock();

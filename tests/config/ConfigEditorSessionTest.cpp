@@ -1,11 +1,10 @@
-#include "config/ConfigEditorSession.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "config/AdvancedOptions.h"
 #include "config/ApplyChanges.h"
+#include "config/ConfigEditorSession.h"
 #include "config/ConfigFile.h"
 #include "config/ProfileFile.h"
 #include "config/RaidSettings.h"
@@ -29,7 +28,7 @@ const Shown kWriteFailed{"Error writing configuration to device!", MessageIcon::
 
 // A scanned simulated bridge and an editor opened on it.
 class EditorOnBridge : public ::testing::Test {
-protected:
+  protected:
     EditorOnBridge() : transport_({MakeBridge("a", {Disk(0)}, 1)}), doc_(transport_) {
         doc_.OnNewDocument();
         device_ = doc_.GetDevice(0);
@@ -176,7 +175,8 @@ TEST(ApplyChanges, StoresChecksumsWritesAndReports) {
     EXPECT_EQ(block.GetModelID(), 0xFEDCBAu);
     EXPECT_EQ(bytes[511], block.ComputeChecksum());
 
-    transport.Modify("a", [](sim::SimulatedBridge& b) { b.faults.fail.insert(sim::SimCommand::ConfigWrite); });
+    transport.Modify("a",
+                     [](sim::SimulatedBridge& b) { b.faults.fail.insert(sim::SimCommand::ConfigWrite); });
     prompt.shown.clear();
     EXPECT_EQ(ApplyChanges(v, block, device, prompt), 0);
     EXPECT_EQ(prompt.shown, std::vector<Shown>{kWriteFailed});

@@ -1,7 +1,6 @@
-#include "config/ConfigFileCommands.h"
-
 #include <gtest/gtest.h>
 
+#include "config/ConfigFileCommands.h"
 #include "config/ProfileFile.h"
 #include "tests/config/RecordingPrompt.h"
 #include "tests/config/TempFolder.h"
@@ -14,7 +13,7 @@ using test::TempFolder;
 using Shown = RecordingPrompt::Shown;
 
 class ScriptedChooser final : public FileChooser {
-public:
+  public:
     std::optional<std::string> ChooseSaveFile() override {
         ++saveAsked;
         return answer;
@@ -29,7 +28,7 @@ public:
 };
 
 class ConfigFileCommands : public ::testing::Test {
-protected:
+  protected:
     ConfigFileCommands() {
         values_.VendorText = "Acme";
         values_.MasterModelText = values_.SlaveModelText = "Disk";

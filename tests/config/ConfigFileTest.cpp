@@ -1,10 +1,9 @@
-#include "config/ConfigFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 #include <map>
 
+#include "config/ConfigFile.h"
 #include "config/ParseHex.h"
 #include "config/ProfileFile.h"
 #include "tests/config/RecordingPrompt.h"
@@ -42,7 +41,7 @@ WorkingValues Sample() {
 }
 
 class ConfigFileTest : public ::testing::Test {
-protected:
+  protected:
     bool Save(const WorkingValues& v) { return WriteConfigFile(file_, v, store_, prompt_); }
     ConfigFileReadResult Load(WorkingValues& v) { return ReadConfigFile(file_, v, store_); }
     void SetContent(const std::string& c) const { TempFolder::Write(file_, c); }
@@ -90,13 +89,14 @@ TEST_F(ConfigFileTest, EmptyValueIsNotTheDefault) {
 
 TEST_F(ConfigFileTest, WrittenFromNothing) {
     ASSERT_TRUE(Save(Sample()));
-    EXPECT_EQ(Content(),
-              "[Vendor Name]\nVendorText=Acme\n\n"
-              "[Model Name]\nMasterModelText=Disk One\nSlaveModelText=0123456789ABCDEF\n\n"
-              "[Firmware Control]\nVendorTextFrom=1\nModelTextFrom=0\nChipIDHiFrom=1\n\n"
-              "[1394 Config ROM]\nVendorID=00A0B0\nChipIDHi=0F\nChipIDLo=ABCDEF\nModelID=000001\n\n"
-              "[Hardware Control]\nMasterPIO=4\nMasterDMA=0\nMasterUDMA=6\nSlavePIO=1\nSlaveDMA=2\nSlaveUDMA=0\n"
-              "StartWaitTime=35\nReadMaxPayload=512\nWriteMaxPayload=4096\n");
+    EXPECT_EQ(
+        Content(),
+        "[Vendor Name]\nVendorText=Acme\n\n"
+        "[Model Name]\nMasterModelText=Disk One\nSlaveModelText=0123456789ABCDEF\n\n"
+        "[Firmware Control]\nVendorTextFrom=1\nModelTextFrom=0\nChipIDHiFrom=1\n\n"
+        "[1394 Config ROM]\nVendorID=00A0B0\nChipIDHi=0F\nChipIDLo=ABCDEF\nModelID=000001\n\n"
+        "[Hardware Control]\nMasterPIO=4\nMasterDMA=0\nMasterUDMA=6\nSlavePIO=1\nSlaveDMA=2\nSlaveUDMA=0\n"
+        "StartWaitTime=35\nReadMaxPayload=512\nWriteMaxPayload=4096\n");
     EXPECT_EQ(prompt_.shown, std::vector<Shown>{kSaved});
 }
 
@@ -155,7 +155,8 @@ TEST_F(ConfigFileTest, SavingOverAFileKeepsItsOtherSectionsAndLines) {
         "Comment=keep\n");
     ASSERT_TRUE(Save(Sample()));
     const std::string c = Content();
-    EXPECT_EQ(c.rfind("; notes\n[Mine]\nColour=blue\n\n[Vendor Name]\nVendorText=Acme\nComment=keep\n\n", 0), 0u)
+    EXPECT_EQ(c.rfind("; notes\n[Mine]\nColour=blue\n\n[Vendor Name]\nVendorText=Acme\nComment=keep\n\n", 0),
+              0u)
         << c;
     EXPECT_NE(c.find("[Hardware Control]"), std::string::npos);
     EXPECT_EQ(TempFolder::Read(file_).find("Old"), std::string::npos);
@@ -181,8 +182,10 @@ TEST_F(ConfigFileTest, AcceptedValues) {
     const Accepted cases[] = {
         {"[Vendor Name]\nVendorText=0123456789ABCDEF\n",
          [](const WorkingValues& v) { EXPECT_EQ(v.VendorText, "0123456789ABCDEF"); }},
-        {"[Hardware Control]\nStartWaitTime=2\n", [](const WorkingValues& v) { EXPECT_EQ(v.StartWaitTime, 2); }},
-        {"[Hardware Control]\nStartWaitTime=35\n", [](const WorkingValues& v) { EXPECT_EQ(v.StartWaitTime, 35); }},
+        {"[Hardware Control]\nStartWaitTime=2\n",
+         [](const WorkingValues& v) { EXPECT_EQ(v.StartWaitTime, 2); }},
+        {"[Hardware Control]\nStartWaitTime=35\n",
+         [](const WorkingValues& v) { EXPECT_EQ(v.StartWaitTime, 35); }},
         {"[Hardware Control]\nStartWaitTime=  7 seconds\n",
          [](const WorkingValues& v) { EXPECT_EQ(v.StartWaitTime, 7); }},
         {"[Hardware Control]\nReadMaxPayload=512\nWriteMaxPayload=768\n",
@@ -190,7 +193,8 @@ TEST_F(ConfigFileTest, AcceptedValues) {
              EXPECT_EQ(v.ReadMaxPayload, 2);
              EXPECT_EQ(v.WriteMaxPayload, 3);
          }},
-        {"[Hardware Control]\nReadMaxPayload=4096\n", [](const WorkingValues& v) { EXPECT_EQ(v.ReadMaxPayload, 16); }},
+        {"[Hardware Control]\nReadMaxPayload=4096\n",
+         [](const WorkingValues& v) { EXPECT_EQ(v.ReadMaxPayload, 16); }},
         {"[Hardware Control]\nSlaveDMA=abc\n",
          [](const WorkingValues& v) { EXPECT_EQ(v.SlaveModes, 0x00001F27u); }},  // DMA 0
         {"[Hardware Control]\nMasterPIO=0\nMasterDMA=0\nMasterUDMA=6\n",
@@ -224,16 +228,20 @@ struct Refused {
 const char kVendorIdLine[] = "Vendor ID must be a 6-digit hexadecimal number.\n";
 const char kModelIdLine[] = "Model ID must be a 6-digit hexadecimal number.\n";
 const char kWaitLine[] = "Start wait time must be in between 2 and 35 seconds.\n";
-const char kReadLine[] = "Max read payload must be in between 512 and 4096 bytes, in multiple of 256 bytes.\n";
-const char kWriteLine[] = "Max write payload must be in between 512 and 4096 bytes, in multiple of 256 bytes.\n";
+const char kReadLine[] =
+    "Max read payload must be in between 512 and 4096 bytes, in multiple of 256 bytes.\n";
+const char kWriteLine[] =
+    "Max write payload must be in between 512 and 4096 bytes, in multiple of 256 bytes.\n";
 
 TEST_F(ConfigFileTest, RefusedValuesGiveTheirLine) {
     const Refused cases[] = {
         {"[Vendor Name]\nVendorText=0123456789ABCDEFG\n", "Vendor text can't be more than 16 characters.\n"},
         {"[Vendor Name]\nVendorText=0123456789012345678901234567890123456789\n",
          "Vendor text can't be more than 16 characters.\n"},
-        {"[Model Name]\nMasterModelText=0123456789ABCDEFG\n", "Master model text can't be more than 16 characters.\n"},
-        {"[Model Name]\nSlaveModelText=0123456789ABCDEFG\n", "Slave model text can't be more than 16 characters.\n"},
+        {"[Model Name]\nMasterModelText=0123456789ABCDEFG\n",
+         "Master model text can't be more than 16 characters.\n"},
+        {"[Model Name]\nSlaveModelText=0123456789ABCDEFG\n",
+         "Slave model text can't be more than 16 characters.\n"},
         {"[1394 Config ROM]\nVendorID=A0B0\n", kVendorIdLine},
         {"[1394 Config ROM]\nVendorID=\n", kVendorIdLine},
         {"[1394 Config ROM]\nModelID=ABCD\n", kModelIdLine},
@@ -274,7 +282,8 @@ TEST_F(ConfigFileTest, OnlyTheFirstFailingKeyIsReported) {
         {"[Hardware Control]\nMasterPIO=9\n[1394 Config ROM]\nVendorID=1\n", kVendorIdLine},
         {"[1394 Config ROM]\nChipIDHi=1\nModelID=1\n", kModelIdLine},
         {"[Firmware Control]\nVendorTextFrom=5\n[Hardware Control]\nWriteMaxPayload=1\n", kWriteLine},
-        {"[Hardware Control]\nStartWaitTime=99\nMasterUDMA=9\n", "Unsupported UDMA mode for master device.\n"},
+        {"[Hardware Control]\nStartWaitTime=99\nMasterUDMA=9\n",
+         "Unsupported UDMA mode for master device.\n"},
     };
     for (const auto& c : cases) {
         SetContent(c.file);
@@ -325,13 +334,14 @@ TEST_F(ConfigFileTest, MissingFolderFails) {
 
 // A store that fails from its n-th write on, remembering what it wrote.
 class FailingStore final : public ProfileStore {
-public:
+  public:
     explicit FailingStore(std::size_t failAt) : failAt_(failAt) {}
     std::string ReadEntry(const std::string&, const std::string&, const std::string&, const std::string& d,
                           std::size_t) override {
         return d;
     }
-    bool WriteEntry(const std::string&, const std::string&, const std::string& key, const std::string&) override {
+    bool WriteEntry(const std::string&, const std::string&, const std::string& key,
+                    const std::string&) override {
         ++calls;
         if (calls >= failAt_) return false;
         written.push_back(key);
@@ -340,15 +350,15 @@ public:
     std::size_t calls = 0;
     std::vector<std::string> written;
 
-private:
+  private:
     std::size_t failAt_;
 };
 
 TEST_F(ConfigFileTest, FirstFailingEntryEndsTheSave) {
     FailingStore store(5);
     EXPECT_FALSE(WriteConfigFile("x", Sample(), store, prompt_));
-    EXPECT_EQ(store.written,
-              (std::vector<std::string>{"VendorText", "MasterModelText", "SlaveModelText", "VendorTextFrom"}));
+    EXPECT_EQ(store.written, (std::vector<std::string>{"VendorText", "MasterModelText", "SlaveModelText",
+                                                       "VendorTextFrom"}));
     EXPECT_EQ(store.calls, 5u);
     EXPECT_EQ(prompt_.shown, std::vector<Shown>{kSaveFailed});
 }

@@ -1,6 +1,6 @@
-#include "config/EditorValidation.h"
-
 #include <gtest/gtest.h>
+
+#include "config/EditorValidation.h"
 
 namespace quillon {
 namespace {
@@ -101,7 +101,8 @@ TEST(ValidateAll, OnlyTheFirstFailureIsReported) {
             EditorControls c = GoodControls();
             kFailures[j].spoil(c);
             kFailures[i].spoil(c);
-            EXPECT_EQ(ValidateAll(v, c).focusId, kFailures[i].focus) << kFailures[i].what << " + " << kFailures[j].what;
+            EXPECT_EQ(ValidateAll(v, c).focusId, kFailures[i].focus)
+                << kFailures[i].what << " + " << kFailures[j].what;
         }
     }
 }

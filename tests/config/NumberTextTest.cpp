@@ -1,8 +1,8 @@
-#include "config/NumberText.h"
-
 #include <gtest/gtest.h>
 
 #include <limits>
+
+#include "config/NumberText.h"
 
 namespace quillon {
 namespace {
@@ -15,11 +15,22 @@ TEST(ReadLeadingDecimal, ReadsLikeStrtolAndHoldsAtThe32BitLimits) {
         const char* text;
         std::int32_t value;
     } cases[] = {
-        {"35", 35},           {"  \t7", 7},         {"+12", 12},          {"-1", -1},
-        {"3 seconds", 3},     {"abc", 0},           {"", 0},              {"-", 0},
-        {"+-3", 0},           {"0x10", 0},          {"007", 7},           {"2147483647", kMax},
-        {"2147483648", kMax}, {"4294967298", kMax},  // never wraps round to 2
-        {"-2147483648", kMin}, {"-99999999999999999999", kMin},
+        {"35", 35},
+        {"  \t7", 7},
+        {"+12", 12},
+        {"-1", -1},
+        {"3 seconds", 3},
+        {"abc", 0},
+        {"", 0},
+        {"-", 0},
+        {"+-3", 0},
+        {"0x10", 0},
+        {"007", 7},
+        {"2147483647", kMax},
+        {"2147483648", kMax},
+        {"4294967298", kMax},  // never wraps round to 2
+        {"-2147483648", kMin},
+        {"-99999999999999999999", kMin},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadLeadingDecimal(c.text), c.value) << '"' << c.text << '"';
 }
@@ -29,10 +40,21 @@ TEST(ReadDialogInteger, AcceptsOnlyAWholeInteger) {
         const char* text;
         std::optional<std::int32_t> value;
     } cases[] = {
-        {"35", 35},   {" 35 ", 35},        {"-4", -4},           {"+4", 4},        {"0002", 2},
-        {"", std::nullopt},   {"  ", std::nullopt},  {"3x", std::nullopt}, {"x3", std::nullopt},
-        {"3 4", std::nullopt}, {"-", std::nullopt}, {"2147483647", kMax}, {"2147483648", std::nullopt},
-        {"-2147483648", kMin}, {"-2147483649", std::nullopt},
+        {"35", 35},
+        {" 35 ", 35},
+        {"-4", -4},
+        {"+4", 4},
+        {"0002", 2},
+        {"", std::nullopt},
+        {"  ", std::nullopt},
+        {"3x", std::nullopt},
+        {"x3", std::nullopt},
+        {"3 4", std::nullopt},
+        {"-", std::nullopt},
+        {"2147483647", kMax},
+        {"2147483648", std::nullopt},
+        {"-2147483648", kMin},
+        {"-2147483649", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ReadDialogInteger(c.text), c.value) << '"' << c.text << '"';
 }

@@ -1,6 +1,6 @@
-#include "config/ParseHex.h"
-
 #include <gtest/gtest.h>
+
+#include "config/ParseHex.h"
 
 namespace quillon {
 namespace {
@@ -11,11 +11,19 @@ TEST(ParseHex, Cases) {
         int ok;
         std::uint32_t value;
     } cases[] = {
-        {"00A0B0", 1, 0x00A0B0}, {"abcdef", 1, 0xABCDEF}, {"AbCdEf", 1, 0xABCDEF},
-        {"", 1, 0},              {"0", 1, 0},             {"FFFFFFFF", 1, 0xFFFFFFFF},
+        {"00A0B0", 1, 0x00A0B0},
+        {"abcdef", 1, 0xABCDEF},
+        {"AbCdEf", 1, 0xABCDEF},
+        {"", 1, 0},
+        {"0", 1, 0},
+        {"FFFFFFFF", 1, 0xFFFFFFFF},
         {"1FFFFFFFF", 1, 0xFFFFFFFF},  // modulo 2^32
-        {"0x12", 0, 0},          {"12 34", 0, 0},         {" 1", 0, 0},
-        {"-1", 0, 0},            {"+1", 0, 0},            {"G", 0, 0},
+        {"0x12", 0, 0},
+        {"12 34", 0, 0},
+        {" 1", 0, 0},
+        {"-1", 0, 0},
+        {"+1", 0, 0},
+        {"G", 0, 0},
         {"12g", 0, 0},
     };
     for (const auto& c : cases) {

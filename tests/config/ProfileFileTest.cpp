@@ -1,9 +1,8 @@
-#include "config/ProfileFile.h"
-
 #include <gtest/gtest.h>
 
 #include <filesystem>
 
+#include "config/ProfileFile.h"
 #include "tests/config/TempFolder.h"
 
 namespace quillon {
@@ -13,7 +12,7 @@ namespace fs = std::filesystem;
 using test::TempFolder;
 
 class ProfileFileTest : public ::testing::Test {
-protected:
+  protected:
     std::string Read(const std::string& section, const std::string& key, const std::string& def = "DEF",
                      std::size_t capacity = 32) {
         return store_.ReadEntry(file_, section, key, def, capacity);
@@ -66,7 +65,9 @@ TEST_F(ProfileFileTest, ReadingFindsValuesOrFallsBackToTheDefault) {
     for (const auto& c : cases) EXPECT_EQ(Read(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
 
-TEST_F(ProfileFileTest, MissingFileGivesTheDefault) { EXPECT_EQ(Read("S", "K", "Tevano"), "Tevano"); }
+TEST_F(ProfileFileTest, MissingFileGivesTheDefault) {
+    EXPECT_EQ(Read("S", "K", "Tevano"), "Tevano");
+}
 
 TEST_F(ProfileFileTest, ValuesAndDefaultsAreCutToTheBuffer) {
     SetContent("[S]\nK=" + std::string(40, 'x') + "\n");

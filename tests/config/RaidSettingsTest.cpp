@@ -1,6 +1,6 @@
-#include "config/RaidSettings.h"
-
 #include <gtest/gtest.h>
+
+#include "config/RaidSettings.h"
 
 namespace quillon {
 namespace {
@@ -46,10 +46,17 @@ TEST(DeviceOrder, EncodeByDriveCount) {
         int count;
         std::uint8_t order;
     } cases[] = {
-        {{2, 3, 1, 1}, 2, 0x0E},  {{0, 1, 2, 3}, 4, 0xE4}, {{0, 1, 2, 3}, 3, 0x24}, {{3, 0, 0, 0}, 1, 0x03},
-        {{1, 2, 3, 0}, 0, 0x00},  {{1, 2, 3, 0}, 5, 0x00}, {{1, 2, 3, 0}, -1, 0x00},
+        {{2, 3, 1, 1}, 2, 0x0E},
+        {{0, 1, 2, 3}, 4, 0xE4},
+        {{0, 1, 2, 3}, 3, 0x24},
+        {{3, 0, 0, 0}, 1, 0x03},
+        {{1, 2, 3, 0}, 0, 0x00},
+        {{1, 2, 3, 0}, 5, 0x00},
+        {{1, 2, 3, 0}, -1, 0x00},
         // "N/A" inside the count is stored as 0 and never carries into the next slot's bits.
-        {{NA, 3, 0, 0}, 2, 0x0C}, {{1, NA, 3, 0}, 3, 0x31}, {{3, 3, 3, NA}, 4, 0x3F},
+        {{NA, 3, 0, 0}, 2, 0x0C},
+        {{1, NA, 3, 0}, 3, 0x31},
+        {{3, 3, 3, NA}, 4, 0x3F},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeDeviceOrder(c.slots, c.count), c.order) << c.count;

@@ -9,7 +9,7 @@ namespace quillon::test {
 
 // Remembers every message; answers questions with a fixed choice.
 class RecordingPrompt final : public UserPrompt {
-public:
+  public:
     struct Shown {
         std::string text;
         MessageIcon icon;

@@ -11,7 +11,7 @@ namespace quillon::test {
 
 // A fresh folder for one test, removed afterwards.
 class TempFolder {
-public:
+  public:
     TempFolder() {
         const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
         std::string name = std::string("quillon-") + info->test_suite_name() + "-" + info->name();
@@ -40,7 +40,7 @@ public:
         return s.str();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

@@ -1,6 +1,6 @@
-#include "config/TransferModes.h"
-
 #include <gtest/gtest.h>
+
+#include "config/TransferModes.h"
 
 namespace quillon {
 namespace {
@@ -38,7 +38,7 @@ TEST(TransferModes, EncodeSetsCumulativeBits) {
         {{kAbsent, 0, kAbsent}, 0x00000020},
         {{kAbsent, kAbsent, 0}, 0x00000100},
         {{kAbsent, kAbsent, kAbsent}, 0x00000000},
-        {{5, 3, 7}, 0x00000000},    // out of range adds nothing
+        {{5, 3, 7}, 0x00000000},  // out of range adds nothing
         {{-1, -1, -1}, 0x00000000},
         {{4, 3, 6}, 0x00007F1F},
     };

@@ -1,9 +1,8 @@
-#include "config/WorkingValues.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "config/WorkingValues.h"
 #include "sim/BuiltinScenario.h"
 
 namespace quillon {
