@@ -9,6 +9,7 @@
 
 #include "cli/Command.h"
 #include "cli/ExitCode.h"
+#include "cli/FirmwareCommand.h"
 #include "cli/ListCommand.h"
 #include "cli/ShowCommand.h"
 #include "cli/ConfigCommand.h"
@@ -38,6 +39,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
 
     std::vector<Command> commands;
     commands.push_back(RegisterListCommand(app, ctx));
+    commands.push_back(RegisterFirmwareCommand(app, ctx));
+    commands.push_back(RegisterPowerCycleCommand(app, ctx));
     commands.push_back(RegisterShowCommand(app, ctx));
     commands.push_back(RegisterConfigCommand(app, ctx));
     commands.push_back(RegisterSetCommand(app, ctx));

@@ -6,7 +6,7 @@ namespace quillon {
 // that starts over at the lower end when it would pass the upper end. Displays that have no such
 // control of their own keep one of these.
 class ProgressBarModel {
-public:
+  public:
     // A progress control starts with the range 0 to 100, a step of 10 and the position at 0.
     ProgressBarModel() = default;
     ProgressBarModel(int lower, int upper) : lower_(lower), upper_(upper), pos_(lower) {}
@@ -21,7 +21,7 @@ public:
     void SetPos(int pos);
     void StepIt();
 
-private:
+  private:
     int lower_ = 0;
     int upper_ = 100;
     int step_ = 10;

@@ -6,7 +6,7 @@ namespace quillon {
 // step and a position, stepped like a progress control (a step past the upper end starts again
 // at the lower end). The GUI's progress dialog and the CLI's terminal display implement it.
 class ProgressSink {
-public:
+  public:
     virtual ~ProgressSink() = default;
 
     virtual void Show() = 0;

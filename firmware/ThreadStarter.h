@@ -8,7 +8,7 @@ namespace quillon {
 // Starts the download worker. Tests replace it to run the work at a moment they choose, or to
 // refuse to start it.
 class ThreadStarter {
-public:
+  public:
     virtual ~ThreadStarter() = default;
 
     // Runs `work` on a new thread of normal priority; false (and `work` never runs) when no thread
@@ -21,7 +21,7 @@ public:
 
 // Real threads.
 class StdThreadStarter final : public ThreadStarter {
-public:
+  public:
     StdThreadStarter() = default;
     ~StdThreadStarter() override;
     StdThreadStarter(const StdThreadStarter&) = delete;
@@ -30,7 +30,7 @@ public:
     bool Start(std::function<void()> work) override;
     void Join() override;
 
-private:
+  private:
     std::thread thread_;
 };
 

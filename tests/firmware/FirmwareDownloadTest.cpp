@@ -1,11 +1,10 @@
-#include "firmware/FirmwareDownload.h"
-
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <string>
 #include <vector>
 
+#include "firmware/FirmwareDownload.h"
 #include "firmware/ProgressBarModel.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
@@ -29,7 +28,7 @@ const char* const kFailed = "Download Firmware Failed!";
 
 // A progress bar that remembers what was done to it.
 class RecordingProgress final : public ProgressSink {
-public:
+  public:
     RecordingProgress(int lower = 0, int upper = 100) : bar(lower, upper) {}
     void Show() override { calls.push_back("show"); }
     void Close() override { calls.push_back("close"); }
@@ -56,7 +55,7 @@ public:
 // Runs the worker once the waiting side has slept `finishOnSleep` times: 0 runs it inside Start,
 // so it is done before the first check; -1 refuses to start a thread.
 class ScriptedStarter final : public ThreadStarter {
-public:
+  public:
     bool Start(std::function<void()> work) override {
         ++starts;
         sleepsSinceStart_ = 0;
@@ -77,7 +76,7 @@ public:
     int starts = 0;
     int joins = 0;
 
-private:
+  private:
     void RunPending() {
         auto work = std::move(pending);
         pending = nullptr;
@@ -89,7 +88,7 @@ private:
 
 // The fake clock, telling the starter after each sleep.
 class StepClock final : public Clock {
-public:
+  public:
     explicit StepClock(ScriptedStarter& starter) : starter_(starter) {}
     Duration Now() override { return fake_.Now(); }
     void SleepFor(Duration d) override {
@@ -99,7 +98,7 @@ public:
     }
     std::vector<int> sleeps;
 
-private:
+  private:
     test::FakeClock fake_;
     ScriptedStarter& starter_;
 };
@@ -111,7 +110,7 @@ std::size_t FirmwareWrites(const sim::SimulatedTransport& t) {
 }
 
 class Download : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         doc.OnNewDocument();
         ASSERT_EQ(doc.DeviceCount(), 1);
@@ -340,7 +339,7 @@ TEST_F(Download, ARefusedFileStopsBeforeTheQuestion) {
 
 // A path whose platform passes at most `limit` bytes in one command.
 class LimitedTransport final : public ScsiTransport {
-public:
+  public:
     LimitedTransport(ScsiTransport& inner, std::uint32_t limit) : inner_(inner), limit_(limit) {}
     ScsiHandle Open(const std::string& path, OpenFailure* why) override { return inner_.Open(path, why); }
     int Execute(ScsiHandle handle, ScsiRequest& request) override { return inner_.Execute(handle, request); }
@@ -351,7 +350,7 @@ public:
         return info;
     }
 
-private:
+  private:
     ScsiTransport& inner_;
     std::uint32_t limit_;
 };

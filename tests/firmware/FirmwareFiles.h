@@ -13,7 +13,7 @@ namespace quillon::test {
 
 // A folder of its own under the system's temporary directory, removed with everything in it.
 class TempDir {
-public:
+  public:
     TempDir() {
         static std::atomic<unsigned> counter{0};
         std::random_device rd;
@@ -37,7 +37,7 @@ public:
         return file.string();
     }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 

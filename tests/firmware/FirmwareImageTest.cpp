@@ -1,9 +1,8 @@
-#include "firmware/FirmwareImage.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "firmware/FirmwareImage.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/firmware/RecordingPrompt.h"
@@ -16,7 +15,7 @@ using test::MakeImage;
 constexpr std::size_t kBuffer = CQuillonDoc::kFirmwareBufferSize;
 
 class LoadFirmware : public ::testing::Test {
-protected:
+  protected:
     sim::SimulatedTransport transport{{}};
     CQuillonDoc doc{transport};
     BridgeDevice device{transport};

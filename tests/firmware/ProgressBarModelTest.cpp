@@ -1,8 +1,8 @@
-#include "firmware/ProgressBarModel.h"
-
 #include <gtest/gtest.h>
 
 #include <vector>
+
+#include "firmware/ProgressBarModel.h"
 
 namespace quillon {
 namespace {

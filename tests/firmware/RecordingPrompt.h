@@ -9,7 +9,7 @@ namespace quillon::test {
 
 // Remembers what was said and asked; answers every question with `answer`.
 class RecordingPrompt final : public UserPrompt {
-public:
+  public:
     struct Said {
         std::string text;
         MessageIcon icon;

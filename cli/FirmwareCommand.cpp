@@ -1,0 +1,241 @@
+#include "cli/FirmwareCommand.h"
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "cli/CliPrompt.h"
+#include "cli/DeviceSelector.h"
+#include "cli/ExitCode.h"
+#include "cli/TerminalProgress.h"
+#include "device/ScsiSense.h"
+#include "firmware/FirmwareDownload.h"
+#include "firmware/ProgressBarModel.h"
+#include "sim/SimulatedTransport.h"
+
+namespace quillon::cli {
+namespace {
+
+// The progress window when stdout is no terminal: the bar is kept, nothing is shown.
+class SilentProgress final : public ProgressSink {
+  public:
+    void Show() override {}
+    void Close() override {}
+    void GetRange(int& lower, int& upper) override {
+        lower = bar_.Lower();
+        upper = bar_.Upper();
+    }
+    void SetStep(int step) override { bar_.SetStep(step); }
+    int GetPos() override { return bar_.Pos(); }
+    void StepIt() override { bar_.StepIt(); }
+
+  private:
+    ProgressBarModel bar_;
+};
+
+// Sleeps like the wall clock, but a sleep ends as soon as the worker has finished: nobody watches
+// a bar here, so there is no reason to notice the end of the transfer up to 800 ms late.
+class WorkerClock final : public Clock {
+  public:
+    Duration Now() override { return SystemClock::Instance().Now(); }
+    void SleepFor(Duration d) override {
+        std::unique_lock lock(mutex_);
+        wake_.wait_for(lock, d, [this] { return finished_; });
+    }
+    void WorkerFinished() {
+        {
+            std::lock_guard lock(mutex_);
+            finished_ = true;
+        }
+        wake_.notify_all();
+    }
+
+  private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool finished_ = false;
+};
+
+// A real thread that wakes the clock when its work is done.
+class WakingThreadStarter final : public ThreadStarter {
+  public:
+    explicit WakingThreadStarter(WorkerClock& clock) : clock_(clock) {}
+    bool Start(std::function<void()> work) override {
+        return threads_.Start([this, work = std::move(work)] {
+            work();
+            clock_.WorkerFinished();
+        });
+    }
+    void Join() override { threads_.Join(); }
+
+  private:
+    WorkerClock& clock_;
+    StdThreadStarter threads_;
+};
+
+// Says why a download failed, beyond "Download Firmware Failed!".
+void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
+    const ScsiDiagnostics& d = report.Diagnostics;
+    if (!report.WorkerStarted) {
+        ctx.err << "quillon-cli: the download thread could not be started; nothing was sent\n";
+    } else if (DeviceReportedError(d)) {
+        ctx.err << "quillon-cli: the bridge answered " << DescribeOutcome(d) << '\n';
+    } else if (!d.transportError.empty()) {
+        ctx.err << "quillon-cli: " << d.transportError << '\n';
+    }
+}
+
+int RunFirmware(CliContext& ctx, const std::string& selector, const std::string& file, bool yes) {
+    CQuillonDoc& doc = ctx.Document();
+    ctx.ReportScanNotes();
+    std::string error;
+    BridgeDevice* device = SelectDevice(doc, selector, error);
+    if (!device) {
+        ctx.err << "quillon-cli: " << error << '\n';
+        return kExitNoDevice;
+    }
+
+    CliPrompt prompt(ctx, yes);
+    WorkerClock clock;
+    WakingThreadStarter threads(clock);
+    TerminalProgress terminal(ctx.out, clock);
+    SilentProgress silent;
+    ProgressSink& progress = ctx.stdoutIsTerminal ? static_cast<ProgressSink&>(terminal) : silent;
+
+    const DownloadReport report = DownloadFirmware(doc, *device, file, {prompt, progress, clock, threads});
+    switch (report.Outcome) {
+        case DownloadOutcome::Completed:
+            return kExitOk;
+        case DownloadOutcome::Failed:
+            ExplainFailure(ctx, report);
+            return kExitFailed;
+        case DownloadOutcome::NotLoaded:
+            return report.LoadFailure == FirmwareLoadFailure::TooLarge ? kExitRefused : kExitIoError;
+        case DownloadOutcome::WrongDevice:
+        case DownloadOutcome::Inconsistent:
+        case DownloadOutcome::TooLargeForPath:
+            return kExitRefused;
+        case DownloadOutcome::NotConfirmed:
+            if (!ctx.stdinIsTerminal) {
+                ctx.err
+                    << "quillon-cli: nothing was sent; without a terminal to answer on, confirm with --yes\n";
+            } else {
+                ctx.err << "quillon-cli: not confirmed; nothing was sent\n";
+            }
+            return kExitRefused;
+    }
+    return kExitFailed;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string HexId(const std::array<std::uint8_t, 8>& id) {
+    static const char digits[] = "0123456789ABCDEF";
+    std::string out;
+    for (std::uint8_t b : id) {
+        out += digits[b >> 4];
+        out += digits[b & 0x0F];
+    }
+    return out;
+}
+
+// The simulator itself, beneath the tracing that -v puts around it.
+sim::SimulatedTransport* Simulator(CliContext& ctx) {
+    const bool verbose = ctx.verbose;
+    ctx.verbose = false;
+    ScsiTransport& base = ctx.Transport();
+    ctx.verbose = verbose;
+    return dynamic_cast<sim::SimulatedTransport*>(&base);
+}
+
+// The bridge DEVICE names: one of its paths, its scenario name or its unique id, which also finds
+// a bridge that is unplugged; else a `list` index or a node, through a scan.
+const sim::SimulatedBridge* FindSimulatedBridge(CliContext& ctx,
+                                                const std::vector<sim::SimulatedBridge>& bridges,
+                                                const std::string& selector, std::string& error) {
+    std::vector<const sim::SimulatedBridge*> found;
+    for (const auto& b : bridges) {
+        const bool match = std::find(b.paths.begin(), b.paths.end(), selector) != b.paths.end() ||
+                           b.name == selector || HexId(b.uniqueId) == Upper(selector);
+        if (match) found.push_back(&b);
+    }
+    if (found.size() > 1) {
+        error = "more than one simulated bridge matches \"" + selector + "\"";
+        return nullptr;
+    }
+    if (found.size() == 1) return found[0];
+
+    const BridgeDevice* device = SelectDevice(ctx.Document(), selector, error);
+    if (!device) return nullptr;
+    for (const auto& b : bridges) {
+        if (std::find(b.paths.begin(), b.paths.end(), device->Path) != b.paths.end()) return &b;
+    }
+    error = "no simulated bridge answers at " + device->Path;
+    return nullptr;
+}
+
+int RunPowerCycle(CliContext& ctx, const std::string& selector) {
+    if (!ctx.Simulated()) {
+        ctx.err << "quillon-cli: power-cycle works on simulated bridges only; use --simulate[=DIR]\n";
+        return kExitUsage;
+    }
+    sim::SimulatedTransport* simulator = Simulator(ctx);
+    if (!simulator) {
+        ctx.err << "quillon-cli: power-cycle: the bridges are not simulated\n";
+        return kExitUsage;
+    }
+    const std::vector<sim::SimulatedBridge> before = simulator->Bridges();
+    std::string error;
+    const sim::SimulatedBridge* bridge = FindSimulatedBridge(ctx, before, selector, error);
+    if (!bridge) {
+        ctx.err << "quillon-cli: " << error << '\n';
+        return kExitNoDevice;
+    }
+
+    // Through the transport, so a scenario folder keeps the new state.
+    simulator->Modify(bridge->name, [](sim::SimulatedBridge& b) { b.PowerCycle(); });
+    std::string revision = bridge->revision;
+    for (const auto& b : simulator->Bridges()) {
+        if (b.name == bridge->name) revision = b.revision;
+    }
+    ctx.out << "Power-cycled " << bridge->name;
+    if (!bridge->paths.empty()) ctx.out << " (" << bridge->paths.front() << ")";
+    ctx.out << ": firmware revision " << revision;
+    if (revision != bridge->revision) {
+        ctx.out << ", was " << bridge->revision;
+    } else {
+        ctx.out << ", unchanged";
+    }
+    ctx.out << '\n';
+    return kExitOk;
+}
+
+}  // namespace
+
+Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
+    auto* cmd = app.add_subcommand("firmware", "Check a firmware image (*.upd) and download it to a bridge");
+    auto device = std::make_shared<std::string>();
+    auto file = std::make_shared<std::string>();
+    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
+    cmd->add_option("FILE", *file, "The firmware image, FILE.upd")->required();
+    auto* yes = cmd->add_flag("-y,--yes")
+                    ->description("Download without asking (needed when stdin is not a terminal)");
+    return {cmd, [&ctx, device, file, yes] { return RunFirmware(ctx, *device, *file, yes->count() > 0); }};
+}
+
+Command RegisterPowerCycleCommand(CLI::App& app, CliContext& ctx) {
+    auto* cmd = app.add_subcommand(
+        "power-cycle", "Simulated bridges only: power a bridge off and on, applying a downloaded image");
+    auto device = std::make_shared<std::string>();
+    cmd->add_option("DEVICE", *device, "Index, path, unique id or scenario name of the bridge")->required();
+    return {cmd, [&ctx, device] { return RunPowerCycle(ctx, *device); }};
+}
+
+}  // namespace quillon::cli

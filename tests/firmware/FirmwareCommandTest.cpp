@@ -1,0 +1,287 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliApp.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon {
+namespace {
+
+using test::Disk;
+using test::MakeBridge;
+using test::MakeImage;
+
+const std::string kQuestion =
+    "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
+    "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
+    "downloading.\n \nDo you want to continue ?";
+const std::string kCompleted =
+    "Download Firmware Completed.\n\n"
+    "Please power off the device and disconnect it from the system.\n"
+    "To use it again, power on and re-connect it to the system.\n"
+    "Then click \"Rescan 1394 Bus\" button.\n";
+
+// A path whose platform passes at most `limit` bytes in one command.
+class LimitedTransport final : public ScsiTransport {
+  public:
+    LimitedTransport(std::unique_ptr<sim::SimulatedTransport> inner, std::uint32_t limit)
+        : inner_(std::move(inner)), limit_(limit) {}
+    ScsiHandle Open(const std::string& path, OpenFailure* why) override { return inner_->Open(path, why); }
+    int Execute(ScsiHandle handle, ScsiRequest& request) override { return inner_->Execute(handle, request); }
+    void Close(ScsiHandle handle) override { inner_->Close(handle); }
+    PathInfo DescribePath(const std::string&) const override {
+        PathInfo info;
+        info.maxTransferBytes = limit_;
+        return info;
+    }
+
+  private:
+    std::unique_ptr<sim::SimulatedTransport> inner_;
+    std::uint32_t limit_;
+};
+
+// quillon-cli over simulated bridges that keep what happened to them from one run to the next.
+class FirmwareCli {
+  public:
+    struct Run {
+        int code;
+        std::string out, err;
+    };
+
+    FirmwareCli() : bridges({MakeBridge("disk", {Disk(0)}, 1)}) {}
+
+    Run operator()(std::vector<const char*> args, const std::string& input = "") {
+        args.insert(args.begin(), "quillon-cli");
+        std::istringstream in(input);
+        std::ostringstream out, err;
+        const int code = cli::RunCli(
+            static_cast<int>(args.size()), args.data(), in, out, err, [this](cli::CliContext& ctx) {
+                ctx.stdinIsTerminal = stdinIsTerminal;
+                ctx.stdoutIsTerminal = stdoutIsTerminal;
+                ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
+                    auto t = std::make_unique<sim::SimulatedTransport>(bridges);
+                    t->SetChangeListener([this](const sim::SimulatedBridge& b) {
+                        for (auto& mine : bridges) {
+                            if (mine.name == b.name) mine = b;
+                        }
+                    });
+                    if (!maxTransfer) return t;
+                    return std::make_unique<LimitedTransport>(std::move(t), *maxTransfer);
+                };
+            });
+        return {code, out.str(), err.str()};
+    }
+
+    std::vector<sim::SimulatedBridge> bridges;
+    bool stdinIsTerminal = false;
+    bool stdoutIsTerminal = false;
+    std::optional<std::uint32_t> maxTransfer;
+};
+
+class FirmwareCommand : public ::testing::Test {
+  protected:
+    std::string Image(std::size_t size = 5000) { return dir.Write("image.upd", MakeImage(size)); }
+    bool Sent() const { return !cli.bridges[0].firmware.empty(); }
+
+    FirmwareCli cli;
+    test::TempDir dir;
+};
+
+TEST_F(FirmwareCommand, UpdatesTheBridgeWhoseNewVersionShowsAfterAPowerCycle) {
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    // Not on a terminal: the question as asked, the answer given, the result, and nothing else.
+    EXPECT_EQ(run.out, kQuestion + "\nAnswered yes in advance.\n" + kCompleted);
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(cli.bridges[0].firmware, MakeImage(5000));
+
+    // Until the bridge is power-cycled it reports its old firmware.
+    auto list = cli({"--simulate", "list"});
+    EXPECT_NE(list.out.find(" 1.05 "), std::string::npos) << list.out;
+
+    const auto cycle = cli({"--simulate", "power-cycle", "0"});
+    EXPECT_EQ(cycle.code, 0) << cycle.err;
+    EXPECT_NE(cycle.out.find("firmware revision 2.0A, was 1.05"), std::string::npos) << cycle.out;
+
+    list = cli({"--simulate", "list"});
+    EXPECT_NE(list.out.find(" 2.0A "), std::string::npos) << list.out;
+    EXPECT_EQ(list.out.find(" 1.05 "), std::string::npos) << list.out;
+}
+
+TEST_F(FirmwareCommand, AsksOnATerminal) {
+    const struct {
+        const char* input;
+        int code;
+        bool sent;
+    } cases[] = {{"y\n", 0, true}, {"YES\n", 0, true}, {"n\n", 4, false}, {"\n", 4, false}, {"", 4, false}};
+    const std::string file = Image();
+    cli.stdinIsTerminal = true;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.input);
+        cli.bridges[0].firmware.clear();
+        const auto run = cli({"--simulate", "firmware", "0", file.c_str()}, c.input);
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_EQ(run.out.rfind(kQuestion + " [y/N] ", 0), 0u) << run.out;
+        EXPECT_EQ(Sent(), c.sent);
+        EXPECT_EQ(run.out.find("Download Firmware Completed.") != std::string::npos, c.sent);
+    }
+}
+
+TEST_F(FirmwareCommand, WithoutATerminalOnlyYesConfirms) {
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "0", file.c_str()}, "y\n");
+    EXPECT_EQ(run.code, 4);
+    EXPECT_NE(run.err.find("--yes"), std::string::npos) << run.err;
+    EXPECT_FALSE(Sent());
+}
+
+TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
+    std::vector<std::uint8_t> wrongTag = MakeImage(500);
+    wrongTag[65] = 0x00;
+    const struct {
+        const char* what;
+        std::optional<std::vector<std::uint8_t>> bytes;  // none: no such file
+        int code;
+        const char* message;
+    } cases[] = {
+        {"no such file", std::nullopt, 5, "Couldn't find firmware file !\n"},
+        {"too large", MakeImage(CQuillonDoc::kFirmwareBufferSize), 4, "Not a valid firmware file!\n"},
+        {"wrong tag", wrongTag, 4, "The firmware is not for this selected device\n"},
+        {"length past the end", MakeImage(500, 501), 4, "Inconsistent firmware file\n"},
+        {"empty file", std::vector<std::uint8_t>{}, 4, "The firmware is not for this selected device\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string file = c.bytes ? dir.Write("f.upd", *c.bytes) : (dir.Path() / "none.upd").string();
+        const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.out, "");
+        EXPECT_FALSE(Sent());
+    }
+}
+
+TEST_F(FirmwareCommand, ABridgeThatRefusesTheImageIsAFailedDownload) {
+    const struct {
+        const char* what;
+        std::function<void(sim::SimulatedBridge&)> fault;
+        int code;
+        const char* detail;  // how stderr goes on after the failure message
+    } cases[] = {
+        {"check condition",
+         [](sim::SimulatedBridge& b) { b.faults.checkCondition.insert(sim::SimCommand::FirmwareWrite); }, 1,
+         "quillon-cli: the bridge answered CHECK CONDITION: Illegal Request"},
+        {"recovered error",
+         [](sim::SimulatedBridge& b) {
+             b.faults.checkCondition.insert(sim::SimCommand::FirmwareWrite);
+             b.faults.sense = {0x70, 0, 0x01, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x17, 0x01};
+         },
+         0, nullptr},
+        {"platform call fails",
+         [](sim::SimulatedBridge& b) { b.faults.fail.insert(sim::SimCommand::FirmwareWrite); }, 1,
+         "quillon-cli: I/O error\n"},
+        // Discovery takes three commands; the bridge is gone when the image comes.
+        {"unplugged after discovery", [](sim::SimulatedBridge& b) { b.faults.unplugAfter = 3; }, 1,
+         "quillon-cli: no such device\n"},
+    };
+    const std::string file = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cli.bridges = {MakeBridge("disk", {Disk(0)}, 1)};
+        c.fault(cli.bridges[0]);
+        const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+        EXPECT_EQ(run.code, c.code) << run.err;
+        if (c.detail) {
+            EXPECT_EQ(run.err.rfind(std::string("Download Firmware Failed!\n") + c.detail, 0), 0u) << run.err;
+            EXPECT_EQ(run.out.find("Completed"), std::string::npos);
+        } else {
+            EXPECT_EQ(run.err, "");
+            EXPECT_NE(run.out.find(kCompleted), std::string::npos);
+        }
+    }
+}
+
+TEST_F(FirmwareCommand, OnATerminalWarnsAndShowsTheTimeTaken) {
+    cli.stdoutIsTerminal = true;
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    const auto warning = run.out.find("Do not unplug the bridge or power it off");
+    const auto elapsed = run.out.find("\rElapsed 0:0");
+    const auto completed = run.out.find(kCompleted);
+    ASSERT_NE(warning, std::string::npos) << run.out;
+    ASSERT_NE(elapsed, std::string::npos) << run.out;
+    ASSERT_NE(completed, std::string::npos) << run.out;
+    EXPECT_LT(warning, elapsed);
+    EXPECT_LT(elapsed, completed);
+    EXPECT_EQ(run.out.find('%'), std::string::npos);
+}
+
+TEST_F(FirmwareCommand, AnImageThePathCannotPassInOneCommandIsNotSent) {
+    const std::string file = Image(5000);
+    cli.maxTransfer = 4999;
+    auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 4);
+    EXPECT_NE(run.err.find("5000 bytes"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("4999 bytes"), std::string::npos) << run.err;
+    EXPECT_FALSE(Sent());
+
+    cli.maxTransfer = 5000;
+    run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_TRUE(Sent());
+}
+
+TEST_F(FirmwareCommand, NamesABridgeThatIsThere) {
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "5", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_NE(run.err.find("no device at index 5"), std::string::npos) << run.err;
+    EXPECT_FALSE(Sent());
+}
+
+TEST(PowerCycleCommand, FindsTheBridgeByPathNameOrIdEvenWhenUnplugged) {
+    const std::string path = Disk(0);
+    for (const char* selector : {path.c_str(), "disk", "000ab00000000001"}) {
+        SCOPED_TRACE(selector);
+        FirmwareCli cli;
+        cli.bridges[0].unplugged = true;
+        cli.bridges[0].pendingRevision = "3.00";
+        const auto run = cli({"--simulate", "power-cycle", selector});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_FALSE(cli.bridges[0].unplugged);
+        EXPECT_EQ(cli.bridges[0].revision, "3.00");
+        EXPECT_FALSE(cli.bridges[0].pendingRevision);
+    }
+}
+
+TEST(PowerCycleCommand, RefusesWhatItCannotDo) {
+    const struct {
+        std::vector<const char*> args;
+        int code;
+        const char* err;
+    } cases[] = {
+        {{"power-cycle", "0"}, 2, "simulated bridges only"},
+        {{"--simulate", "power-cycle", "nothing"}, 3, "no device matches \"nothing\""},
+        {{"--simulate", "power-cycle", "3"}, 3, "no device at index 3"},
+        {{"--simulate", "power-cycle"}, 2, "DEVICE"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args.back());
+        FirmwareCli cli;
+        const auto run = cli(c.args);
+        EXPECT_EQ(run.code, c.code);
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+    }
+}
+
+}  // namespace
+}  // namespace quillon
