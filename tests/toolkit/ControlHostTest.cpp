@@ -213,3 +213,38 @@ TEST_F(ControlHostTest, TheUserCannotActOnDisabledOrHiddenControls) {
 
 }  // namespace
 }  // namespace quillon::ui
+
+namespace quillon::ui {
+namespace {
+
+// A form inside the main window is a plain widget hosting a template, not a dialog.
+TEST(ControlHostFormTest, APlainWidgetHostsATemplateAndDispatchesItsClicks) {
+    using K = ControlKind;
+    const DialogTemplate form{
+        .id = 139,
+        .cx = 276,
+        .cy = 148,
+        .childForm = true,
+        .controls =
+            {{.id = 1000,
+              .kind = K::Tree,
+              .rect = {7, 7, 159, 132},
+              .style = style::Border | style::NoScroll},
+             {.id = 1006, .kind = K::PushButton, .text = "Rescan 1394 Bus", .rect = {175, 7, 88, 14}}},
+    };
+    QWidget view;
+    ControlHost host(view, form);
+    int rescans = 0;
+    host.MapCommand(1006, [&] { ++rescans; });
+
+    EXPECT_TRUE(host.Click(1006));
+    EXPECT_EQ(rescans, 1);
+    ASSERT_NE(host.Tree(1000), nullptr);
+    EXPECT_EQ(host.Tree(1000)->parentWidget(), &view);
+    EXPECT_EQ(host.Tree(1000)->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    EXPECT_EQ(view.font().pointSize(), 8);
+    EXPECT_FALSE(host.SendCommand(1));  // no dialog behind it: OK means nothing here
+}
+
+}  // namespace
+}  // namespace quillon::ui
