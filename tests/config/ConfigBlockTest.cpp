@@ -2,6 +2,7 @@
 
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/ConfigBlock.h"
@@ -150,17 +151,19 @@ TEST(ConfigBlockText, ShortTextIsSpacePaddedAndReadsBackExactly) {
 }
 
 TEST(ConfigBlockText, GetterTrimsWhiteSpaceAndStopsAtZero) {
+    using namespace std::string_view_literals;
     const struct {
-        const char* stored;  // 16 bytes
+        std::string_view stored;  // the 16 bytes of the field
         const char* text;
     } cases[] = {
-        {"   MERA-6220    ", "MERA-6220"}, {"\t\r\nA B\v\f      ", "A B"},
-        {"ABC\0DEF         ", "ABC"},      {"\0BCDEFGHIJKLMNOP", ""},
-        {"                ", ""},          {"0123456789ABCDEF", "0123456789ABCDEF"},
+        {"   MERA-6220    "sv, "MERA-6220"}, {"\t\r\nA B\v\f        "sv, "A B"},
+        {"ABC\0DEF         "sv, "ABC"},      {"\0BCDEFGHIJKLMNOP"sv, ""},
+        {"                "sv, ""},          {"0123456789ABCDEF"sv, "0123456789ABCDEF"},
     };
     for (const auto& c : cases) {
+        ASSERT_EQ(c.stored.size(), 16u) << c.text;
         ConfigBlock b = FullBlock();
-        std::memcpy(b.Data() + 64, c.stored, 16);
+        std::memcpy(b.Data() + 64, c.stored.data(), 16);
         EXPECT_EQ(b.GetMasterModelText(), c.text);
     }
 }
