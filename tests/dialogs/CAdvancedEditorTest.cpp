@@ -1,0 +1,120 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include "ui/dialogs/CAdvancedEditor.h"
+#include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/UpDownControl.h"
+#include "ui/toolkit/testing/ScriptedModalRunner.h"
+#include "ui/toolkit/testing/ScriptedPrompt.h"
+
+namespace quillon::ui {
+namespace {
+
+class AdvancedEditorTest : public ::testing::Test {
+  protected:
+    testing::ScriptedPrompt prompt_;
+    testing::ScriptedModalRunner modal_;
+    ScopedServices services_{&prompt_, nullptr, &modal_};
+};
+
+TEST_F(AdvancedEditorTest, OnlyTheUpDownControlIsUsable) {
+    CAdvancedEditor dlg;
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "Advanced Options");
+    for (int id : {1027, 1026, 1025, 1030, 1029, 1028, 1032, 1033, 1034})
+        EXPECT_FALSE(dlg.IsEnabled(id)) << id;
+    for (int id : {1031, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
+    const struct {
+        int id;
+        int count;
+        const char* last;
+    } lists[] = {{1027, 5, "PIO 4"}, {1026, 3, "DMA 2"},  {1025, 7, "UDMA 6"}, {1030, 5, "PIO 4"},
+                 {1029, 3, "DMA 2"}, {1028, 7, "UDMA 6"}, {1033, 15, "4096"},  {1034, 15, "4096"}};
+    for (const auto& l : lists) {
+        ASSERT_EQ(dlg.ComboBox(l.id)->count(), l.count) << l.id;
+        EXPECT_EQ(dlg.ComboBox(l.id)->itemText(l.count - 1).toStdString(), l.last) << l.id;
+    }
+    EXPECT_EQ(dlg.ComboBox(1033)->itemText(0).toStdString(), "512");
+
+    dlg.Create();
+    EXPECT_EQ(dlg.UpDown(1031)->Lower(), 2);
+    EXPECT_EQ(dlg.UpDown(1031)->Upper(), 35);
+}
+
+TEST_F(AdvancedEditorTest, EntriesAreShownAndReadBackAsSelections) {
+    CAdvancedEditor dlg;
+    dlg.SetValues({.WaitTime = 7,
+                   .MasterPIO = 3,
+                   .MasterDMA = 1,
+                   .MasterUDMA = 5,
+                   .SlavePIO = 0,
+                   .SlaveDMA = 2,
+                   .SlaveUDMA = 6,
+                   .ReadPayload = 14,
+                   .WritePayload = 15});  // no such entry
+    modal_.Then([](Dialog& d) {
+        EXPECT_EQ(d.Text(1032), "7");
+        EXPECT_EQ(d.Text(1027), "PIO 3");
+        EXPECT_EQ(d.Text(1028), "UDMA 6");
+        EXPECT_EQ(d.Text(1033), "4096");
+        EXPECT_EQ(d.Selection(1034), -1);
+        d.Click(Dialog::IdOk);
+    });
+    ASSERT_EQ(dlg.DoModal(), Dialog::IdOk);
+    EXPECT_EQ(dlg.Values(), (AdvancedValues{7, 3, 1, 5, 0, 2, 6, 14, -1}));
+}
+
+// The wait time is the one value OK checks. The edit is enabled here so that any text can be put
+// in; in the dialog only the up-down control writes to it.
+TEST_F(AdvancedEditorTest, OkRefusesAWaitTimeThatIsNoIntegerOrOutsideTheRange) {
+    const struct {
+        const char* text;
+        const char* refusal;  // nullptr: accepted
+        int value;
+    } cases[] = {
+        {"abc", "Please enter an integer.", 0},
+        {"", "Please enter an integer.", 0},
+        {"1", "Please enter an integer between 2 and 35.", 0},
+        {"36", "Please enter an integer between 2 and 35.", 0},
+        {"2", nullptr, 2},
+        {" 35 ", nullptr, 35},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompt_.Clear();
+        CAdvancedEditor dlg;
+        dlg.SetValues({.WaitTime = 5});
+        modal_.Then([&](Dialog& d) {
+            d.Enable(1032);
+            ASSERT_TRUE(d.Type(1032, c.text));
+            d.Click(Dialog::IdOk);
+        });
+        const int result = dlg.DoModal();
+        if (c.refusal) {
+            EXPECT_EQ(result, -1);  // still open
+            EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{c.refusal});
+            EXPECT_EQ(prompt_.LastIcon(), MessageIcon::Error);
+            EXPECT_EQ(dlg.FocusedId(), 1032);
+        } else {
+            EXPECT_EQ(result, Dialog::IdOk);
+            EXPECT_TRUE(prompt_.Said().empty());
+            EXPECT_EQ(dlg.Values().WaitTime, c.value);
+        }
+    }
+}
+
+TEST_F(AdvancedEditorTest, CancelReadsNothing) {
+    CAdvancedEditor dlg;
+    dlg.SetValues({.WaitTime = 5, .ReadPayload = 6});
+    modal_.Then([](Dialog& d) {
+        d.UpDown(1031)->UpButton()->click();
+        EXPECT_EQ(d.Text(1032), "6");
+        d.Click(Dialog::IdCancel);
+    });
+    EXPECT_EQ(dlg.DoModal(), Dialog::IdCancel);
+    EXPECT_EQ(dlg.Values().WaitTime, 5);
+}
+
+}  // namespace
+}  // namespace quillon::ui

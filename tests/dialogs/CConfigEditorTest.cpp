@@ -1,0 +1,501 @@
+#include <gtest/gtest.h>
+
+#include <QTest>
+#include <QToolButton>
+
+#include "tests/dialogs/EditorOnSimBridge.h"
+#include "ui/toolkit/EditControl.h"
+#include "ui/toolkit/UpDownControl.h"
+
+namespace quillon::ui {
+namespace {
+
+using testing::EditorOnSimBridge;
+using testing::kUpdated;
+using testing::kWriteFailed;
+
+constexpr int kClose = Dialog::IdOk;
+constexpr int kApply = 1018;
+constexpr int kAdvanced = 1017;
+constexpr int kRaid = 1052;
+
+using ConfigEditorTest = EditorOnSimBridge;
+
+TEST_F(ConfigEditorTest, DataControlsAreCreatedDisabledAndNoControlCarriesTheFileCommands) {
+    CConfigEditor editor;
+    EXPECT_EQ(editor.windowTitle().toStdString(), "Configuration Editor");
+    EXPECT_EQ(editor.TemplateId(), 140);
+    for (int id : {1008, 1003, 1007, 1009, 1011, 1010, 1012, 1013, 1014, 1004, 1005}) {
+        ASSERT_NE(editor.Control(id), nullptr) << id;
+        EXPECT_FALSE(editor.IsEnabled(id)) << id;
+    }
+    for (int id : {1017, 1, 1018, 1022, 1019, 1020, 1021, 1023, 1052})
+        EXPECT_TRUE(editor.IsEnabled(id)) << id;
+    EXPECT_EQ(editor.Control(1015), nullptr);
+    EXPECT_EQ(editor.Control(1016), nullptr);
+    EXPECT_EQ(editor.Controls().size(), 28u);
+}
+
+TEST_F(ConfigEditorTest, OpensShowingTheBridgesValuesWithTypingLimits) {
+    StartWith();
+    auto editor = Open();
+    const struct {
+        int id;
+        const char* text;
+        int limit;
+    } shown[] = {
+        {1003, "Tevano", 16}, {1004, "MERA-6220", 16}, {1005, "MERA-6220", 16}, {1007, "000AB0", 6},
+        {1010, "06", 2},      {1012, "000123", 6},     {1013, "006220", 6},
+    };
+    for (const auto& s : shown) {
+        EXPECT_EQ(editor->Text(s.id), s.text) << s.id;
+        EXPECT_EQ(editor->Limit(s.id), s.limit) << s.id;
+    }
+    EXPECT_EQ(editor->Values().StartWaitTime, 5);
+}
+
+TEST_F(ConfigEditorTest, IdentifiersShowAtFullWidthInUpperCase) {
+    StartWith([](ConfigBlock& b) {
+        b.SetVendorID(0x00000A);
+        b.SetChipIDHi(0x0B);
+        b.SetChipIDLo(0);
+        b.SetModelID(0x00ABCD);
+    });
+    auto editor = Open();
+    EXPECT_EQ(editor->Text(1007), "00000A");
+    EXPECT_EQ(editor->Text(1010), "0B");
+    EXPECT_EQ(editor->Text(1012), "000000");
+    EXPECT_EQ(editor->Text(1013), "00ABCD");
+}
+
+// The source flags decide the check boxes, the greyed texts and the Chip ID Hi source; applying
+// without input writes the three flags back and clears every other bit of the word.
+TEST_F(ConfigEditorTest, SourceFlagsShowInTheControlsAndSurviveApply) {
+    const struct {
+        std::uint16_t flags;
+        bool vendorBox, modelBox;
+        int source;
+        std::uint16_t written;
+    } cases[] = {
+        {0x0000, true, true, 0, 0x0000},  {0x0103, false, false, 1, 0x0103}, {0x0001, false, true, 0, 0x0001},
+        {0x0102, true, false, 1, 0x0102}, {0xF0F8, true, true, 0, 0x0000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.flags);
+        StartWith([&](ConfigBlock& b) {
+            b.SetSourceFlags(c.flags);
+            b.SetChipIDHi(0x42);
+        });
+        auto editor = Open();
+        EXPECT_EQ(editor->IsChecked(1008), c.vendorBox);
+        EXPECT_EQ(editor->IsChecked(1014), c.modelBox);
+        // A clear flag greys its texts; a set one leaves them as the template made them.
+        EXPECT_EQ(editor->IsEnabled(1019), !c.vendorBox);
+        for (int id : {1020, 1021, 1022, 1023}) EXPECT_EQ(editor->IsEnabled(id), !c.modelBox) << id;
+        EXPECT_FALSE(editor->IsEnabled(1003));
+        EXPECT_EQ(editor->RadioIndex(1009), c.source);
+        EXPECT_EQ(editor->IsReadOnly(1010), c.source == 0);
+        EXPECT_EQ(editor->Text(1010), "42");  // the block's own value, whichever the source
+
+        prompt_.Clear();
+        ASSERT_TRUE(editor->Click(kApply));
+        EXPECT_EQ(Said(), (std::vector{kUpdated}));
+        EXPECT_EQ(OnBridge().GetSourceFlags(), c.written);
+        EXPECT_EQ(OnBridge().GetChipIDHi(), 0x42);
+    }
+}
+
+TEST_F(ConfigEditorTest, TheCheckBoxHandlersGreyTheirTextsAndTheFlagsFollowTheBoxes) {
+    StartWith();  // both texts from the block: boxes clear
+    auto editor = Open();
+    // Nothing in the dialog enables the boxes; the handlers are reached here by enabling them.
+    editor->Enable(1008);
+    editor->Enable(1014);
+    editor->Enable(1003);
+    for (int id : {1004, 1005}) editor->Enable(id);
+
+    ASSERT_TRUE(editor->Click(1008));
+    EXPECT_FALSE(editor->IsEnabled(1003));
+    EXPECT_FALSE(editor->IsEnabled(1019));
+    ASSERT_TRUE(editor->Click(1014));
+    for (int id : {1020, 1021, 1022, 1023, 1004, 1005}) EXPECT_FALSE(editor->IsEnabled(id)) << id;
+    EXPECT_EQ(editor->Values().VendorTextFrom, true);  // the handlers change no value
+
+    ASSERT_TRUE(editor->Click(kApply));
+    EXPECT_EQ(OnBridge().GetSourceFlags(), 0x0000);
+
+    ASSERT_TRUE(editor->Click(1014));
+    for (int id : {1020, 1021, 1022, 1023, 1004, 1005}) EXPECT_TRUE(editor->IsEnabled(id)) << id;
+    ASSERT_TRUE(editor->Click(1008));
+    EXPECT_TRUE(editor->IsEnabled(1003));
+    EXPECT_TRUE(editor->IsEnabled(1019));
+    ASSERT_TRUE(editor->Click(kApply));
+    EXPECT_EQ(OnBridge().GetSourceFlags(), 0x0003);
+}
+
+TEST_F(ConfigEditorTest, UseProductIdPutsTheProductIdsLowByteIntoChipIdHi) {
+    StartWith([](ConfigBlock& b) {
+        b.Data()[ConfigBlock::kProductID] = 0x3C;
+        b.SetChipIDHi(0x42);
+        b.SetSourceFlags(ConfigBlock::kChipIDHiFrom);
+    });
+    auto editor = Open();
+    editor->Enable(1009);
+    editor->Enable(1011);
+    editor->Enable(1010);
+    ASSERT_FALSE(editor->IsReadOnly(1010));
+
+    ASSERT_TRUE(editor->Click(1009));
+    EXPECT_EQ(editor->Text(1010), "3C");
+    EXPECT_TRUE(editor->IsReadOnly(1010));
+    EXPECT_EQ(editor->Values().ChipIDHi, 0x42);  // parsed only when the values are checked
+
+    ASSERT_TRUE(editor->Click(1011));
+    EXPECT_FALSE(editor->IsReadOnly(1010));
+    EXPECT_EQ(editor->Text(1010), "3C");
+    ASSERT_TRUE(editor->Click(1009));
+    ASSERT_TRUE(editor->Click(kApply));
+    EXPECT_EQ(OnBridge().GetChipIDHi(), 0x3C);
+    EXPECT_EQ(OnBridge().GetSourceFlags(), 0x0000);
+}
+
+// Each failing field shows its message and takes the focus; nothing reaches the bridge. (The
+// edits are enabled here so that text can be typed into them.)
+TEST_F(ConfigEditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
+    const struct {
+        std::vector<std::pair<int, const char*>> typed;
+        const char* message;
+        int focus;
+    } cases[] = {
+        {{{1007, "0AB0C"}}, "Vendor ID must be a 6-digit hexadecimal number", 1007},
+        {{{1007, "0AB0CX"}}, "Vendor ID must be a 6-digit hexadecimal number", 1007},
+        {{{1007, "00 AB0"}, {1013, "1"}}, "Vendor ID must be a 6-digit hexadecimal number", 1007},
+        {{{1010, "6"}}, "Chip ID Hi must be a 2-digit hexadecimal number", 1010},
+        {{{1012, "0x0123"}}, "Chip ID Lo must be a 6-digit hexadecimal number", 1012},
+        {{{1013, "-12345"}}, "Model ID must be a 6-digit hexadecimal number", 1013},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        StartWith();
+        auto editor = Open();
+        for (const auto& [id, text] : c.typed) {
+            editor->Enable(id);
+            editor->SetReadOnly(id, false);
+            ASSERT_TRUE(editor->Type(id, text));
+        }
+        prompt_.Clear();
+        ASSERT_TRUE(editor->Click(kApply));
+        EXPECT_EQ(Said(),
+                  (std::vector<std::pair<std::string, MessageIcon>>{{c.message, MessageIcon::Error}}));
+        EXPECT_EQ(editor->FocusedId(), c.focus);
+        EXPECT_EQ(Writes(), 0);
+        EXPECT_FALSE(editor->IsEnded());
+    }
+}
+
+TEST_F(ConfigEditorTest, LowerCaseIdentifiersAndFullLengthTextsAreAccepted) {
+    StartWith();
+    auto editor = Open();
+    const std::pair<int, const char*> typed[] = {
+        {1007, "00ab0c"}, {1013, "fedcba"}, {1003, "Sixteen chars ok"}, {1004, "0123456789ABCDEF"}};
+    for (const auto& [id, text] : typed) {
+        editor->Enable(id);
+        ASSERT_TRUE(editor->Type(id, text));
+    }
+    editor->Type(1004, "0123456789ABCDEFG");  // the seventeenth character cannot be typed
+    EXPECT_EQ(editor->Text(1004), "0123456789ABCDEF");
+    ASSERT_TRUE(editor->Click(kApply));
+    EXPECT_EQ(Said(), (std::vector{kUpdated}));
+    const ConfigBlock b = OnBridge();
+    EXPECT_EQ(b.GetVendorID(), 0x00AB0Cu);
+    EXPECT_EQ(b.GetModelID(), 0xFEDCBAu);
+    EXPECT_EQ(b.GetVendorText(), "Sixteen");  // the block's vendor text is 8 bytes wide
+    EXPECT_EQ(b.GetMasterModelText(), "0123456789ABCDEF");
+}
+
+TEST_F(ConfigEditorTest, ApplyTwiceWritesTwiceWithAMessageEachTime) {
+    StartWith();
+    auto editor = Open();
+    ASSERT_TRUE(editor->Click(kApply));
+    ASSERT_TRUE(editor->Click(kApply));
+    EXPECT_EQ(Said(), (std::vector{kUpdated, kUpdated}));
+    EXPECT_EQ(Writes(), 2);
+    EXPECT_FALSE(editor->IsEnded());
+}
+
+// "Close" reads the controls (and may refuse); Escape closes without reading.
+TEST_F(ConfigEditorTest, CloseReadsTheControlsAndEscapeDoesNot) {
+    StartWith();
+    auto editor = Open();
+    editor->Edit(1004)->SetText("seventeen letters");  // only the program can put in so long a text
+    ASSERT_TRUE(editor->Click(kClose));
+    EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{"Please enter no more than 16 characters."});
+    EXPECT_FALSE(editor->IsEnded());
+
+    prompt_.Clear();
+    QTest::keyClick(editor.get(), Qt::Key_Escape);
+    EXPECT_TRUE(editor->IsEnded());
+    EXPECT_EQ(editor->result(), Dialog::IdCancel);
+    EXPECT_TRUE(prompt_.Said().empty());
+    EXPECT_EQ(Writes(), 0);
+}
+
+TEST_F(ConfigEditorTest, ApplyWithoutABridgeReportsAFailedWrite) {
+    CConfigEditor editor;
+    editor.Create();
+    ASSERT_TRUE(editor.Click(kApply));
+    EXPECT_EQ(Said(), (std::vector{kWriteFailed}));
+}
+
+// --- "Advanced ..."
+
+struct AdvancedCase {
+    const char* what;
+    std::uint32_t masterModes;
+    std::uint8_t wait, read, write;
+    std::function<void(Dialog&)> user;  // then OK
+    std::uint32_t masterAfter;
+    std::uint8_t waitAfter, readAfter, writeAfter;
+};
+
+TEST_F(ConfigEditorTest, AdvancedHandsBackNormalisedMasksTheSteppedWaitTimeAndThePayloads) {
+    const auto none = [](Dialog&) {};
+    const auto up = [](Dialog& d) { d.UpDown(1031)->UpButton()->click(); };
+    const auto down = [](Dialog& d) { d.UpDown(1031)->DownButton()->click(); };
+    const AdvancedCase cases[] = {
+        {"no DMA bit comes back as DMA 0", 0x7F1F, 5, 8, 8, none, 0x7F3F, 5, 8, 8},
+        {"PIO 4 alone gains its lower modes", 0x0010, 5, 8, 8, none, 0x013F, 5, 8, 8},
+        {"bits beyond the modes are dropped", 0x00101FFF, 5, 8, 8, none, 0x1FFF, 5, 8, 8},
+        {"stepped up", 0x1FFF, 5, 8, 8, up, 0x1FFF, 6, 8, 8},
+        {"stepped down", 0x1FFF, 5, 8, 8, down, 0x1FFF, 4, 8, 8},
+        {"35 is the top", 0x1FFF, 35, 8, 8, up, 0x1FFF, 35, 8, 8},
+        {"2 is the bottom", 0x1FFF, 2, 8, 8, down, 0x1FFF, 2, 8, 8},
+        {"0 stepped into the range", 0x1FFF, 0, 8, 8, up, 0x1FFF, 2, 8, 8},
+        {"payload ends", 0x1FFF, 5, 2, 16, none, 0x1FFF, 5, 2, 16},
+        {"payloads without an entry are kept", 0x1FFF, 5, 1, 20, none, 0x1FFF, 5, 1, 20},
+    };
+    for (const AdvancedCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartWith([&](ConfigBlock& b) {
+            b.SetMasterModes(c.masterModes);
+            b.SetStartWaitTime(c.wait);
+            b.SetReadMaxPayload(c.read);
+            b.SetWriteMaxPayload(c.write);
+        });
+        auto editor = Open();
+        modal_.Then([&](Dialog& d) {
+            EXPECT_EQ(d.TemplateId(), 142);
+            c.user(d);
+            d.Click(Dialog::IdOk);
+        });
+        ASSERT_TRUE(editor->Click(kAdvanced));
+        ASSERT_TRUE(modal_.AllPlayed());
+        EXPECT_TRUE(prompt_.Said().empty());
+        const WorkingValues& v = editor->Values();
+        EXPECT_EQ(v.MasterModes, c.masterAfter);
+        EXPECT_EQ(v.SlaveModes, 0x077Fu);  // the sample's slave mask is already normalised
+        EXPECT_EQ(v.StartWaitTime, c.waitAfter);
+        EXPECT_EQ(v.ReadMaxPayload, c.readAfter);
+        EXPECT_EQ(v.WriteMaxPayload, c.writeAfter);
+    }
+}
+
+TEST_F(ConfigEditorTest, AdvancedShowsTheWorkingValues) {
+    StartWith([](ConfigBlock& b) {
+        b.SetMasterModes(0x7F1F);
+        b.SetSlaveModes(0x0001);
+        b.SetReadMaxPayload(8);
+        b.SetWriteMaxPayload(3);
+    });
+    auto editor = Open();
+    modal_.Then([](Dialog& d) {
+        const std::pair<int, const char*> shown[] = {
+            {1027, "PIO 4"},  {1026, "DMA 0"}, {1025, "UDMA 6"}, {1030, "PIO 0"}, {1029, "DMA 0"},
+            {1028, "UDMA 0"}, {1032, "5"},     {1033, "2048"},   {1034, "768"},
+        };
+        for (const auto& [id, text] : shown) EXPECT_EQ(d.Text(id), text) << id;
+        d.Click(Dialog::IdCancel);
+    });
+    ASSERT_TRUE(editor->Click(kAdvanced));
+}
+
+TEST_F(ConfigEditorTest, AdvancedCancelledOrRefusedChangesNothing) {
+    StartWith([](ConfigBlock& b) { b.SetStartWaitTime(0); });
+    auto editor = Open();
+    const WorkingValues before = editor->Values();
+    modal_.Then([](Dialog& d) {
+        d.UpDown(1031)->UpButton()->click();
+        d.Click(Dialog::IdCancel);
+    });
+    ASSERT_TRUE(editor->Click(kAdvanced));
+    modal_.Then([](Dialog& d) {
+        EXPECT_EQ(d.Text(1032), "0");
+        d.Click(Dialog::IdOk);  // refused: the dialog stays open, and the script ends here
+    });
+    ASSERT_TRUE(editor->Click(kAdvanced));
+    EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{"Please enter an integer between 2 and 35."});
+    EXPECT_EQ(editor->Values(), before);
+}
+
+// --- "RAID Config ..."
+
+struct RaidCase {
+    const char* what;
+    std::uint8_t type, count, order;
+    std::function<void(Dialog&)> user;  // then OK
+    std::uint8_t typeAfter, countAfter, orderAfter;
+};
+
+TEST_F(ConfigEditorTest, RaidConfigWritesItsResultsIntoTheBlock) {
+    const auto none = [](Dialog&) {};
+    const RaidCase cases[] = {
+        // The three stored slots hand back bits 0-5; the "N/A" of slot 4 leaves bits 6-7 clear.
+        {"span of 3 unchanged", 0x40, 3, 0xE1, none, 0x40, 3, 0x21},
+        {"none RAID chosen", 0x40, 4, 0xE4, [](Dialog& d) { d.Choose(1034, 0); }, 0x00, 0, 0x00},
+        {"2 drives: slot 1 plus 4 times slot 2", 0x40, 2, 0x00,
+         [](Dialog& d) {
+             d.Choose(1041, 3);
+             d.Choose(1043, 1);
+             d.Choose(1042, 2);  // slots 3 and 4 take no part
+         },
+         0x40, 2, 0x07},
+        {"stored 43h is kept", 0x43, 2, 0x08, none, 0x43, 2, 0x08},
+        {"stored 42h is kept", 0x42, 2, 0x0D, none, 0x42, 2, 0x0D},
+        {"stored 41h can become a span", 0x41, 2, 0x08, [](Dialog& d) { d.Choose(1034, 1); }, 0x40, 2, 0x08},
+    };
+    for (const RaidCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        StartWith([&](ConfigBlock& b) {
+            b.SetRaidType(c.type);
+            b.SetRaidDriveCount(c.count);
+            b.SetStripeSize(1024);
+            b.SetDeviceOrder(c.order);
+        });
+        auto editor = Open();
+        modal_.Then([&](Dialog& d) {
+            EXPECT_EQ(d.TemplateId(), 144);
+            c.user(d);
+            d.Click(Dialog::IdOk);
+            EXPECT_TRUE(d.IsEnded());
+        });
+        ASSERT_TRUE(editor->Click(kRaid));
+        EXPECT_TRUE(prompt_.Said().empty());
+        const ConfigBlock& b = editor->Block();
+        EXPECT_EQ(b.GetRaidType(), c.typeAfter);
+        EXPECT_EQ(b.GetRaidDriveCount(), c.countAfter);
+        EXPECT_EQ(b.GetDeviceOrder(), c.orderAfter);
+        EXPECT_EQ(b.GetStripeSize(), 1024);
+        EXPECT_EQ(Writes(), 0);  // nothing reaches the bridge before "Apply Changes"
+    }
+}
+
+TEST_F(ConfigEditorTest, RaidConfigCancelledChangesNothing) {
+    StartWith();
+    auto editor = Open();
+    const ConfigBlock before = editor->Block();
+    modal_.Then([](Dialog& d) {
+        d.Choose(1034, 1);
+        d.Type(1037, "2");
+        d.Click(Dialog::IdCancel);
+    });
+    ASSERT_TRUE(editor->Click(kRaid));
+    EXPECT_TRUE(std::equal(before.Data(), before.Data() + 512, editor->Block().Data()));
+}
+
+// --- The whole road on the simulated bridge.
+
+TEST_F(ConfigEditorTest, ASpanOfTwoDrivesReachesTheBridgeWithAFreshChecksum) {
+    StartWith();
+    CConfigEditor editor;
+    ASSERT_EQ(editor.AttachDevice(Bridge()), 1);
+    modal_.Then([](Dialog& d) {
+        ASSERT_TRUE(d.Click(kRaid));
+        ASSERT_TRUE(d.Click(kApply));
+        d.Click(kClose);
+    });
+    modal_.Then([](Dialog& raid) {
+        EXPECT_EQ(raid.Text(1034), "None RAID");
+        ASSERT_TRUE(raid.Choose(1034, 1));
+        EXPECT_EQ(raid.Text(1037), "0");
+        raid.UpDown(1036)->UpButton()->click();
+        raid.UpDown(1036)->UpButton()->click();
+        EXPECT_EQ(raid.Text(1037), "2");
+        ASSERT_TRUE(raid.Choose(1041, 1));
+        ASSERT_TRUE(raid.Choose(1043, 2));
+        raid.Click(Dialog::IdOk);
+    });
+    EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
+    EXPECT_TRUE(modal_.AllPlayed());
+    EXPECT_EQ(modal_.Ran(), (std::vector<int>{140, 144}));
+    EXPECT_EQ(Said(), (std::vector{kUpdated}));
+
+    const ConfigBlock b = OnBridge();
+    EXPECT_EQ(b.GetRaidType(), 0x40);
+    EXPECT_EQ(b.GetRaidDriveCount(), 2);
+    EXPECT_EQ(b.GetDeviceOrder(), 0x09);
+    EXPECT_EQ(b.GetStripeSize(), 4096);
+    EXPECT_EQ(b.Data()[511], b.ComputeChecksum());
+    EXPECT_EQ(b.GetVendorText(), "Tevano");  // the rest as it was
+    EXPECT_TRUE(Bridge().ConfigValid());
+}
+
+TEST_F(ConfigEditorTest, AStepOfTheWaitTimeIsWrittenByApply) {
+    StartWith();
+    CConfigEditor editor;
+    ASSERT_EQ(editor.AttachDevice(Bridge()), 1);
+    modal_.Then([](Dialog& d) {
+        ASSERT_TRUE(d.Click(kAdvanced));
+        ASSERT_TRUE(d.Click(kApply));
+        d.Click(kClose);
+    });
+    modal_.Then([](Dialog& adv) {
+        for (int i = 0; i < 3; ++i) adv.UpDown(1031)->UpButton()->click();
+        adv.Click(Dialog::IdOk);
+    });
+    EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
+    EXPECT_EQ(Said(), (std::vector{kUpdated}));
+    EXPECT_EQ(OnBridge().GetStartWaitTime(), 8);
+    EXPECT_EQ(OnBridge().Data()[511], OnBridge().ComputeChecksum());
+}
+
+TEST_F(ConfigEditorTest, CloseWithoutApplyWritesNothing) {
+    StartWith();
+    const ConfigBlock before = OnBridge();
+    CConfigEditor editor;
+    ASSERT_EQ(editor.AttachDevice(Bridge()), 1);
+    modal_.Then([](Dialog& d) {
+        ASSERT_TRUE(d.Click(kRaid));
+        d.Click(kClose);
+    });
+    modal_.Then([](Dialog& raid) {
+        raid.Choose(1034, 1);
+        raid.Type(1037, "2");
+        raid.Choose(1043, 2);
+        raid.Click(Dialog::IdOk);
+    });
+    EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
+    EXPECT_EQ(Writes(), 0);
+    EXPECT_TRUE(std::equal(before.Data(), before.Data() + 512, OnBridge().Data()));
+    EXPECT_TRUE(prompt_.Said().empty());
+}
+
+TEST_F(ConfigEditorTest, AFailedReadBackIsReportedAndTheBridgeIsRefusedUntilARescan) {
+    StartWith();
+    transport_->Modify("a", [](sim::SimulatedBridge& b) { b.faults.readbackDiffersAt = 100; });
+    auto editor = Open();
+    ASSERT_TRUE(editor->Click(kApply));
+    EXPECT_EQ(Said(), (std::vector{kWriteFailed}));
+    EXPECT_FALSE(editor->IsEnded());  // the editor stays open and may try again
+    EXPECT_FALSE(Bridge().ConfigValid());
+
+    CConfigEditor again;
+    EXPECT_EQ(again.AttachDevice(Bridge()), 0);
+    EXPECT_EQ(again.AttachDevice(Bridge()), 0);
+
+    doc_->Rescan();
+    CConfigEditor afterRescan;
+    EXPECT_EQ(afterRescan.AttachDevice(Bridge()), 1);
+}
+
+}  // namespace
+}  // namespace quillon::ui

@@ -1,0 +1,202 @@
+#include <gtest/gtest.h>
+
+#include <QComboBox>
+#include <QToolButton>
+
+#include "ui/dialogs/CRAIDEditor.h"
+#include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/UpDownControl.h"
+#include "ui/toolkit/testing/ScriptedModalRunner.h"
+#include "ui/toolkit/testing/ScriptedPrompt.h"
+
+namespace quillon::ui {
+namespace {
+
+constexpr int NA = kSlotNotApplicable;
+const char kOrder[] = "Invalid Device Order: the selected devices must be different with each other!";
+
+class RaidEditorTest : public ::testing::Test {
+  protected:
+    // Runs a dialog holding `values` with the user's actions, then OK unless they ended it.
+    int Run(CRAIDEditor& dlg, const RaidValues& values, std::function<void(Dialog&)> user) {
+        dlg.SetValues(values);
+        modal_.Then([user](Dialog& d) {
+            user(d);
+            if (!d.IsEnded()) d.Click(Dialog::IdOk);
+        });
+        return dlg.DoModal();
+    }
+
+    testing::ScriptedPrompt prompt_;
+    testing::ScriptedModalRunner modal_;
+    ScopedServices services_{&prompt_, nullptr, &modal_};
+};
+
+TEST_F(RaidEditorTest, EveryControlIsCreatedEnabledWithItsItems) {
+    CRAIDEditor dlg;
+    EXPECT_EQ(dlg.windowTitle().toStdString(), "RAID Config");
+    ASSERT_EQ(dlg.Controls().size(), 20u);
+    for (QWidget* w : dlg.Controls()) EXPECT_TRUE(w->isEnabled()) << dlg.IdOf(w);
+    ASSERT_EQ(dlg.ComboBox(1034)->count(), 2);
+    EXPECT_EQ(dlg.ComboBox(1034)->itemText(1).toStdString(), "Span");
+    for (int id : {1041, 1043, 1042, 1044}) {
+        ASSERT_EQ(dlg.ComboBox(id)->count(), 5) << id;
+        EXPECT_EQ(dlg.ComboBox(id)->itemText(2).toStdString(), "Channel 1, Master");
+        EXPECT_EQ(dlg.ComboBox(id)->itemText(4).toStdString(), "N/A");
+    }
+}
+
+// The type decides which controls are usable, but the controls show the values handed in: the
+// presets of types 2 and 4 appear only once the values are shown again.
+TEST_F(RaidEditorTest, OpensWithTheControlsOfItsTypeAndTheStoredValues) {
+    const struct {
+        int type;
+        const char* listText;
+        bool countReadOnly, upDown, stripe, slots12, slots34;
+    } cases[] = {
+        {0, "None RAID", true, false, false, false, false},
+        {1, "Span", false, true, false, true, true},
+        {2, "", true, false, true, true, false},
+        {3, "", false, true, true, true, true},
+        {4, "", true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CRAIDEditor dlg;
+        dlg.SetValues({c.type, 3, "4096", {3, 1, 0, NA}});
+        dlg.Create();
+        EXPECT_EQ(dlg.Text(1034), c.listText);
+        EXPECT_EQ(dlg.Text(1037), "3");
+        EXPECT_EQ(dlg.Text(1039), "4096");
+        EXPECT_EQ(dlg.Selection(1041), 3);
+        EXPECT_EQ(dlg.Selection(1043), 1);
+        EXPECT_EQ(dlg.Selection(1044), NA);
+        EXPECT_TRUE(dlg.IsEnabled(1037));
+        EXPECT_TRUE(dlg.IsEnabled(1047));
+        EXPECT_EQ(dlg.IsReadOnly(1037), c.countReadOnly);
+        EXPECT_EQ(dlg.IsEnabled(1036), c.upDown);
+        for (int id : {1045, 1039, 1046}) EXPECT_EQ(dlg.IsEnabled(id), c.stripe) << id;
+        for (int id : {1048, 1049, 1041, 1043}) EXPECT_EQ(dlg.IsEnabled(id), c.slots12) << id;
+        for (int id : {1050, 1051, 1042, 1044}) EXPECT_EQ(dlg.IsEnabled(id), c.slots34) << id;
+        EXPECT_EQ(dlg.UpDown(1036)->Lower(), 1);
+        EXPECT_EQ(dlg.UpDown(1036)->Upper(), 4);
+    }
+}
+
+TEST_F(RaidEditorTest, ChoosingNoneRaidShowsNoDrivesAndDisablesTheRest) {
+    CRAIDEditor dlg;
+    dlg.SetValues({kRaidSpan, 4, "1024", {0, 1, 2, 3}});
+    dlg.Create();
+    ASSERT_TRUE(dlg.Choose(1034, 0));
+    EXPECT_EQ(dlg.Text(1037), "0");
+    EXPECT_TRUE(dlg.IsReadOnly(1037));
+    for (int id : {1036, 1045, 1039, 1046, 1048, 1049, 1050, 1051, 1041, 1043, 1042, 1044}) {
+        EXPECT_FALSE(dlg.IsEnabled(id)) << id;
+    }
+    // And back: "Span" keeps the 0 drives.
+    ASSERT_TRUE(dlg.Choose(1034, 1));
+    EXPECT_EQ(dlg.Text(1037), "0");
+    EXPECT_FALSE(dlg.IsReadOnly(1037));
+    EXPECT_TRUE(dlg.IsEnabled(1044));
+}
+
+TEST_F(RaidEditorTest, ASpanFromNoneRaidIsRefusedUntilTheDrivesAreCounted) {
+    CRAIDEditor dlg;
+    EXPECT_EQ(Run(dlg, {}, [](Dialog& d) { d.Choose(1034, 1); }), -1);
+    EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{kOrder});
+
+    prompt_.Clear();
+    const int result = Run(dlg, {}, [](Dialog& d) {
+        d.Choose(1034, 1);
+        d.UpDown(1036)->UpButton()->click();
+        d.Click(Dialog::IdOk);  // 1 drive: refused
+        d.UpDown(1036)->UpButton()->click();
+        d.Choose(1043, 3);
+    });
+    EXPECT_EQ(result, Dialog::IdOk);
+    EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{kOrder});
+    EXPECT_EQ(dlg.Values(), (RaidValues{kRaidSpan, 2, "", {0, 3, 0, 0}}));
+}
+
+TEST_F(RaidEditorTest, TheUpDownControlStaysWithinOneToFour) {
+    CRAIDEditor dlg;
+    dlg.SetValues({kRaidSpan, 4, "", {0, 1, 2, 3}});
+    dlg.Create();
+    dlg.UpDown(1036)->UpButton()->click();
+    EXPECT_EQ(dlg.Text(1037), "4");
+    for (int i = 0; i < 5; ++i) dlg.UpDown(1036)->DownButton()->click();
+    EXPECT_EQ(dlg.Text(1037), "1");
+}
+
+// Each refusal shows its message in an error box, keeps the dialog open and moves the focus only
+// where a control is named.
+TEST_F(RaidEditorTest, OkRefusesInOrderWithItsFocusRules) {
+    const char kTooMany[] = "No more than 4 drives are allowed!";
+    const char kSmall[] = "Invalid stripe size: Stripe size must be greater than 128 bytes!";
+    const char kPow2[] = "Invalid stripe size: Stripe size must be power of 2!";
+    const char kLarge[] = "Invalid stripe size: Stripe size must be smaller than 65536 bytes!";
+    const struct {
+        const char* what;
+        RaidValues values;
+        const char* count;   // typed into 1037 when not null
+        const char* stripe;  // typed into 1039 when not null
+        const char* refusal;
+        int focus;  // 0: stays where it was (on the type list)
+    } cases[] = {
+        {"5 drives before anything else", {1, 2, "", {0, 0, NA, NA}}, "5", nullptr, kTooMany, 1037},
+        {"not a number", {1, 2, "", {0, 2, NA, NA}}, "two", nullptr, "Please enter an integer.", 1037},
+        {"span of 1", {1, 1, "", {0, NA, NA, NA}}, nullptr, nullptr, kOrder, 0},
+        {"span with N/A", {1, 2, "", {0, NA, NA, NA}}, nullptr, nullptr, kOrder, 0},
+        {"span with a repeat", {1, 4, "", {0, 1, 2, 1}}, nullptr, nullptr, kOrder, 0},
+        {"span of 4", {1, 4, "", {3, 2, 1, 0}}, nullptr, nullptr, nullptr, 0},
+        // A stored 41h-43h keeps its type and its own checks.
+        {"43h: 64 bytes", {3, 2, "512", {0, 2, NA, NA}}, nullptr, "64", kSmall, 1039},
+        {"43h: 3000 bytes", {3, 2, "512", {0, 2, NA, NA}}, nullptr, "3000", kPow2, 1039},
+        {"41h: 65536 bytes", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "65536", kLarge, 1039},
+        {"41h: no digits", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "many", kSmall, 1039},
+        {"41h: 128 bytes", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "128", nullptr, 0},
+        {"43h: 32768 bytes", {3, 3, "512", {0, 2, 1, NA}}, nullptr, "32768", nullptr, 0},
+        {"42h: same slots", {4, 2, "1", {1, 1, NA, NA}}, nullptr, nullptr, kOrder, 0},
+        {"42h: any stripe", {4, 2, "1", {1, 3, NA, NA}}, nullptr, nullptr, nullptr, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        prompt_.Clear();
+        CRAIDEditor dlg;
+        const int result = Run(dlg, c.values, [&](Dialog& d) {
+            d.Focus(1034);
+            if (c.count) {
+                ASSERT_TRUE(d.Type(1037, c.count));
+            }
+            if (c.stripe) {
+                ASSERT_TRUE(d.Type(1039, c.stripe));
+            }
+        });
+        if (!c.refusal) {
+            EXPECT_EQ(result, Dialog::IdOk);
+            EXPECT_TRUE(prompt_.Said().empty());
+            EXPECT_EQ(dlg.Values().Type, c.values.Type);
+            continue;
+        }
+        EXPECT_EQ(result, -1);
+        EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{c.refusal});
+        EXPECT_EQ(prompt_.LastIcon(), MessageIcon::Error);
+        EXPECT_EQ(dlg.FocusedId(), c.focus ? c.focus : 1034);
+    }
+}
+
+TEST_F(RaidEditorTest, CancelReadsNothing) {
+    CRAIDEditor dlg;
+    const RaidValues stored{kRaidSpan, 2, "512", {0, 2, NA, NA}};
+    dlg.SetValues(stored);
+    modal_.Then([](Dialog& d) {
+        d.Type(1037, "9");
+        d.Click(Dialog::IdCancel);
+    });
+    EXPECT_EQ(dlg.DoModal(), Dialog::IdCancel);
+    EXPECT_EQ(dlg.Values().DriveCount, 2);
+    EXPECT_TRUE(prompt_.Said().empty());
+}
+
+}  // namespace
+}  // namespace quillon::ui
