@@ -193,6 +193,24 @@ TEST_F(ConfigEditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
     }
 }
 
+// A text longer than its edit's limit (only the program can put one there) is refused by the
+// reading itself, with one message, before any field is checked or a file dialog shown.
+TEST_F(ConfigEditorTest, AnOverlongTextIsRefusedWhenTheControlsAreRead) {
+    for (int command : {kApply, 1016}) {
+        SCOPED_TRACE(command);
+        StartWith();
+        auto editor = Open();
+        editor->Enable(1003);
+        editor->Edit(1003)->SetText("seventeen letters");
+        prompt_.Clear();
+        ASSERT_TRUE(editor->SendCommand(command));
+        EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{"Please enter no more than 16 characters."});
+        EXPECT_EQ(editor->FocusedId(), 1003);
+        EXPECT_TRUE(files_.Requests().empty());
+        EXPECT_EQ(Writes(), 0);
+    }
+}
+
 TEST_F(ConfigEditorTest, LowerCaseIdentifiersAndFullLengthTextsAreAccepted) {
     StartWith();
     auto editor = Open();
