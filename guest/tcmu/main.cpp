@@ -38,7 +38,7 @@ struct Options {
     std::string sysfs = "/sys";
     std::string dev = "/dev";
     unsigned hba = 7;
-    unsigned commandTimeout = 3;
+    unsigned commandTimeout = 5;
     unsigned attachTimeout = 10;
     std::string ready;
     std::string control;
@@ -225,8 +225,11 @@ int main(int argc, char** argv) {
     app.add_option("--sysfs", o.sysfs, "Where sysfs is mounted");
     app.add_option("--dev", o.dev, "Where the device nodes are");
     app.add_option("--hba", o.hba, "Number of the target_core_user HBA to create");
+    // When an initiator's time-out aborts a command, the kernel waits for this one before the
+    // abort completes; longer than the 2 s of INQUIRY and READ BUFFER, so theirs always runs out
+    // first and the initiator sees a time-out rather than the target's own failure.
     app.add_option("--command-timeout", o.commandTimeout,
-                   "Seconds the kernel waits for an answer before it fails a command on its own");
+                   "Seconds the kernel waits for an answer before it fails a command on its own (default 5)");
     app.add_option("--attach-timeout", o.attachTimeout, "Seconds to wait for each LUN to attach");
     app.add_option("--ready", o.ready, "File written with the LUN map once every LUN is attached");
     app.add_option("--control", o.control,
