@@ -1,0 +1,91 @@
+#include "ui/app/CMainFrame.h"
+
+#include <QGuiApplication>
+#include <QLayout>
+#include <QMenuBar>
+#include <QScreen>
+#include <QScrollArea>
+#include <algorithm>
+
+#include "ui/app/SvgPictures.h"
+
+namespace quillon::ui {
+
+CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
+    setWindowIcon(ApplicationIcon());
+
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    AddMenuItem(file, "E&xit", IdAppExit);
+    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
+    AddMenuItem(help, "&About Quillon...", IdAppAbout);
+
+    // A form larger than the window scrolls, as a form view does; a larger window shows the form
+    // at its top left.
+    client_ = new QScrollArea(this);
+    client_->setFrameShape(QFrame::NoFrame);
+    client_->setWidgetResizable(false);
+    client_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    client_->setBackgroundRole(QPalette::Window);
+    client_->viewport()->setBackgroundRole(QPalette::Window);
+    setCentralWidget(client_);
+
+    // The desktop's default size for a new main window, before the view fits it to the form.
+    if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QSize available = screen->availableSize();
+        resize(available.width() * 3 / 4, available.height() * 3 / 4);
+    }
+}
+
+CMainFrame::~CMainFrame() = default;
+
+QAction* CMainFrame::AddMenuItem(QMenu* menu, const char* text, int id) {
+    QAction* action = menu->addAction(QString::fromLatin1(text));
+    action->setData(id);
+    actions_[id] = action;
+    connect(action, &QAction::triggered, this, [this, id] { SendCommand(id); });
+    return action;
+}
+
+void CMainFrame::SetView(QWidget* view) {
+    view_ = view;
+    client_->setWidget(view);
+}
+
+QSize CMainFrame::ClientSize() const {
+    return client_->size();
+}
+
+void CMainFrame::ShrinkToFit(QSize client) {
+    // Lay the window out first, so that the menu's share of it is known.
+    if (layout()) layout()->activate();
+    const QSize current = client_->size();
+    const QSize chrome = size() - current;
+    const QSize target(std::min(current.width(), client.width()),
+                       std::min(current.height(), client.height()));
+    resize(target + chrome);
+}
+
+QAction* CMainFrame::Action(int id) const {
+    auto it = actions_.find(id);
+    return it == actions_.end() ? nullptr : it->second;
+}
+
+bool CMainFrame::SendCommand(int id) {
+    if (auto it = handlers_.find(id); it != handlers_.end()) {
+        std::function<void()> handler = it->second;
+        handler();
+        return true;
+    }
+    if (id == IdAppExit) {
+        // The document never holds unsaved changes: no question before closing.
+        close();
+        return true;
+    }
+    return false;
+}
+
+void CMainFrame::MapCommand(int id, std::function<void()> handler) {
+    handlers_[id] = std::move(handler);
+}
+
+}  // namespace quillon::ui

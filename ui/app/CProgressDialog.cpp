@@ -1,0 +1,72 @@
+#include "ui/app/CProgressDialog.h"
+
+#include <QApplication>
+
+#include "ui/app/InputBlocker.h"
+
+namespace quillon::ui {
+
+namespace {
+
+// clang-format off
+const DialogTemplate& ProgressTemplate() {
+    using K = ControlKind;
+    static const DialogTemplate t{
+        .id = CProgressDialog::kTemplateId,
+        .caption = CProgressDialog::kCaption,
+        .cx = 219,
+        .cy = 30,
+        .systemMenu = false,
+        .controls = {
+            {.id = CProgressDialog::IdProgress, .kind = K::ProgressBar, .rect = {7, 7, 205, 16},
+             .style = style::Smooth | style::Border | style::StaticEdge},
+        },
+    };
+    return t;
+}
+// clang-format on
+
+}  // namespace
+
+CProgressDialog::CProgressDialog() : Dialog(ProgressTemplate(), nullptr) {
+    bar_ = Progress(IdProgress);
+    // Closing this window must never end the program, whichever windows are left.
+    setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+CProgressDialog::~CProgressDialog() = default;
+
+void CProgressDialog::Show() {
+    Create();
+    blocker_ = std::make_unique<InputBlocker>();
+    // Over the window the download was started from, rather than wherever a new window lands.
+    if (const QWidget* owner = QApplication::activeWindow(); owner && owner != this) {
+        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
+}
+
+void CProgressDialog::Close() {
+    hide();
+    blocker_.reset();
+}
+
+void CProgressDialog::GetRange(int& lower, int& upper) {
+    lower = bar_->minimum();
+    upper = bar_->maximum();
+}
+
+void CProgressDialog::SetStep(int step) {
+    bar_->SetStep(step);
+}
+
+int CProgressDialog::GetPos() {
+    return bar_->Pos();
+}
+
+void CProgressDialog::StepIt() {
+    bar_->StepIt();
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,112 @@
+#include "ui/app/CQuillonApp.h"
+
+#include <QApplication>
+#include <iostream>
+#include <stdexcept>
+
+#include "sim/BuiltinScenario.h"
+#include "sim/ScenarioStore.h"
+#include "sim/SimulatedTransport.h"
+#include "ui/app/BackgroundWork.h"
+#include "ui/app/CAboutDialog.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CQuillonView.h"
+#include "ui/app/ScanningNotice.h"
+#include "ui/app/SvgPictures.h"
+#include "ui/toolkit/QtPrompt.h"
+#include "ui/toolkit/UiServices.h"
+#ifdef __linux__
+#include "device/linux/LinuxScsiTransport.h"
+#endif
+#ifdef _WIN32
+#include "device/windows/WindowsScsiTransport.h"
+#endif
+
+namespace quillon::ui {
+
+CQuillonApp::CQuillonApp() = default;
+
+CQuillonApp::~CQuillonApp() = default;
+
+void CQuillonApp::SetWorkSeams(Clock& clock, ThreadStarter& threads) {
+    clock_ = &clock;
+    threads_ = &threads;
+    if (view_) view_->SetWorkSeams(clock, threads);
+}
+
+std::string CQuillonApp::StartFailureText(const std::string& why) {
+    return "Quillon could not start.\n\n" + why;
+}
+
+std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
+    if (factory_) return factory_(options_);
+    if (options_.simulate && options_.simulate->empty()) {
+        return std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
+    }
+    if (options_.simulate) return sim::OpenScenario(*options_.simulate);
+#ifdef __linux__
+    return std::make_unique<LinuxScsiTransport>();
+#elif defined(_WIN32)
+    return std::make_unique<WindowsScsiTransport>();
+#else
+    throw std::runtime_error("This system has no device access; start with --simulate.");
+#endif
+}
+
+bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
+    const ParsedCommandLine parsed = ParseCommandLine(arguments);
+    options_ = parsed.options;
+    if (!parsed.error.empty()) {
+        std::cerr << "quillon: " << parsed.error << "\n\n" << UsageText();
+        exitCode_ = 2;
+        return false;
+    }
+    if (options_.help) {
+        std::cout << UsageText();
+        exitCode_ = 0;
+        return false;
+    }
+
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
+    QApplication::setWindowIcon(ApplicationIcon());
+
+    try {
+        transport_ = CreateTransport();
+    } catch (const std::exception& e) {
+        Prompt().Message(StartFailureText(e.what()), MessageIcon::Error);
+        exitCode_ = 1;
+        return false;
+    }
+
+    // Discovery runs before the main window exists; a slow one puts up a notice meanwhile.
+    doc_ = std::make_unique<CQuillonDoc>(*transport_);
+    ScanningNotice notice;
+    RunInBackground(
+        *threads_, *clock_, [this] { doc_->OnNewDocument(); },
+        [&notice] {
+            notice.Create();
+            notice.show();
+        });
+
+    frame_ = std::make_unique<CMainFrame>();
+    frame_->MapCommand(CMainFrame::IdAppAbout, [this] { OnAppAbout(); });
+    view_ = new CQuillonView(*doc_);
+    view_->SetWorkSeams(*clock_, *threads_);
+    frame_->SetView(view_);
+    view_->OnInitialUpdate();
+
+    frame_->show();
+    frame_->setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));
+    frame_->repaint();
+    notice.hide();
+    exitCode_ = 0;
+    return true;
+}
+
+void CQuillonApp::OnAppAbout() {
+    CAboutDialog about(frame_.get());
+    about.DoModal();
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,153 @@
+#include "ui/app/CQuillonView.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QTreeWidget>
+
+#include "firmware/FirmwareDownload.h"
+#include "ui/app/BackgroundWork.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CProgressDialog.h"
+#include "ui/app/InputBlocker.h"
+#include "ui/dialogs/CConfigEditor.h"
+#include "ui/toolkit/UiServices.h"
+
+namespace quillon::ui {
+
+namespace {
+
+// clang-format off
+const DialogTemplate& FormTemplate() {
+    using K = ControlKind;
+    static const DialogTemplate t{
+        .id = CQuillonView::kFormId,
+        .cx = 276,
+        .cy = 148,
+        .systemMenu = false,
+        .childForm = true,
+        .controls = {
+            {.id = CQuillonView::IdTree, .kind = K::Tree, .rect = {7, 7, 159, 132},
+             .style = style::Border | style::StaticEdge | style::NoScroll | style::TabStop},
+            {.id = CQuillonView::IdDownloadFirmware, .kind = K::PushButton, .text = "Download Firmware ...",
+             .rect = {176, 51, 87, 14}, .style = style::TabStop},
+            {.id = CQuillonView::IdConfigurationEditor, .kind = K::PushButton, .text = "Configuration Editor...",
+             .rect = {175, 29, 88, 14}, .style = style::TabStop},
+            {.id = CQuillonView::IdRescanBus, .kind = K::PushButton, .text = "Rescan 1394 Bus",
+             .rect = {175, 7, 88, 14}, .style = style::TabStop},
+        },
+    };
+    return t;
+}
+// clang-format on
+
+}  // namespace
+
+CQuillonView::CQuillonView(CQuillonDoc& doc, QWidget* parent)
+    : QWidget(parent), ControlHost(static_cast<QWidget&>(*this), FormTemplate()), doc_(doc) {
+    setFixedSize(ClientSize());
+    DoDataExchange();
+    MapCommand(IdConfigurationEditor, [this] { OnConfigurationEditor(); });
+    MapCommand(IdDownloadFirmware, [this] { OnDownloadFirmware(); });
+    MapCommand(IdRescanBus, [this] { OnRescanBus(); });
+
+    // Sits on the tree while a rescan takes long enough to be noticed.
+    scanningNote_ = new QLabel(QString::fromLatin1(kScanningText), this);
+    scanningNote_->setAlignment(Qt::AlignCenter);
+    scanningNote_->setAutoFillBackground(true);
+    scanningNote_->setFrameShape(QFrame::StyledPanel);
+    scanningNote_->setGeometry(Units().ToPixels(DluRect{17, 60, 139, 16}));
+    scanningNote_->hide();
+}
+
+CQuillonView::~CQuillonView() {
+    if (cursorSet_) QApplication::restoreOverrideCursor();
+}
+
+void CQuillonView::DoDataExchange() {
+    if (QTreeWidget* tree = Tree(IdTree)) tree_.Attach(*tree, *this);
+    configurationEditor_ = Button(IdConfigurationEditor);
+    downloadFirmware_ = Button(IdDownloadFirmware);
+}
+
+void CQuillonView::SetWorkSeams(Clock& clock, ThreadStarter& threads) {
+    clock_ = &clock;
+    threads_ = &threads;
+}
+
+void CQuillonView::OnInitialUpdate() {
+    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->ShrinkToFit(ClientSize());
+    tree_.BuildImageList();
+    tree_.FillTree();
+    tree_.SelectFirstChild();
+    // Say why the list may be short; the tree itself only shows what was found.
+    const ScanReport& scan = doc_.LastScan();
+    if (QWidget* tree = Control(IdTree)) {
+        tree->setToolTip(scan.pathsRefused == 0
+                             ? QString()
+                             : QStringLiteral("%1 device path(s) could not be opened for lack of permission.")
+                                   .arg(scan.pathsRefused));
+    }
+}
+
+BridgeDevice* CQuillonView::GetSelectedBridge() const {
+    if (tree_.SelectedKind() != CScsiTreeCtrl::ItemKindBridge) return nullptr;
+    if (tree_.SelectedIndex() >= CQuillonDoc::kMaxDevices) return nullptr;
+    return doc_.GetDevice(tree_.SelectedIndex());
+}
+
+void CQuillonView::UpdateButtons() {
+    const bool bridge = tree_.SelectedKind() == CScsiTreeCtrl::ItemKindBridge;
+    if (configurationEditor_) configurationEditor_->setEnabled(bridge);
+    if (downloadFirmware_) downloadFirmware_->setEnabled(bridge);
+}
+
+void CQuillonView::OnConfigurationEditor() {
+    CConfigEditor editor(nullptr);
+    BridgeDevice* device = GetSelectedBridge();
+    if (!device) return;
+    if (editor.AttachDevice(*device) == 0) {
+        Prompt().Message(kCannotGetConfiguration, MessageIcon::Error);
+        return;
+    }
+    editor.DoModal();
+}
+
+void CQuillonView::OnDownloadFirmware() {
+    if (BridgeDevice* device = GetSelectedBridge()) DownloadFirmware(*device);
+}
+
+void CQuillonView::DownloadFirmware(BridgeDevice& device) {
+    const std::optional<std::string> path = Files().ChooseOpen(kFirmwareFilter, this);
+    if (!path) return;
+    CProgressDialog progress;
+    const DownloadServices services{Prompt(), progress, *clock_, *threads_};
+    quillon::DownloadFirmware(doc_, device, *path, services);
+}
+
+void CQuillonView::ShowScanning(bool show) {
+    scanningNote_->setVisible(show);
+    if (show) scanningNote_->raise();
+}
+
+void CQuillonView::OnRescanBus() {
+    {
+        // The windows keep painting while the document scans on a thread; nothing the user does
+        // meanwhile may reach a command, which would see the list half rebuilt.
+        InputBlocker blocker;
+        scanning_ = true;
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        cursorSet_ = true;
+        RunInBackground(
+            *threads_, *clock_, [this] { doc_.Rescan(); }, [this] { ShowScanning(true); });
+        ShowScanning(false);
+        QApplication::restoreOverrideCursor();
+        cursorSet_ = false;
+        scanning_ = false;
+    }
+    tree_.DeleteAllItems();
+    tree_.FillTree();
+    tree_.SelectFirstChild();
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,55 @@
+#include "ui/app/CommandLine.h"
+
+namespace quillon::ui {
+
+namespace {
+
+bool StartsWith(const std::string& s, const std::string& prefix) {
+    return s.rfind(prefix, 0) == 0;
+}
+
+}  // namespace
+
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
+    ParsedCommandLine parsed;
+    AppOptions& o = parsed.options;
+    for (std::size_t i = 0; i < arguments.size(); ++i) {
+        const std::string& a = arguments[i];
+        if (a == "--help" || a == "-h") {
+            o.help = true;
+        } else if (a == "--simulate") {
+            o.simulate = std::string();
+        } else if (StartsWith(a, "--simulate=")) {
+            o.simulate = a.substr(11);
+            if (o.simulate->empty()) parsed.error = "--simulate= needs a folder";
+        } else if (a == "--render-windows") {
+            if (i + 1 >= arguments.size()) {
+                parsed.error = "--render-windows needs a folder";
+            } else {
+                o.renderDir = arguments[++i];
+            }
+        } else if (StartsWith(a, "--render-windows=")) {
+            o.renderDir = a.substr(17);
+            if (o.renderDir->empty()) parsed.error = "--render-windows= needs a folder";
+        } else if (StartsWith(a, "-") && a != "-") {
+            parsed.error = "unknown option " + a;
+        }
+        // Anything else names a file: started as without it.
+        if (!parsed.error.empty()) break;
+    }
+    return parsed;
+}
+
+std::string UsageText() {
+    return "Usage: quillon [--simulate[=DIR]] [--render-windows DIR]\n"
+           "\n"
+           "Configures IEEE 1394 to ATA/ATAPI bridges and updates their firmware.\n"
+           "\n"
+           "  --simulate             work on the built-in simulated bridges instead of the devices\n"
+           "  --simulate=DIR         work on the simulated bridges of the scenario folder DIR (created\n"
+           "                         with the built-in set when missing; changes persist there)\n"
+           "  --render-windows DIR   draw every window and dialog into PNG files in DIR, then end\n"
+           "  -h, --help             show this text\n";
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,27 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillon::ui {
+
+// What the desktop program is asked to do at start-up.
+struct AppOptions {
+    bool help = false;
+    std::optional<std::string> simulate;   // "" for the built-in bridges, else a scenario folder
+    std::optional<std::string> renderDir;  // draw every window into PNG files there, then end
+};
+
+struct ParsedCommandLine {
+    AppOptions options;
+    std::string error;  // empty when the arguments were understood
+};
+
+// The arguments after the program's name, as left by Qt's own options. A file name is accepted and
+// ignored: the program keeps no documents, so it starts as without one.
+ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+
+std::string UsageText();
+
+}  // namespace quillon::ui

@@ -1,0 +1,20 @@
+#include "ui/app/GuiClock.h"
+
+#include <QCoreApplication>
+#include <algorithm>
+
+namespace quillon::ui {
+
+GuiClock::GuiClock(Clock& base, Duration slice) : base_(base), slice_(std::max(slice, Duration(1))) {}
+
+void GuiClock::SleepFor(Duration d) {
+    const Duration end = base_.Now() + d;
+    for (;;) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        const Duration now = base_.Now();
+        if (now >= end) return;
+        base_.SleepFor(std::min(slice_, end - now));
+    }
+}
+
+}  // namespace quillon::ui

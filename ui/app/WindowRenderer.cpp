@@ -1,0 +1,118 @@
+#include "ui/app/WindowRenderer.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QMessageBox>
+#include <iostream>
+#include <memory>
+
+#include "firmware/FirmwareDownload.h"
+#include "sim/SimulatedTransport.h"
+#include "ui/app/CAboutDialog.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CProgressDialog.h"
+#include "ui/app/CQuillonApp.h"
+#include "ui/app/CQuillonView.h"
+#include "ui/app/ScanningNotice.h"
+#include "ui/dialogs/CConfigEditor.h"
+#include "ui/toolkit/QtPrompt.h"
+#include "ui/toolkit/WidgetRenderer.h"
+
+namespace quillon::ui {
+
+namespace {
+
+class Renderer {
+  public:
+    explicit Renderer(const QString& dir) : dir_(dir) {}
+
+    void Save(QWidget& window, const char* name) {
+        window.show();
+        QCoreApplication::processEvents();
+        const QString path = dir_.filePath(QString::fromLatin1(name) + ".png");
+        if (SaveWidgetPng(window, path)) {
+            std::cout << path.toStdString() << '\n';
+        } else {
+            std::cerr << "quillon: cannot write " << path.toStdString() << '\n';
+            ++failures_;
+        }
+        window.hide();
+    }
+
+    int Failures() const { return failures_; }
+
+  private:
+    QDir dir_;
+    int failures_ = 0;
+};
+
+void RenderMessage(Renderer& r, const std::string& text, MessageIcon icon, bool okCancel, QWidget* owner,
+                   const char* name) {
+    std::unique_ptr<QMessageBox> box = QtPrompt::BuildBox(text, icon, okCancel, owner);
+    box->setWindowModality(Qt::NonModal);
+    r.Save(*box, name);
+}
+
+}  // namespace
+
+int RenderWindows(CQuillonApp& app, const std::string& dir) {
+    if (!QDir().mkpath(QString::fromStdString(dir))) {
+        std::cerr << "quillon: cannot create " << dir << '\n';
+        return 1;
+    }
+    Renderer r(QString::fromStdString(dir));
+    CMainFrame* frame = app.MainFrame();
+    CQuillonView* view = app.View();
+    if (!frame || !view) return 1;
+    r.Save(*frame, "main-window");
+
+    {
+        sim::SimulatedTransport none({});
+        CQuillonDoc doc(none);
+        doc.OnNewDocument();
+        CMainFrame empty;
+        auto* emptyView = new CQuillonView(doc);
+        empty.SetView(emptyView);
+        emptyView->OnInitialUpdate();
+        empty.setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));
+        r.Save(empty, "main-window-no-bridge");
+    }
+
+    {
+        ScanningNotice notice;
+        notice.Create();
+        r.Save(notice, "scanning");
+    }
+    {
+        CAboutDialog about(frame);
+        about.Create();
+        r.Save(about, "about");
+    }
+    {
+        CProgressDialog progress;
+        progress.Create();
+        for (int i = 0; i < 4; ++i) progress.StepIt();
+        r.Save(progress, "download-progress");
+    }
+    RenderMessage(r, FirmwareConfirmationText(0x0A01, 2, 0x05), MessageIcon::None, true, frame,
+                  "download-confirm");
+    RenderMessage(r,
+                  "Download Firmware Completed.\n\nPlease power off the device and disconnect it from the "
+                  "system.\nTo use it again, power on and re-connect it to the system.\nThen click \"Rescan "
+                  "1394 Bus\" button.",
+                  MessageIcon::Information, false, frame, "download-completed");
+    RenderMessage(r, "Download Firmware Failed!", MessageIcon::Error, false, frame, "download-failed");
+    RenderMessage(r, CQuillonView::kCannotGetConfiguration, MessageIcon::Error, false, frame,
+                  "editor-refused");
+
+    if (BridgeDevice* bridge = app.Document()->GetDevice(0)) {
+        CConfigEditor editor(nullptr);
+        if (editor.AttachDevice(*bridge)) {
+            editor.Create();
+            r.Save(editor, "config-editor");
+        }
+    }
+    return r.Failures();
+}
+
+}  // namespace quillon::ui

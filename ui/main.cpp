@@ -1,0 +1,36 @@
+// The desktop program `quillon`.
+
+#include <QApplication>
+#include <cstring>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ui/app/CQuillonApp.h"
+#include "ui/app/CommandLine.h"
+#include "ui/app/WindowRenderer.h"
+
+int main(int argc, char** argv) {
+    // Both answer without a window, so they need no display either.
+    for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::cout << quillon::ui::UsageText();
+            return 0;
+        }
+        if (std::strncmp(argv[i], "--render-windows", 16) == 0 &&
+            qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+            qputenv("QT_QPA_PLATFORM", "offscreen");
+        }
+    }
+
+    QApplication qt(argc, argv);
+    std::vector<std::string> arguments;
+    const QStringList all = QCoreApplication::arguments();
+    for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toLocal8Bit().toStdString());
+
+    quillon::ui::CQuillonApp app;
+    if (!app.InitInstance(arguments)) return app.ExitCode();
+    if (app.Options().renderDir)
+        return quillon::ui::RenderWindows(app, *app.Options().renderDir) == 0 ? 0 : 1;
+    return qt.exec();
+}
