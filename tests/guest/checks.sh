@@ -311,9 +311,11 @@ read_config() { # read_config NODE FILE: the 512 bytes through sg_raw
 wait_byte() { [ "$(hex "$WORK/now.bin" 55 1)" = "$1" ]; }
 
 check_show() {
-    run "$STEP" quillon-cli show 0 --json
+    run "$STEP" quillon-cli show 0 --json --hex
     [ "$rc" = 0 ] || fail "show exited with $rc"
     read_config "$SG_D1" "$WORK/config.bin" || fail "sg_raw could not read the block"
+    [ "$(json_value "$WORK/out" Data)" = "$(hex "$WORK/config.bin" | tr -d ' ')" ] ||
+        fail "the block show dumps differs from the one sg_raw reads"
     [ "$(json_value "$WORK/out" VendorID)" = "$(hex "$WORK/config.bin" 6 3 | tr -d ' ')" ] ||
         fail "VendorID differs from bytes 6-8"
     [ "$(json_value "$WORK/out" StartWaitTime)" = "$(od -An -tu1 -j55 -N1 "$WORK/config.bin" | tr -d ' ')" ] ||
@@ -423,6 +425,13 @@ check_cli_filter() {
         "$WORK/err" || fail "the trace does not say the kernel refused WRITE BUFFER"
     read_config "$SG_D1" "$WORK/now.bin"
     [ "$(hex "$WORK/now.bin")" = "$(hex /tmp/config.bin)" ] || fail "the refused write changed the block"
+
+    if [ -f "$WORK/image.upd" ]; then
+        # Even without -v a refused download says what the kernel answered.
+        run_as_tester "$STEP" quillon-cli --dev-root=/tmp/sd-only firmware 0 "$WORK/image.upd" --yes
+        [ "$rc" = 1 ] || fail "firmware through /dev/$SDB exited with $rc, not 1"
+        grep -q 'Operation not permitted' "$WORK/err" || fail "firmware does not say the kernel refused it"
+    fi
 
     run_as_tester "$STEP" quillon-cli set 0 wait-time=11
     [ "$rc" = 0 ] || fail "set through the sg node exited with $rc"

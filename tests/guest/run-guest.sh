@@ -63,6 +63,13 @@ vmlinuz="$(ls "$kernel_cache"/root/boot/vmlinuz-* | head -n1)"
 kver="${vmlinuz##*/vmlinuz-}"
 moddir="$kernel_cache/root/lib/modules/$kver"
 
+# qemu may be installed and still unable to run (a sandbox without the system calls it needs): a
+# paused machine must stay up until the time limit ends it.
+accel=(-accel tcg -cpu max)
+if [[ -r /dev/kvm && -w /dev/kvm ]]; then accel=(-accel kvm -cpu host); fi
+probe="$(timeout 3 qemu-system-x86_64 "${accel[@]}" -m 64 -nodefaults -display none -monitor none -S 2>&1)"
+[[ $? -eq 124 ]] || skip "qemu-system-x86_64 cannot start here: $(echo "$probe" | head -n 2 | tr '\n' ' ')"
+
 # ---- the initramfs ---------------------------------------------------------------------------
 rm -rf "$work" && mkdir -p "$work"
 root="$work/root"
@@ -119,8 +126,6 @@ initrd="$work/initramfs.cpio.gz"
 echo "guest: initramfs $(du -h "$initrd" | cut -f1), kernel $kver"
 
 # ---- the run ---------------------------------------------------------------------------------
-accel=(-accel tcg -cpu max)
-if [[ -r /dev/kvm && -w /dev/kvm ]]; then accel=(-accel kvm -cpu host); fi
 console="$work/console.log"
 results="$work/results.log"
 : >"$console"
