@@ -82,9 +82,12 @@ wait_for() {
     done
 }
 
+# send LINE: writes LINE to the handler's control FIFO. Opening a FIFO waits for a reader, and a
+# handler that died leaves none.
+send() { timeout 5 sh -c 'echo "$1" >"$2"' send "$1" "$CTL"; }
 # control LINE ACK: sends LINE to the handler and waits for ACK in its log.
 control() {
-    echo "$1" >"$CTL"
+    send "$1" || return 1
     wait_for 10 grep -qx "$2" "$HLOG"
 }
 
@@ -480,7 +483,7 @@ check "once it answers again the bridge is listed again" check_resumed
 # A process that ended, even if nobody has collected its status yet.
 gone() { [ ! -e "/proc/$1" ] || grep -q '^State:.*Z' "/proc/$1/status"; }
 check_teardown() {
-    echo stop >"$CTL"
+    send stop || fail "the handler does not read its control FIFO"
     wait_for 30 gone "$HANDLER" || fail "quillon-tcmu did not exit within 30 s of stop"
     grep -qx stopped "$HLOG" || fail "quillon-tcmu did not say it stopped"
     [ "$(ls /sys/class/scsi_generic)" = "$(basename "$SDEBUG_SG")" ] ||
