@@ -1,5 +1,6 @@
 #include "ui/app/CMainFrame.h"
 
+#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QLayout>
 #include <QMenuBar>
@@ -7,6 +8,7 @@
 #include <QScrollArea>
 #include <algorithm>
 
+#include "ui/app/InputBlocker.h"
 #include "ui/app/SvgPictures.h"
 
 namespace quillon::ui {
@@ -82,6 +84,14 @@ bool CMainFrame::SendCommand(int id) {
         return true;
     }
     return false;
+}
+
+void CMainFrame::closeEvent(QCloseEvent* event) {
+    if (InputBlocker::Active()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
 }
 
 void CMainFrame::MapCommand(int id, std::function<void()> handler) {

@@ -37,6 +37,10 @@ class CMainFrame : public QMainWindow {
     // Commands handled outside the frame (the application's About).
     void MapCommand(int id, std::function<void()> handler);
 
+  protected:
+    // The window stays while work runs behind an InputBlocker (a scan, a firmware transfer).
+    void closeEvent(QCloseEvent* event) override;
+
   private:
     QAction* AddMenuItem(class QMenu* menu, const char* text, int id);
 

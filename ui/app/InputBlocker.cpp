@@ -31,9 +31,6 @@ bool IsUserInput(const QEvent& event) {
         case QEvent::TabletRelease:
         case QEvent::Drop:
             return true;
-        case QEvent::Close:
-            // The window manager's close box; the program's own closing is not spontaneous.
-            return event.spontaneous();
         default:
             return false;
     }

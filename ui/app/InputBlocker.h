@@ -4,10 +4,10 @@
 
 namespace quillon::ui {
 
-// While one lives, what the user does to any window of the program (clicks, keys, the wheel,
-// closing a window) is dropped. The windows keep painting while a worker runs, so their events are
-// handled; input must not start a command in the middle (and it must not be kept for later either,
-// or a click made during a download would run once the download ends).
+// While one lives, what the user does to any window of the program (clicks, keys, the wheel) is
+// dropped; windows that must not be closed meanwhile ask Active() when they are. The windows keep painting
+// while a worker runs, so their events are handled; input must not start a command in the middle (and it must
+// not be kept for later either, or a click made during a download would run once the download ends).
 class InputBlocker final : public QObject {
   public:
     InputBlocker();

@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "ui/app/CommandLine.h"
+
+namespace quillon::ui {
+namespace {
+
+struct ParseCase {
+    std::vector<std::string> arguments;
+    bool help;
+    std::optional<std::string> simulate;
+    std::optional<std::string> renderDir;
+    bool error;
+};
+
+TEST(CommandLineTest, ReadsTheOptionsAndIgnoresFileNames) {
+    using std::nullopt;
+    // clang-format off
+    const ParseCase cases[] = {
+        {{},                                        false, nullopt,  nullopt,  false},
+        {{"bridges.cfg"},                           false, nullopt,  nullopt,  false},
+        {{"--simulate"},                            false, "",       nullopt,  false},
+        {{"--simulate=/tmp/s"},                     false, "/tmp/s", nullopt,  false},
+        {{"--simulate", "notes.txt"},               false, "",       nullopt,  false},
+        {{"--render-windows", "out", "--simulate"}, false, "",       "out",    false},
+        {{"--render-windows=out"},                  false, nullopt,  "out",    false},
+        {{"-h"},                                    true,  nullopt,  nullopt,  false},
+        {{"--help"},                                true,  nullopt,  nullopt,  false},
+        {{"-"},                                     false, nullopt,  nullopt,  false},
+        {{"--simulate="},                           false, "",       nullopt,  true},
+        {{"--render-windows"},                      false, nullopt,  nullopt,  true},
+        {{"--render-windows="},                     false, nullopt,  "",       true},
+        {{"--verbose"},                             false, nullopt,  nullopt,  true},
+        {{"-x"},                                    false, nullopt,  nullopt,  true},
+    };
+    // clang-format on
+    for (const ParseCase& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.arguments) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const ParsedCommandLine parsed = ParseCommandLine(c.arguments);
+        EXPECT_EQ(!parsed.error.empty(), c.error) << parsed.error;
+        if (c.error) continue;
+        EXPECT_EQ(parsed.options.help, c.help);
+        EXPECT_EQ(parsed.options.simulate, c.simulate);
+        EXPECT_EQ(parsed.options.renderDir, c.renderDir);
+    }
+}
+
+}  // namespace
+}  // namespace quillon::ui

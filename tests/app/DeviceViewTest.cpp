@@ -1,0 +1,292 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCursor>
+#include <QImage>
+#include <QLabel>
+#include <cctype>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/app/ViewHarness.h"
+#include "ui/app/InputBlocker.h"
+
+namespace quillon::ui {
+namespace {
+
+using test::CdRom;
+using test::Disk;
+using test::MakeBridge;
+using test::Tape;
+using test::ViewHarness;
+using Tree = CScsiTreeCtrl;
+
+constexpr std::uint32_t kSystemData = 0x01000000;
+constexpr std::uint32_t kNoDeviceData = 0xDD000000;
+constexpr std::uint32_t kBridgeData = 0x03000000;
+
+sim::SimulatedBridge Named(const std::string& name, std::vector<std::string> paths, std::uint8_t id,
+                           const std::string& product) {
+    sim::SimulatedBridge b = MakeBridge(name, std::move(paths), id);
+    b.product = product;
+    return b;
+}
+
+void ExpectBridgeButtons(const ViewHarness& h, bool enabled) {
+    EXPECT_EQ(h.view->IsEnabled(CQuillonView::IdConfigurationEditor), enabled);
+    EXPECT_EQ(h.view->IsEnabled(CQuillonView::IdDownloadFirmware), enabled);
+    EXPECT_TRUE(h.view->IsEnabled(CQuillonView::IdRescanBus));
+}
+
+TEST(DeviceViewTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
+    ViewHarness h({});
+
+    ASSERT_NE(h.Root(), nullptr);
+    EXPECT_EQ(h.Tree().Widget()->topLevelItemCount(), 1);
+    EXPECT_EQ(h.Root()->text(0), "System");
+    EXPECT_EQ(Tree::ItemData(*h.Root()), kSystemData);
+    EXPECT_TRUE(h.Root()->isExpanded());
+    EXPECT_EQ(h.ChildTexts(), std::vector<std::string>{"No Device Found ..."});
+    EXPECT_EQ(Tree::ItemData(*h.Root()->child(0)), kNoDeviceData);
+
+    EXPECT_EQ(h.Current(), h.Root()->child(0));
+    EXPECT_EQ(h.Tree().SelectedKind(), Tree::ItemKindNoDevice);
+    EXPECT_EQ(h.Tree().SelectedIndex(), 0);
+    EXPECT_EQ(h.view->GetSelectedBridge(), nullptr);
+    ExpectBridgeButtons(h, false);
+}
+
+TEST(DeviceViewTest, BridgesAreListedInScanOrderWithTheFirstSelected) {
+    // Found at the CD-ROM path first in the transport's list, but disks are scanned first.
+    ViewHarness h({Named("cd", {CdRom(1)}, 2, "Second"), Named("disk", {Disk(3)}, 1, "First")});
+
+    EXPECT_EQ(h.ChildTexts(),
+              (std::vector<std::string>{"Tevano  First           1.05", "Tevano  Second          1.05"}));
+    EXPECT_EQ(Tree::ItemData(*h.Root()->child(0)), kBridgeData + 0);
+    EXPECT_EQ(Tree::ItemData(*h.Root()->child(1)), kBridgeData + 1);
+
+    EXPECT_EQ(h.Current(), h.Root()->child(0));
+    EXPECT_EQ(h.Tree().SelectedKind(), Tree::ItemKindBridge);
+    EXPECT_EQ(h.view->GetSelectedBridge(), h.doc.GetDevice(0));
+    ExpectBridgeButtons(h, true);
+}
+
+TEST(DeviceViewTest, SelectingSystemDisablesTheBridgeButtonsAndABridgeEnablesThemAgain) {
+    ViewHarness h({Named("a", {Disk(0)}, 1, "A"), Named("b", {Disk(1)}, 2, "B")});
+    QTreeWidget* tree = h.Tree().Widget();
+
+    tree->setCurrentItem(h.Root());
+    EXPECT_EQ(h.Tree().SelectedKind(), Tree::ItemKindSystem);
+    EXPECT_EQ(h.view->GetSelectedBridge(), nullptr);
+    ExpectBridgeButtons(h, false);
+
+    tree->setCurrentItem(h.Root()->child(1));
+    EXPECT_EQ(h.Tree().SelectedIndex(), 1);
+    EXPECT_EQ(h.view->GetSelectedBridge(), h.doc.GetDevice(1));
+    ExpectBridgeButtons(h, true);
+}
+
+struct LabelCase {
+    const char* what;
+    std::string vendor, product, revision;
+    std::string label;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class BridgeLabelTest : public ::testing::TestWithParam<LabelCase> {};
+
+TEST_P(BridgeLabelTest, TheLabelIsTheStoredIdentificationText) {
+    const LabelCase& c = GetParam();
+    sim::SimulatedBridge b = MakeBridge("b", {Disk(0)}, 1);
+    b.vendor = c.vendor;
+    b.product = c.product;
+    b.revision = c.revision;
+    ViewHarness h({b});
+
+    ASSERT_EQ(h.Root()->childCount(), 1);
+    EXPECT_EQ(h.Root()->child(0)->text(0).toLatin1().toStdString(), c.label);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Labels, BridgeLabelTest, ::testing::Values(
+    LabelCase{"padded", "Tevano", "FireDrive", "1.05", "Tevano  FireDrive       1.05"},
+    LabelCase{"every field full", "ABCDEFGH", "0123456789abcdef", "2.0A", "ABCDEFGH0123456789abcdef2.0A"},
+    LabelCase{"cut at a zero byte", "Tevano", std::string("Fire\0Drive", 10), "1.05", "Tevano  Fire"},
+    LabelCase{"leading blanks kept", "  Tev", " Box", "1.05", "  Tev    Box            1.05"},
+    LabelCase{"bytes above 7Fh", "Tev\xE9no", "Box", "1.05", "Tev\xE9no  Box             1.05"}),
+    [](const auto& info) {
+        std::string name = info.param.what;
+        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+        return name;
+    });
+// clang-format on
+
+struct PictureCase {
+    std::uint8_t deviceType;
+    int Tree::ImageIndices::*picture;
+};
+
+TEST(DeviceViewTest, EachBridgeShowsThePictureOfItsDeviceType) {
+    // clang-format off
+    const std::vector<PictureCase> cases = {
+        {0x0E, &Tree::ImageIndices::Drive},   {0x00, &Tree::ImageIndices::Drive},
+        {0x07, &Tree::ImageIndices::Drive},   {0x05, &Tree::ImageIndices::Disc},
+        {0x04, &Tree::ImageIndices::Disc},    {0x01, &Tree::ImageIndices::Tape},
+        {0x03, &Tree::ImageIndices::Unknown}, {0x1F, &Tree::ImageIndices::Unknown},
+    };
+    // clang-format on
+    std::vector<sim::SimulatedBridge> bridges;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(static_cast<int>(i))},
+                                     static_cast<std::uint8_t>(i + 1), 0x06, cases[i].deviceType));
+    }
+    ViewHarness h(bridges);
+    const Tree::ImageIndices& images = h.Tree().Indices();
+
+    EXPECT_EQ(Tree::ImageOf(*h.Root()), images.System);
+    ASSERT_EQ(h.Root()->childCount(), static_cast<int>(cases.size()));
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        SCOPED_TRACE(::testing::Message() << "device type " << int(cases[i].deviceType));
+        const QTreeWidgetItem& item = *h.Root()->child(static_cast<int>(i));
+        const int expected = images.*cases[i].picture;
+        EXPECT_EQ(Tree::ImageOf(item), expected);
+        EXPECT_EQ(item.icon(0).pixmap(16).toImage(), h.Tree().Images().at(expected).pixmap(16).toImage());
+    }
+}
+
+TEST(DeviceViewTest, TheSixPicturesAreDrawnAt16PixelsAndDiffer) {
+    ViewHarness h({});
+    const Tree::ImageIndices& i = h.Tree().Indices();
+    const std::vector<int> indices = {i.System, i.Drive, i.Disc, i.Tape, i.Unknown, i.NoDevice};
+    ASSERT_EQ(h.Tree().Images().size(), indices.size());
+    EXPECT_EQ(Tree::ImageOf(*h.Root()->child(0)), i.NoDevice);
+    std::vector<QImage> pictures;
+    for (int index : indices) {
+        const QImage image = h.Tree().Images().at(index).pixmap(16).toImage();
+        ASSERT_FALSE(image.isNull()) << "picture " << index;
+        EXPECT_EQ(image.size(), QSize(16, 16));
+        for (const QImage& other : pictures) EXPECT_NE(image, other) << "picture " << index;
+        pictures.push_back(image);
+    }
+}
+
+struct RescanCase {
+    const char* what;
+    std::vector<std::string> unplug;
+    std::vector<std::string> labels;
+    bool bridgeSelected;
+};
+
+void PrintTo(const RescanCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class RescanTest : public ::testing::TestWithParam<RescanCase> {};
+
+TEST_P(RescanTest, RebuildsTheTreeAndSelectsTheFirstChild) {
+    const RescanCase& c = GetParam();
+    ViewHarness h({Named("a", {Disk(0)}, 1, "A"), Named("b", {Disk(1)}, 2, "B")});
+    h.Tree().Widget()->setCurrentItem(h.Root()->child(1));
+    for (const std::string& name : c.unplug) h.Unplug(name);
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdRescanBus));
+
+    EXPECT_EQ(h.ChildTexts(), c.labels);
+    EXPECT_EQ(h.Current(), h.Root()->child(0));
+    EXPECT_EQ(h.view->GetSelectedBridge(), c.bridgeSelected ? h.doc.GetDevice(0) : nullptr);
+    ExpectBridgeButtons(h, c.bridgeSelected);
+    EXPECT_EQ(h.Tree().Indices().Drive, 1);  // the image list stays as built
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Unplugged, RescanTest, ::testing::Values(
+    RescanCase{"Nothing", {}, {"Tevano  A               1.05", "Tevano  B               1.05"}, true},
+    RescanCase{"TheFirst", {"a"}, {"Tevano  B               1.05"}, true},
+    RescanCase{"Both", {"a", "b"}, {"No Device Found ..."}, false}),
+    [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
+
+TEST(DeviceViewTest, ASlowRescanSaysSoAndTakesNoInputUntilItEnds) {
+    ViewHarness h({Named("a", {Disk(0)}, 1, "A")});
+    h.work.finishAfterSleeps = 20;  // 20 looks of 20 ms: past the patience of 300 ms
+    std::vector<bool> noteShown;
+    h.work.duringSleep = [&] {
+        EXPECT_TRUE(h.view->IsScanning());
+        EXPECT_TRUE(InputBlocker::Active());
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
+        const QLabel* note = nullptr;
+        for (const QLabel* l : h.view->findChildren<QLabel*>()) {
+            if (l->text() == CQuillonView::kScanningText) note = l;
+        }
+        ASSERT_NE(note, nullptr);
+        noteShown.push_back(note->isVisibleTo(h.view));
+    };
+
+    h.view->OnRescanBus();
+
+    ASSERT_EQ(noteShown.size(), 20u);
+    EXPECT_FALSE(noteShown[14]);  // the look at 300 ms puts it up
+    EXPECT_TRUE(noteShown[15]);
+    EXPECT_FALSE(h.view->IsScanning());
+    EXPECT_FALSE(InputBlocker::Active());
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(h.ChildTexts(), std::vector<std::string>{"Tevano  A               1.05"});
+}
+
+class EditorCommandTest : public ::testing::Test {
+  protected:
+    ViewHarness h{{Named("a", {Disk(0)}, 1, "A"), Named("b", {Disk(1)}, 2, "B")}};
+};
+
+TEST_F(EditorCommandTest, OpensTheEditorOnTheSelectedBridgeAndLeavesTheTreeAsItWas) {
+    h.Tree().Widget()->setCurrentItem(h.Root()->child(1));
+    QTreeWidgetItem* before = h.Current();
+    h.modal.Then([](Dialog& dlg) { dlg.SendCommand(Dialog::IdCancel); });
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
+
+    EXPECT_EQ(h.modal.Ran(), std::vector<int>{140});
+    EXPECT_TRUE(h.prompt.Said().empty());
+    EXPECT_EQ(h.Current(), before);
+    EXPECT_EQ(h.Root()->childCount(), 2);
+}
+
+TEST_F(EditorCommandTest, ABridgeWithoutAValidConfigurationIsRefusedEveryTime) {
+    h.doc.GetDevice(0)->Flags &= static_cast<std::uint8_t>(~BridgeDevice::kFlagConfigValid);
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
+    }
+
+    EXPECT_TRUE(h.modal.Ran().empty());
+    ASSERT_EQ(h.prompt.Said().size(), 2u);
+    for (const auto& said : h.prompt.Said()) {
+        EXPECT_EQ(said.text, "Can't get configuration information of the selected device");
+        EXPECT_EQ(said.icon, MessageIcon::Error);
+        EXPECT_FALSE(said.question);
+    }
+}
+
+TEST_F(EditorCommandTest, ABridgeGoneFromTheDocumentMakesTheCommandsDoNothing) {
+    // The document was rescanned behind the tree's back: the selected index names nothing now.
+    h.Tree().Widget()->setCurrentItem(h.Root()->child(1));
+    h.Unplug("b");
+    h.doc.Rescan();
+    ASSERT_EQ(h.doc.DeviceCount(), 1);
+
+    EXPECT_EQ(h.view->GetSelectedBridge(), nullptr);
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_TRUE(h.modal.Ran().empty());
+    EXPECT_TRUE(h.files.Requests().empty());
+    EXPECT_TRUE(h.prompt.Said().empty());
+}
+
+}  // namespace
+}  // namespace quillon::ui

@@ -1,0 +1,224 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QPushButton>
+#include <QTest>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/ViewHarness.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "ui/app/CProgressDialog.h"
+#include "ui/app/InputBlocker.h"
+
+namespace quillon::ui {
+namespace {
+
+using test::Disk;
+using test::MakeBridge;
+using test::MakeImage;
+
+const char* const kFilter = "Firmware Binary File (*.upd)|*.upd||";
+const char* const kCompleted =
+    "Download Firmware Completed.\n\n"
+    "Please power off the device and disconnect it from the system.\n"
+    "To use it again, power on and re-connect it to the system.\n"
+    "Then click \"Rescan 1394 Bus\" button.";
+const char* const kFailed = "Download Firmware Failed!";
+const char* const kNewerQuestion =
+    "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
+    "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
+    "downloading.\n \nDo you want to continue ?";
+
+constexpr std::uint8_t kWriteBuffer = 0x3B;
+
+// The progress window on screen, if any.
+CProgressDialog* ShownProgress() {
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        auto* p = dynamic_cast<CProgressDialog*>(w);
+        if (p && p->isVisible()) return p;
+    }
+    return nullptr;
+}
+
+class FirmwareDialogueTest : public ::testing::Test {
+  public:
+    FirmwareDialogueTest() { h.frame.show(); }
+
+    std::size_t FirmwareWrites() const {
+        std::size_t n = 0;
+        for (const auto& s : h.transport.SentCommands()) n += s.cdb[0] == kWriteBuffer && s.cdb[4] == 0x00;
+        return n;
+    }
+
+    std::string GoodImage() { return dir.Write("good.upd", image); }
+
+    test::ViewHarness h{{MakeBridge("disk", {Disk(0)}, 1)}};
+    test::TempDir dir;
+    std::vector<std::uint8_t> image = MakeImage(4000, 4000, 2, 0x0A);
+};
+
+TEST_F(FirmwareDialogueTest, AsksForAnUpdFileOwnedByTheView) {
+    h.files.Cancel();
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    ASSERT_EQ(h.files.Requests().size(), 1u);
+    EXPECT_FALSE(h.files.Requests()[0].save);
+    EXPECT_EQ(h.files.Requests()[0].filter, kFilter);
+    EXPECT_EQ(h.files.Requests()[0].parent, h.view);
+}
+
+struct StopCase {
+    const char* what;
+    std::function<void(FirmwareDialogueTest&, test::ViewHarness&, test::TempDir&)> prepare;
+    std::vector<std::string> said;
+};
+
+void PrintTo(const StopCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class StopsBeforeSending : public FirmwareDialogueTest, public ::testing::WithParamInterface<StopCase> {};
+
+TEST_P(StopsBeforeSending, NothingReachesTheBridge) {
+    GetParam().prepare(*this, h, dir);
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_EQ(h.prompt.Texts(), GetParam().said);
+    EXPECT_EQ(FirmwareWrites(), 0u);
+    EXPECT_EQ(h.work.starts, 0);
+    EXPECT_EQ(ShownProgress(), nullptr);
+    EXPECT_TRUE(h.transport.Bridges()[0].firmware.empty());
+    EXPECT_TRUE(h.view->IsEnabled(CQuillonView::IdDownloadFirmware));
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Steps, StopsBeforeSending, ::testing::Values(
+    StopCase{"FileDialogCancelled",
+             [](auto&, test::ViewHarness& h, test::TempDir&) { h.files.Cancel(); },
+             {}},
+    StopCase{"ConfirmationCancelled",
+             [](FirmwareDialogueTest& t, test::ViewHarness& h, test::TempDir&) {
+                 h.files.Choose(t.GoodImage());
+                 h.prompt.AnswerConfirm(false);
+             },
+             {kNewerQuestion}},
+    StopCase{"NotForThisDevice",
+             [](auto&, test::ViewHarness& h, test::TempDir& dir) {
+                 std::vector<std::uint8_t> bad = MakeImage(4000);
+                 bad[64] = 0x00;
+                 h.files.Choose(dir.Write("bad.upd", bad));
+             },
+             {"The firmware is not for this selected device"}},
+    StopCase{"Inconsistent",
+             [](auto&, test::ViewHarness& h, test::TempDir& dir) {
+                 h.files.Choose(dir.Write("long.upd", MakeImage(4000, 5000)));
+             },
+             {"Inconsistent firmware file"}}),
+    [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
+
+TEST_F(FirmwareDialogueTest, ASuccessfulDownloadRunsBehindTheProgressWindowAndFillsTheBar) {
+    h.files.Choose(GoodImage());
+    h.prompt.AnswerConfirm(true);
+    h.work.finishAfterSleeps = 1;
+    QTreeWidgetItem* selected = h.Current();
+    std::vector<int> positions;
+    const std::size_t inquiriesBefore = h.Sent(0x12);
+    h.work.duringSleep = [&] {
+        CProgressDialog* progress = ShownProgress();
+        ASSERT_NE(progress, nullptr);
+        EXPECT_EQ(progress->windowTitle(), "Download In Progress ...");
+        EXPECT_FALSE(progress->windowFlags() & Qt::WindowCloseButtonHint);
+        EXPECT_EQ(progress->parentWidget(), nullptr);
+        EXPECT_EQ(progress->Bar().minimum(), 0);
+        EXPECT_EQ(progress->Bar().maximum(), 100);
+        positions.push_back(progress->Bar().Pos());
+        // Nothing the user does starts a command meanwhile, and Escape leaves the window up.
+        EXPECT_TRUE(InputBlocker::Active());
+        QTest::mouseClick(h.view->Button(CQuillonView::IdRescanBus), Qt::LeftButton);
+        QTest::keyClick(progress, Qt::Key_Escape);
+        EXPECT_TRUE(progress->isVisible());
+    };
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    // One poll of 800 ms with its step to 10, then two half steps of 45 with their pauses.
+    EXPECT_EQ(h.work.sleeps, (std::vector<int>{800, 50, 100}));
+    EXPECT_EQ(positions, (std::vector<int>{0, 55, 100}));
+    ASSERT_EQ(h.prompt.Said().size(), 2u);
+    EXPECT_EQ(h.prompt.Said()[0].text, kNewerQuestion);
+    EXPECT_TRUE(h.prompt.Said()[0].question);
+    EXPECT_EQ(h.prompt.Said()[1].text, kCompleted);
+    EXPECT_EQ(h.prompt.Said()[1].icon, MessageIcon::Information);
+
+    EXPECT_EQ(FirmwareWrites(), 1u);
+    EXPECT_EQ(h.transport.Bridges()[0].firmware, image);
+    EXPECT_EQ(h.Sent(0x12), inquiriesBefore);  // the click on Rescan was dropped
+    EXPECT_EQ(ShownProgress(), nullptr);
+    EXPECT_FALSE(InputBlocker::Active());
+    // Nothing is rescanned: the same item, the old identification, the buttons as before.
+    EXPECT_EQ(h.Current(), selected);
+    EXPECT_EQ(h.ChildTexts(), std::vector<std::string>{"Tevano  Bridge disk     1.05"});
+    EXPECT_TRUE(h.view->IsEnabled(CQuillonView::IdDownloadFirmware));
+}
+
+TEST_F(FirmwareDialogueTest, AWorkerDoneAtOnceStillEndsWithAFullBar) {
+    h.files.Choose(GoodImage());
+    h.prompt.AnswerConfirm(true);
+    std::vector<int> positions;
+    h.work.duringSleep = [&] { positions.push_back(ShownProgress()->Bar().Pos()); };
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_EQ(h.work.sleeps, (std::vector<int>{50, 100}));
+    EXPECT_EQ(positions, (std::vector<int>{50, 100}));
+    EXPECT_EQ(h.prompt.LastText(), kCompleted);
+}
+
+struct FailureCase {
+    const char* what;
+    bool unplug;
+    bool refuseThread;
+    std::size_t writes;
+};
+
+void PrintTo(const FailureCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class DownloadFails : public FirmwareDialogueTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DownloadFails, TheProgressWindowClosesAndTheFailureIsShown) {
+    const FailureCase& c = GetParam();
+    h.files.Choose(GoodImage());
+    h.prompt.AnswerConfirm(true);
+    h.work.finishAfterSleeps = 1;
+    h.work.refuse = c.refuseThread;
+    if (c.unplug) h.Unplug("disk");
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_EQ(h.prompt.LastText(), kFailed);
+    EXPECT_EQ(h.prompt.LastIcon(), MessageIcon::Error);
+    EXPECT_EQ(h.work.sleeps,
+              c.refuseThread ? std::vector<int>{} : std::vector<int>{800});  // no finishing steps
+    EXPECT_EQ(FirmwareWrites(), c.writes);
+    EXPECT_TRUE(h.transport.Bridges()[0].firmware.empty());
+    EXPECT_EQ(ShownProgress(), nullptr);
+    EXPECT_FALSE(InputBlocker::Active());
+    EXPECT_EQ(h.Root()->childCount(), 1);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Failures, DownloadFails, ::testing::Values(
+    FailureCase{"BridgeUnplugged", true, false, 0},
+    FailureCase{"NoThread", false, true, 0}),
+    [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
+
+}  // namespace
+}  // namespace quillon::ui

@@ -1,0 +1,64 @@
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+#include "ui/app/CMainFrame.h"
+#include "ui/app/InputBlocker.h"
+
+namespace quillon::ui {
+namespace {
+
+struct FitCase {
+    QSize client;  // before
+    QSize form;
+    QSize after;
+};
+
+TEST(MainFrameTest, ShrinksTheClientToTheFormButNeverEnlargesIt) {
+    // clang-format off
+    const FitCase cases[] = {
+        {{600, 450}, {470, 260}, {470, 260}},  // larger both ways: fits exactly
+        {{300, 450}, {470, 260}, {300, 260}},  // narrower: keeps its width
+        {{600, 200}, {470, 260}, {470, 200}},  // lower: keeps its height
+        {{300, 200}, {470, 260}, {300, 200}},  // smaller both ways: unchanged
+    };
+    // clang-format on
+    for (const FitCase& c : cases) {
+        CMainFrame frame;
+        frame.SetView(new QLabel("form"));
+        frame.show();
+        const QSize chrome = frame.size() - frame.ClientSize();
+        frame.resize(c.client + chrome);
+        ASSERT_EQ(frame.ClientSize(), c.client);
+
+        frame.ShrinkToFit(c.form);
+
+        EXPECT_EQ(frame.ClientSize(), c.after) << "client " << c.client.width() << "x" << c.client.height();
+    }
+}
+
+TEST(MainFrameTest, UnknownCommandsAreNotTaken) {
+    CMainFrame frame;
+    int about = 0;
+    frame.MapCommand(CMainFrame::IdAppAbout, [&] { ++about; });
+
+    EXPECT_TRUE(frame.SendCommand(CMainFrame::IdAppAbout));
+    EXPECT_FALSE(frame.SendCommand(57600));
+    EXPECT_EQ(about, 1);
+    EXPECT_EQ(frame.Action(57600), nullptr);
+}
+
+TEST(MainFrameTest, StaysOpenWhileWorkRunsBehindAnInputBlocker) {
+    CMainFrame frame;
+    frame.show();
+    {
+        InputBlocker blocker;
+        EXPECT_FALSE(frame.close());
+        EXPECT_TRUE(frame.isVisible());
+    }
+    EXPECT_TRUE(frame.close());
+    EXPECT_FALSE(frame.isVisible());
+}
+
+}  // namespace
+}  // namespace quillon::ui

@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QTreeWidget>
+#include <QTreeWidgetItem>
+#include <string>
+#include <vector>
+
+#include "device/CQuillonDoc.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/app/FakeWork.h"
+#include "tests/support/SimBridges.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CQuillonView.h"
+#include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/testing/ScriptedFileChooser.h"
+#include "ui/toolkit/testing/ScriptedModalRunner.h"
+#include "ui/toolkit/testing/ScriptedPrompt.h"
+
+namespace quillon::test {
+
+// The device view as the program builds it: a document scanned over simulated bridges, the main
+// window with the view inside, and the doubles every window test needs.
+class ViewHarness {
+  public:
+    explicit ViewHarness(std::vector<sim::SimulatedBridge> bridges) : transport(std::move(bridges)) {
+        doc.OnNewDocument();
+        view = new ui::CQuillonView(doc);
+        view->SetWorkSeams(work, work);
+        frame.SetView(view);
+        view->OnInitialUpdate();
+    }
+
+    ui::CScsiTreeCtrl& Tree() { return view->TreeCtrl(); }
+    QTreeWidgetItem* Root() { return Tree().RootItem(); }
+    QTreeWidgetItem* Current() { return Tree().Widget()->currentItem(); }
+
+    std::vector<std::string> ChildTexts() {
+        std::vector<std::string> texts;
+        for (int i = 0; Root() && i < Root()->childCount(); ++i) {
+            texts.push_back(Root()->child(i)->text(0).toLatin1().toStdString());
+        }
+        return texts;
+    }
+
+    // Commands of one kind sent so far (0x12 INQUIRY, 0x3B WRITE BUFFER ...).
+    std::size_t Sent(std::uint8_t opcode) const {
+        std::size_t n = 0;
+        for (const auto& s : transport.SentCommands()) n += s.cdb[0] == opcode;
+        return n;
+    }
+
+    void Unplug(const std::string& name) {
+        transport.Modify(name, [](sim::SimulatedBridge& b) { b.unplugged = true; });
+    }
+
+    sim::SimulatedTransport transport;
+    CQuillonDoc doc{transport};
+    FakeWork work;
+    ui::testing::ScriptedPrompt prompt;
+    ui::testing::ScriptedFileChooser files;
+    ui::testing::ScriptedModalRunner modal;
+    ui::ScopedServices services{&prompt, &files, &modal};
+    ui::CMainFrame frame;
+    ui::CQuillonView* view = nullptr;
+};
+
+}  // namespace quillon::test
