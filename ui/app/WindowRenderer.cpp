@@ -14,7 +14,7 @@
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/ScanningNotice.h"
-#include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/RenderEditingDialogs.h"
 #include "ui/toolkit/QtPrompt.h"
 #include "ui/toolkit/WidgetRenderer.h"
 
@@ -61,6 +61,7 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
         return 1;
     }
     Renderer r(QString::fromStdString(dir));
+    int failures = 0;
     CMainFrame* frame = app.MainFrame();
     CQuillonView* view = app.View();
     if (!frame || !view) return 1;
@@ -105,14 +106,23 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
     RenderMessage(r, CQuillonView::kCannotGetConfiguration, MessageIcon::Error, false, frame,
                   "editor-refused");
 
+    // The editing dialogs over the first bridge, and over a sample that shows every kind of state.
     if (BridgeDevice* bridge = app.Document()->GetDevice(0)) {
-        CConfigEditor editor(nullptr);
-        if (editor.AttachDevice(*bridge)) {
-            editor.Create();
-            r.Save(editor, "config-editor");
+        if (RenderEditingDialogs(*bridge, dir)) {
+            std::cout << dir << ": config-editor.png advanced-options.png raid-config.png\n";
+        } else {
+            std::cerr << "quillon: cannot draw the editing dialogs\n";
+            ++failures;
         }
     }
-    return r.Failures();
+    const std::string sample = dir + "/editor-sample";
+    if (QDir().mkpath(QString::fromStdString(sample)) && RenderEditingDialogs(sample)) {
+        std::cout << sample << ": config-editor.png advanced-options.png raid-config.png\n";
+    } else {
+        std::cerr << "quillon: cannot draw the editing dialogs over the sample\n";
+        ++failures;
+    }
+    return r.Failures() + failures;
 }
 
 }  // namespace quillon::ui

@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Builds the desktop program if needed and draws each of its windows and dialogs into PNG files,
+# without a display: the main window with the built-in simulated bridges and with none, the About
+# box, the scanning notice, the progress window, the firmware messages and the editor dialogs.
+# Usage: scripts/render-windows.sh [DIR]      (default: renders/ at the top of the tree)
+# QUILLON_BUILD_DIR names the build directory to use (default: build).
+set -euo pipefail
+
+if [[ $# -gt 0 ]]; then
+  out="$(realpath -m -- "$1")"
+fi
+cd "$(dirname "$0")/.."
+out="${out:-$PWD/renders}"
+build="${QUILLON_BUILD_DIR:-build}"
+jobs="${QUILLON_JOBS:-$(nproc)}"
+
+if [[ ! -f "$build/CMakeCache.txt" ]]; then
+  bash scripts/install-deps.sh --gui
+  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=OFF >/dev/null
+fi
+cmake --build "$build" --target quillon -j"$jobs" >/dev/null
+
+mkdir -p "$out"
+QT_QPA_PLATFORM=offscreen "$build/ui/quillon" --simulate --render-windows "$out"
+echo "Pictures written to $out"
