@@ -30,7 +30,9 @@ int RunList(CliContext& ctx, bool json) {
                             {"ieee1394Id", info.ieee1394Id.empty() ? nlohmann::json(nullptr)
                                                                    : nlohmann::json(info.ieee1394Id)}});
         }
-        ctx.out << rows.dump(2) << '\n';
+        // The identification characters are 8-bit, not necessarily UTF-8: a byte that is not
+        // UTF-8 shows as U+FFFD rather than ending the listing.
+        ctx.out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return doc.DeviceCount() ? kExitOk : kExitNoDevice;
     }
     if (doc.DeviceCount() == 0) {

@@ -185,14 +185,14 @@ int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex)
     }
     int index = 0;
     while (doc.GetDevice(static_cast<std::uint8_t>(index)) != device) ++index;
+    if (asJson) {
+        ctx.out << ShowJson(*device, index, block, hex) << '\n';
+        return kExitOk;
+    }
     // The values as the Configuration Editor shows them.
     WorkingValues values;
     LoadFromBlock(block, values);
     RefreshControls(values);
-    if (asJson) {
-        ctx.out << ToJson(*device, index, block, values, hex).dump(2) << '\n';
-        return kExitOk;
-    }
     PrintText(ctx.out, *device, index, block, values);
     if (hex) {
         ctx.out << '\n';
@@ -202,6 +202,16 @@ int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex)
 }
 
 }  // namespace
+
+std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& block, bool hex) {
+    WorkingValues values;
+    LoadFromBlock(block, values);
+    RefreshControls(values);
+    // Texts are a bridge's 8-bit characters, not necessarily UTF-8; JSON must be. A byte that is
+    // not UTF-8 shows as U+FFFD (--hex gives the exact bytes).
+    return ToJson(device, index, block, values, hex)
+        .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
 
 Command RegisterShowCommand(CLI::App& app, CliContext& ctx) {
     auto* cmd = app.add_subcommand("show", "Show every field of a bridge's configuration block");

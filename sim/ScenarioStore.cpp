@@ -172,11 +172,13 @@ private:
         } else if (key == "removable") {
             b.removable = Bool(value);
         } else if (key == "vendor") {
-            b.vendor = value.substr(0, 8);
+            // Cut to the field's width, then trimmed: a cut that ends in a blank would be written
+            // back with it and read back without it; the block pads with blanks anyway.
+            b.vendor = Trim(value.substr(0, 8));
         } else if (key == "product") {
-            b.product = value.substr(0, 16);
+            b.product = Trim(value.substr(0, 16));
         } else if (key == "revision") {
-            b.revision = value.substr(0, 4);
+            b.revision = Trim(value.substr(0, 4));
         } else if (key == "unique-id") {
             const auto bytes = HexBytes(value);
             if (bytes.size() != 8) Fail("unique-id needs 8 bytes (16 hex digits)");
@@ -197,7 +199,7 @@ private:
 
     void FirmwareKey(SimulatedBridge& b, const std::string& key, const std::string& value) {
         if (key == "pending-revision") {
-            b.pendingRevision = value.substr(0, 4);
+            b.pendingRevision = Trim(value.substr(0, 4));
         } else if (key == "image") {
             firmwareFile = value;
         } else {

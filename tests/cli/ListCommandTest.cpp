@@ -51,6 +51,17 @@ TEST(ListCommand, JsonHasStableKeysInScanOrder) {
     EXPECT_EQ(rows[1]["chip"], "MERA-5120");
 }
 
+// Found by fuzzing: identification characters that are not UTF-8 made the JSON writer throw.
+TEST(ListCommand, JsonCarriesIdentificationBytesThatAreNotUtf8) {
+    auto b = test::MakeBridge("a", {test::Disk(0)}, 1);
+    b.vendor = std::string("Te\xF6") + "ano";
+    const CliRun r = RunWith({b}, {"list", "--json"});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const auto rows = nlohmann::json::parse(r.out);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0]["description"], std::string("Te\xEF\xBF\xBD") + "ano  Bridge a        1.05");
+}
+
 TEST(ListCommand, RefusedPathsAreCountedOnce) {
     auto b = test::MakeBridge("a", {test::Disk(0), test::CdRom(0)}, 1);
     b.pathFaults[test::Disk(0)].openDenied = true;

@@ -90,6 +90,27 @@ TEST(ShowCommand, JsonUsesTheFileKeyNames) {
     EXPECT_EQ(j["path"], Disk(0));
 }
 
+// Found by fuzzing: a text byte that is not UTF-8 made the JSON writer throw, and `show --json`
+// failed with an I/O error instead of printing the block.
+TEST(ShowCommand, JsonCarriesTextsThatAreNotUtf8) {
+    auto b = MakeBridge("a", {Disk(0)}, 1);
+    ConfigBlock c;
+    c.Assign(b.configuration.data(), 512);
+    c.SetVendorText("Caf\xE9");
+    c.SetMasterModelText("\xFF\xFEmodel");
+    c.SetSlaveModelText("plain \xC3\xA9");  // UTF-8 already: kept as it is
+    c.UpdateChecksum();
+    std::memcpy(b.configuration.data(), c.Data(), 512);
+    test::SimCli cli({b});
+    const auto r = cli({"show", "0", "--json", "--hex"});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const auto j = nlohmann::json::parse(r.out);
+    EXPECT_EQ(j["VendorText"], "Caf\xEF\xBF\xBD");
+    EXPECT_EQ(j["MasterModelText"], "\xEF\xBF\xBD\xEF\xBF\xBDmodel");
+    EXPECT_EQ(j["SlaveModelText"], "plain \xC3\xA9");
+    EXPECT_EQ(std::string(j["Data"]).substr(2 * 24, 8), "436166E9") << "--hex keeps the exact bytes";
+}
+
 TEST(ShowCommand, HexDumpsTheWholeBlock) {
     test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
     const auto json = cli({"show", "0", "--json", "--hex"});

@@ -64,6 +64,22 @@ TEST_F(ScenarioStore, FormatAndParseRoundTripEveryField) {
     EXPECT_EQ(pf.unplugAfter, 4u);
 }
 
+// Found by fuzzing: a text cut to its field's width could end in a blank, which the file kept and
+// the next reading dropped, so a bridge saved and read back wrote out differently.
+TEST_F(ScenarioStore, TextsCutToTheirWidthReadBackTheSame) {
+    const std::string text =
+        "[bridge]\npaths = \\\\.\\PhysicalDrive0\nvendor = Tevano  Co\nproduct = FireDrive 6220   X\n"
+        "revision = 1.0 5\n[firmware]\npending-revision = 3.1 0\n";
+    const SimulatedBridge first = ParseBridge("cut", text, "cut.bridge");
+    EXPECT_EQ(first.vendor, "Tevano");
+    EXPECT_EQ(first.product, "FireDrive 6220");
+    EXPECT_EQ(first.revision, "1.0");
+    EXPECT_EQ(first.pendingRevision, "3.1");
+    const SimulatedBridge again = ParseBridge("cut", FormatBridge(first), "cut.bridge");
+    EXPECT_EQ(FormatBridge(again), FormatBridge(first));
+    EXPECT_EQ(again.IdentificationBlock(), first.IdentificationBlock());
+}
+
 TEST_F(ScenarioStore, HandWrittenFieldsFillTheBlockAndItsChecksum) {
     const SimulatedBridge b = ParseBridge("hand",
                                           "[bridge]\npaths = \\\\.\\Tape1\nchip = 02\n"

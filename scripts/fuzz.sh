@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time on its seed
+# corpus in fuzz/corpus/<target>/. New inputs go to a scratch corpus, not into the repository;
+# a crash leaves its input as build-fuzz/artifacts/<target>/crash-*, and the script fails.
+#
+#   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 40 s each, every target)
+#
+# QUILLON_FUZZ_JOBS sets the build's parallel jobs (default 2).
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+seconds="${1:-40}"
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_config_file fuzz_firmware_file fuzz_device_blocks fuzz_scenario)
+
+# libFuzzer's runtime comes with clang's compiler-rt (libclang-rt-dev on Debian).
+probe="$(mktemp -d)"
+trap 'rm -rf "$probe"' EXIT
+echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
+if ! command -v clang++ >/dev/null || ! clang++ -fsanitize=fuzzer,address "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
+  echo "SKIPPED: fuzzing needs clang++ with libFuzzer (scripts/install-deps.sh --test installs clang and libclang-rt-dev)"
+  exit 0
+fi
+
+build=build-fuzz
+CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON \
+  -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_TESTS=OFF >/dev/null
+cmake --build "$build" -j"${QUILLON_FUZZ_JOBS:-2}" --target "${targets[@]}"
+
+# Largest input per target: a configuration file of a few kilobytes (long lines included), a
+# firmware image a little past the 256 KiB buffer, one INQUIRY + identification + configuration
+# block, a scenario file.
+declare -A max_len=([fuzz_config_file]=8192 [fuzz_firmware_file]=264000 [fuzz_device_blocks]=700
+                    [fuzz_scenario]=16384)
+export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
+export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
+failed=0
+for t in "${targets[@]}"; do
+  echo "-- $t: ${seconds}s"
+  scratch="$build/corpus/$t"
+  artifacts="$build/artifacts/$t"
+  mkdir -p "$scratch" "$artifacts"
+  if ! "$build/fuzz/$t" "$scratch" "fuzz/corpus/$t" -max_total_time="$seconds" -rss_limit_mb=1024 \
+      -malloc_limit_mb=512 -max_len="${max_len[$t]}" -timeout=10 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" >"$build/$t.log" 2>&1; then
+    echo "FAILED: $t (log: $build/$t.log)"
+    grep -E "ERROR|fuzz check failed|Test unit written" "$build/$t.log" | head -5 || true
+    failed=1
+  else
+    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$build/$t.log" | tr '\n' ' ' || true
+    echo
+  fi
+done
+exit "$failed"
