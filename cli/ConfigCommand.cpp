@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 
 #include "cli/CliPrompt.h"
 #include "cli/DeviceSelector.h"
@@ -106,6 +107,11 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
     std::error_code ec;
     if (!std::filesystem::exists(file, ec)) {
         ctx.err << "quillon-cli: " << file << ": no such file (to load every default, load an empty file)\n";
+        return kExitIoError;
+    }
+    // A file that is there but cannot be read would load as every default just the same.
+    if (!std::ifstream(file, std::ios::binary)) {
+        ctx.err << "quillon-cli: " << file << ": cannot be read\n";
         return kExitIoError;
     }
     ConfigEditorSession editor;

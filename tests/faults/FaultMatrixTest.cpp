@@ -1,0 +1,920 @@
+// Every fault a bridge can show, against every operation a user can start, through the core and
+// through quillon-cli. Each case checks what the user is told, that the other bridge and the
+// program keep working once the fault is gone, and that nothing is half-written: a bridge holds
+// its old block or the one the program sent (exactly that one when the program says it was
+// written), and a configuration file its old or its new content.
+
+#include <gtest/gtest.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliApp.h"
+#include "config/ApplyChanges.h"
+#include "config/ConfigEditorSession.h"
+#include "config/ConfigFile.h"
+#include "config/ProfileFile.h"
+#include "device/CQuillonDoc.h"
+#include "firmware/FirmwareDownload.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/FakeClock.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon {
+namespace {
+
+namespace fs = std::filesystem;
+using sim::SimCommand;
+using sim::SimFaults;
+using sim::SimulatedBridge;
+using test::Disk;
+
+const std::string kFaultyPath = Disk(2);
+const std::string kHealthyPath = Disk(5);
+constexpr char kUpdated[] = "Device configuration updated successfully!";
+constexpr char kWriteError[] = "Error writing configuration to device!";
+constexpr char kDownloadCompletedStart[] = "Download Firmware Completed.";
+constexpr char kDownloadFailed[] = "Download Firmware Failed!";
+constexpr char kSaved[] = "Configuration file saved successfully!";
+constexpr char kSaveFailed[] = "Error when saving configuration file!";
+
+// ---- what the user sees ----------------------------------------------------------------------
+
+enum class Listing { Listed, ListedBlank, NotListed };  // ListedBlank: with a block the bridge never sent
+enum class Write { Updated, Error, NoDevice };
+enum class Download { Completed, Failed, NoDevice };
+
+SimFaults Failing(SimCommand c) {
+    SimFaults f;
+    f.fail = {c};
+    return f;
+}
+SimFaults Hanging(SimCommand c) {
+    SimFaults f;
+    f.hang = {c};
+    return f;
+}
+SimFaults Rejecting(SimCommand c) {
+    SimFaults f;
+    f.checkCondition = {c};
+    f.sense = {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x24, 0x00};
+    return f;
+}
+SimFaults With(const std::function<void(SimFaults&)>& set) {
+    SimFaults f;
+    set(f);
+    return f;
+}
+
+// One fault of the bridge at kFaultyPath, present from start-up (for the rescan: appearing after
+// it), and what each operation on that bridge ends in. Opening the editor, saving and loading a
+// configuration file and `list` follow from the start-up listing.
+struct FaultRow {
+    const char* name;
+    SimFaults faults;
+    Listing startup;
+    Listing rescan;
+    Write apply;
+    Download download;
+    int cliSet;       // quillon-cli set PATH wait-time=9
+    int cliLoad;      // quillon-cli config load PATH FILE
+    int cliFirmware;  // quillon-cli firmware PATH FILE --yes
+};
+
+// Three commands find a bridge (INQUIRY, identification, configuration); the fourth is the first
+// one an operation sends.
+const FaultRow kFaults[] = {
+    // name, faults, start-up, rescan, apply, download, set, load, firmware
+    {"NoFault", {}, Listing::Listed, Listing::Listed, Write::Updated, Download::Completed, 0, 0, 0},
+    {"OpenFails", With([](SimFaults& f) { f.openFails = true; }), Listing::NotListed, Listing::NotListed,
+     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"OpenDenied", With([](SimFaults& f) { f.openDenied = true; }), Listing::NotListed, Listing::NotListed,
+     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"InquiryFails", Failing(SimCommand::Inquiry), Listing::NotListed, Listing::NotListed, Write::NoDevice,
+     Download::NoDevice, 3, 3, 3},
+    {"IdentifyFails", Failing(SimCommand::Identify), Listing::NotListed, Listing::NotListed, Write::NoDevice,
+     Download::NoDevice, 3, 3, 3},
+    {"ConfigReadFails", Failing(SimCommand::ConfigRead), Listing::NotListed, Listing::NotListed,
+     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"ConfigWriteFails", Failing(SimCommand::ConfigWrite), Listing::Listed, Listing::Listed, Write::Error,
+     Download::Completed, 1, 1, 0},
+    {"FirmwareWriteFails", Failing(SimCommand::FirmwareWrite), Listing::Listed, Listing::Listed,
+     Write::Updated, Download::Failed, 0, 0, 1},
+    {"InquiryHangs", Hanging(SimCommand::Inquiry), Listing::NotListed, Listing::NotListed, Write::NoDevice,
+     Download::NoDevice, 3, 3, 3},
+    {"IdentifyHangs", Hanging(SimCommand::Identify), Listing::NotListed, Listing::NotListed, Write::NoDevice,
+     Download::NoDevice, 3, 3, 3},
+    {"ConfigReadHangs", Hanging(SimCommand::ConfigRead), Listing::NotListed, Listing::NotListed,
+     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"ConfigWriteHangs", Hanging(SimCommand::ConfigWrite), Listing::Listed, Listing::Listed, Write::Error,
+     Download::Completed, 1, 1, 0},
+    {"FirmwareWriteHangs", Hanging(SimCommand::FirmwareWrite), Listing::Listed, Listing::Listed,
+     Write::Updated, Download::Failed, 0, 0, 1},
+    // A rejected INQUIRY still completes: the bridge answers its identification read and is listed.
+    {"InquiryRejected", Rejecting(SimCommand::Inquiry), Listing::Listed, Listing::Listed, Write::Updated,
+     Download::Completed, 0, 0, 0},
+    {"IdentifyRejected", Rejecting(SimCommand::Identify), Listing::NotListed, Listing::NotListed,
+     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    // A rejected configuration read completes without data: the bridge is listed with a blank
+    // block, and the verifying read after a write brings nothing back either.
+    {"ConfigReadRejected", Rejecting(SimCommand::ConfigRead), Listing::ListedBlank, Listing::ListedBlank,
+     Write::Error, Download::Completed, 1, 1, 0},
+    {"ConfigWriteRejected", Rejecting(SimCommand::ConfigWrite), Listing::Listed, Listing::Listed,
+     Write::Error, Download::Completed, 1, 1, 0},
+    {"FirmwareWriteRejected", Rejecting(SimCommand::FirmwareWrite), Listing::Listed, Listing::Listed,
+     Write::Updated, Download::Failed, 0, 0, 1},
+    {"IdentifyEmpty", With([](SimFaults& f) { f.identifyEmpty = true; }), Listing::NotListed,
+     Listing::NotListed, Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"ReadbackDiffers", With([](SimFaults& f) { f.readbackDiffersAt = 55; }), Listing::Listed,
+     Listing::Listed, Write::Error, Download::Completed, 1, 1, 0},
+    // Gone right after start-up: the rescan finds it no more, every command to it fails.
+    {"UnplugAfterDiscovery", With([](SimFaults& f) { f.unplugAfter = 3; }), Listing::Listed,
+     Listing::NotListed, Write::Error, Download::Failed, 1, 1, 1},
+    // Gone between a write and its read-back; a download (one command) still lands.
+    {"UnplugDuringWrite", With([](SimFaults& f) { f.unplugAfter = 4; }), Listing::Listed, Listing::NotListed,
+     Write::Error, Download::Completed, 1, 1, 0},
+};
+
+enum class Operation {
+    Discovery,
+    Rescan,
+    OpenEditor,
+    Apply,
+    SaveAndLoadFile,
+    FirmwareDownload,
+    CliList,
+    CliSet,
+    CliConfigLoad,
+    CliFirmware,
+};
+const Operation kOperations[] = {
+    Operation::Discovery,       Operation::Rescan,           Operation::OpenEditor, Operation::Apply,
+    Operation::SaveAndLoadFile, Operation::FirmwareDownload, Operation::CliList,    Operation::CliSet,
+    Operation::CliConfigLoad,   Operation::CliFirmware};
+const char* OperationName(Operation op) {
+    static const char* const names[] = {"Discovery",       "Rescan",           "OpenEditor", "Apply",
+                                        "SaveAndLoadFile", "FirmwareDownload", "CliList",    "CliSet",
+                                        "CliConfigLoad",   "CliFirmware"};
+    return names[static_cast<int>(op)];
+}
+
+// ---- the bridges and the program -------------------------------------------------------------
+
+class RecordingPrompt final : public UserPrompt {
+  public:
+    void Message(const std::string& text, MessageIcon icon) override {
+        last = text;
+        lastIcon = icon;
+    }
+    bool Confirm(const std::string&) override { return true; }
+    std::string last;
+    MessageIcon lastIcon = MessageIcon::None;
+};
+
+class InlineThreads final : public ThreadStarter {
+  public:
+    bool Start(std::function<void()> work) override {
+        work();
+        return true;
+    }
+    void Join() override {}
+};
+
+class QuietBar final : public ProgressSink {
+  public:
+    void Show() override {}
+    void Close() override {}
+    void GetRange(int& lower, int& upper) override {
+        lower = 0;
+        upper = 100;
+    }
+    void SetStep(int) override {}
+    int GetPos() override { return 0; }
+    void StepIt() override {}
+};
+
+// A faulty bridge and a healthy one, kept like a scenario folder keeps them: quillon-cli runs
+// and the core work on the same state. Hangs pass on the fake clock.
+class Bridges {
+  public:
+    Bridges() {
+        saved_.push_back(test::MakeBridge("faulty", {kFaultyPath}, 1));
+        saved_.push_back(test::MakeBridge("healthy", {kHealthyPath}, 2));
+    }
+
+    void SetFaults(const SimFaults& faults) {
+        Change("faulty", [&](SimulatedBridge& b) { b.faults = faults; });
+    }
+    // The fault is gone and the bridge is plugged in again.
+    void Heal() {
+        Change("faulty", [](SimulatedBridge& b) {
+            b.faults = {};
+            b.PowerCycle();
+        });
+    }
+
+    // The transport of a program run; it writes what the bridges take back here.
+    sim::SimulatedTransport& Start() {
+        live_ = std::make_unique<sim::SimulatedTransport>(saved_, clock_);
+        live_->SetChangeListener([this](const SimulatedBridge& b) { Keep(b); });
+        return *live_;
+    }
+    sim::SimulatedTransport* Live() { return live_.get(); }
+
+    const SimulatedBridge& Saved(const std::string& name) {
+        if (live_) saved_ = live_->Bridges();
+        return saved_[name == "faulty" ? 0 : 1];
+    }
+
+    struct CliRun {
+        int code;
+        std::string out, err;
+    };
+    CliRun Cli(std::vector<const char*> args) {
+        args.insert(args.begin(), "quillon-cli");
+        std::istringstream in;
+        std::ostringstream out, err;
+        live_.reset();
+        const int code = cli::RunCli(
+            static_cast<int>(args.size()), args.data(), in, out, err, [this](cli::CliContext& ctx) {
+                ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
+                    auto t = std::make_unique<sim::SimulatedTransport>(saved_, clock_);
+                    t->SetChangeListener([this](const SimulatedBridge& b) { Keep(b); });
+                    return t;
+                };
+            });
+        return {code, out.str(), err.str()};
+    }
+
+  private:
+    void Keep(const SimulatedBridge& b) {
+        for (auto& mine : saved_)
+            if (mine.name == b.name) mine = b;
+    }
+    void Change(const std::string& name, const std::function<void(SimulatedBridge&)>& change) {
+        if (live_) {
+            live_->Modify(name, change);
+            saved_ = live_->Bridges();
+        } else {
+            for (auto& b : saved_)
+                if (b.name == name) change(b);
+        }
+    }
+
+    test::FakeClock clock_;
+    std::vector<SimulatedBridge> saved_;
+    std::unique_ptr<sim::SimulatedTransport> live_;
+};
+
+BridgeDevice* Find(const CQuillonDoc& doc, const std::string& path) {
+    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i)
+        if (doc.GetDevice(i)->Path == path) return doc.GetDevice(i);
+    return nullptr;
+}
+
+std::array<std::uint8_t, 512> BlockBytes(const ConfigBlock& b) {
+    std::array<std::uint8_t, 512> bytes{};
+    std::memcpy(bytes.data(), b.Data(), 512);
+    return bytes;
+}
+
+const char kConfigFile[] =
+    "[Vendor Name]\nVendorText=Loaded\n[Model Name]\nMasterModelText=Loaded master\nSlaveModelText=Loaded "
+    "slave\n[Firmware Control]\nVendorTextFrom=1\nModelTextFrom=1\nChipIDHiFrom=0\n[1394 Config ROM]\n"
+    "VendorID=000AB0\nChipIDHi=06\nChipIDLo=000001\nModelID=006220\n[Hardware Control]\nMasterPIO=4\n"
+    "MasterDMA=2\nMasterUDMA=5\nSlavePIO=4\nSlaveDMA=2\nSlaveUDMA=5\nStartWaitTime=9\nReadMaxPayload=2048\n"
+    "WriteMaxPayload=2048\n";
+
+// ---- the matrix ------------------------------------------------------------------------------
+
+class FaultMatrix : public ::testing::TestWithParam<std::tuple<std::size_t, Operation>> {
+  protected:
+    const FaultRow& Row() const { return kFaults[std::get<0>(GetParam())]; }
+    Operation Op() const { return std::get<1>(GetParam()); }
+
+    // Start-up of the program with the fault present.
+    CQuillonDoc& StartUp() {
+        bridges.SetFaults(Row().faults);
+        doc = std::make_unique<CQuillonDoc>(bridges.Start());
+        doc->OnNewDocument();
+        return *doc;
+    }
+
+    void ExpectListing(Listing expected) {
+        ASSERT_NE(Find(*doc, kHealthyPath), nullptr) << "a faulty bridge hid the healthy one";
+        BridgeDevice* faulty = Find(*doc, kFaultyPath);
+        if (expected == Listing::NotListed) {
+            EXPECT_EQ(faulty, nullptr);
+            EXPECT_EQ(doc->DeviceCount(), 1);
+            return;
+        }
+        ASSERT_NE(faulty, nullptr);
+        EXPECT_EQ(doc->DeviceCount(), 2);
+        const auto& held = bridges.Saved("faulty").configuration;
+        const bool same = std::memcmp(faulty->Configuration, held.data(), 512) == 0;
+        EXPECT_EQ(same, expected == Listing::Listed);
+    }
+
+    // The bridge holds what it held, or the block the program sent; exactly the block sent when
+    // the program said so. A bridge that spoils what it is given is its own fault.
+    void ExpectOldOrNew(const std::array<std::uint8_t, 512>& old, const std::array<std::uint8_t, 512>& sent,
+                        bool reportedWritten) {
+        auto held = bridges.Saved("faulty").configuration;
+        if (Row().faults.readbackDiffersAt && held != old) held[*Row().faults.readbackDiffersAt] ^= 0xFF;
+        if (reportedWritten) {
+            EXPECT_EQ(held, sent);
+        } else {
+            EXPECT_TRUE(held == old || held == sent) << "the bridge holds a mix of the old and the new block";
+        }
+    }
+
+    // Once the fault is gone, a rescan finds both bridges and a change reaches the faulty one.
+    void ExpectProgramKeepsWorking() {
+        bridges.Heal();
+        if (!doc) doc = std::make_unique<CQuillonDoc>(bridges.Start());
+        doc->Rescan();
+        ASSERT_EQ(doc->DeviceCount(), 2);
+        BridgeDevice* device = Find(*doc, kFaultyPath);
+        ASSERT_NE(device, nullptr);
+        ConfigEditorSession editor;
+        ASSERT_EQ(editor.AttachDevice(*device), 1);
+        editor.Open();
+        editor.Values.StartWaitTime = 33;
+        RecordingPrompt prompt;
+        EXPECT_EQ(ApplyChanges(editor.Values, editor.Block, *device, prompt), 1);
+        EXPECT_EQ(prompt.last, kUpdated);
+        EXPECT_EQ(bridges.Saved("faulty").configuration, BlockBytes(editor.Block));
+    }
+
+    void ExpectCliKeepsWorking() {
+        bridges.Heal();
+        const auto r = bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=33"});
+        EXPECT_EQ(r.code, 0) << r.err;
+        ConfigBlock held;
+        held.Assign(bridges.Saved("faulty").configuration.data(), 512);
+        EXPECT_EQ(held.GetStartWaitTime(), 33);
+    }
+
+    Bridges bridges;
+    std::unique_ptr<CQuillonDoc> doc;
+    test::TempDir files;
+    const std::array<std::uint8_t, 512> healthyBlock = test::MakeBridge("h", {}, 2).configuration;
+};
+
+TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
+    const FaultRow& row = Row();
+    const auto oldBlock = bridges.Saved("faulty").configuration;
+    const bool cli = Op() >= Operation::CliList;
+
+    switch (Op()) {
+        case Operation::Discovery:
+            StartUp();
+            ExpectListing(row.startup);
+            break;
+
+        case Operation::Rescan: {
+            doc = std::make_unique<CQuillonDoc>(bridges.Start());
+            doc->OnNewDocument();
+            ASSERT_EQ(doc->DeviceCount(), 2);
+            bridges.SetFaults(row.faults);
+            doc->Rescan();
+            ExpectListing(row.rescan);
+            break;
+        }
+
+        case Operation::OpenEditor: {
+            StartUp();
+            BridgeDevice* device = Find(*doc, kFaultyPath);
+            ASSERT_EQ(device != nullptr, row.startup != Listing::NotListed);
+            if (!device) break;
+            ConfigEditorSession editor;
+            ASSERT_EQ(editor.AttachDevice(*device), 1);
+            editor.Open();
+            WorkingValues fromBridge;
+            ConfigBlock held;
+            held.Assign(oldBlock.data(), 512);
+            LoadFromBlock(held, fromBridge);
+            RefreshControls(fromBridge);
+            EXPECT_EQ(editor.Values == fromBridge, row.startup == Listing::Listed);
+            break;
+        }
+
+        case Operation::Apply: {
+            StartUp();
+            BridgeDevice* device = Find(*doc, kFaultyPath);
+            ASSERT_EQ(device != nullptr, row.apply != Write::NoDevice);
+            if (!device) break;
+            ConfigEditorSession editor;
+            ASSERT_EQ(editor.AttachDevice(*device), 1);
+            editor.Open();
+            editor.Values.StartWaitTime = 9;
+            RecordingPrompt prompt;
+            const int result = ApplyChanges(editor.Values, editor.Block, *device, prompt);
+            EXPECT_EQ(result, row.apply == Write::Updated ? 1 : 0);
+            EXPECT_EQ(prompt.last, row.apply == Write::Updated ? kUpdated : kWriteError);
+            EXPECT_EQ(prompt.lastIcon,
+                      row.apply == Write::Updated ? MessageIcon::Information : MessageIcon::Error);
+            ExpectOldOrNew(oldBlock, BlockBytes(editor.Block), result == 1);
+            // Until a rescan the editor refuses a bridge whose write was not verified.
+            ConfigEditorSession again;
+            EXPECT_EQ(again.AttachDevice(*device), result);
+            break;
+        }
+
+        case Operation::SaveAndLoadFile: {
+            StartUp();
+            BridgeDevice* device = Find(*doc, kFaultyPath);
+            ASSERT_EQ(device != nullptr, row.startup != Listing::NotListed);
+            if (!device) break;
+            ConfigEditorSession editor;
+            ASSERT_EQ(editor.AttachDevice(*device), 1);
+            editor.Open();
+            const std::string file = (files.Path() / "saved.txt").string();
+            ProfileFile store;
+            RecordingPrompt prompt;
+            const WorkingValues saved = editor.Values;
+            EXPECT_TRUE(WriteConfigFile(file, saved, store, prompt));
+            EXPECT_EQ(prompt.last, kSaved);
+            WorkingValues loaded = saved;
+            loaded.StartWaitTime = 0;
+            const WorkingValues beforeLoad = loaded;
+            const ConfigFileReadResult read = ReadConfigFile(file, loaded, store);
+            if (row.startup == Listing::Listed) {
+                EXPECT_TRUE(read.ok) << read.errorLine;
+                EXPECT_EQ(loaded, saved);
+            } else {
+                // A blank block's wait time of 0 is saved as it is and refused on loading.
+                EXPECT_EQ(read.errorLine, "Start wait time must be in between 2 and 35 seconds.\n");
+                EXPECT_EQ(loaded, beforeLoad);
+            }
+            break;
+        }
+
+        case Operation::FirmwareDownload: {
+            StartUp();
+            BridgeDevice* device = Find(*doc, kFaultyPath);
+            ASSERT_EQ(device != nullptr, row.download != Download::NoDevice);
+            if (!device) break;
+            const std::vector<std::uint8_t> image = test::MakeImage(4096, 4096);
+            const std::string file = files.Write("new.upd", image);
+            RecordingPrompt prompt;
+            QuietBar bar;
+            test::FakeClock clock;
+            InlineThreads threads;
+            const DownloadReport report =
+                DownloadFirmware(*doc, *device, file, {prompt, bar, clock, threads});
+            const auto& firmware = bridges.Saved("faulty").firmware;
+            if (row.download == Download::Completed) {
+                EXPECT_EQ(report.Outcome, DownloadOutcome::Completed);
+                EXPECT_EQ(prompt.last.rfind(kDownloadCompletedStart, 0), 0u) << prompt.last;
+                EXPECT_EQ(firmware, image);
+            } else {
+                EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
+                EXPECT_EQ(prompt.last, kDownloadFailed);
+                EXPECT_TRUE(firmware.empty() || firmware == image) << "part of an image reached the bridge";
+            }
+            break;
+        }
+
+        case Operation::CliList: {
+            bridges.SetFaults(row.faults);
+            const auto r = bridges.Cli({"list"});
+            EXPECT_EQ(r.code, 0) << r.err;
+            EXPECT_NE(r.out.find(kHealthyPath), std::string::npos);
+            EXPECT_EQ(r.out.find(kFaultyPath) != std::string::npos, row.startup != Listing::NotListed)
+                << r.out;
+            if (row.faults.openDenied) {
+                EXPECT_NE(r.err.find("refused for lack of permission"), std::string::npos) << r.err;
+            }
+            break;
+        }
+
+        case Operation::CliSet: {
+            bridges.SetFaults(row.faults);
+            const auto r = bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=9"});
+            EXPECT_EQ(r.code, row.cliSet) << r.err;
+            if (r.code == 0) {
+                EXPECT_NE(r.out.find(kUpdated), std::string::npos) << r.out;
+            }
+            if (r.code == 1) {
+                EXPECT_NE(r.err.find(kWriteError), std::string::npos) << r.err;
+            }
+            ConfigBlock held;
+            held.Assign(bridges.Saved("faulty").configuration.data(), 512);
+            if (r.code == 0) {
+                EXPECT_EQ(held.GetStartWaitTime(), 9);
+            }
+            if (r.code == 3) {
+                EXPECT_EQ(bridges.Saved("faulty").configuration, oldBlock);
+            }
+            break;
+        }
+
+        case Operation::CliConfigLoad: {
+            bridges.SetFaults(row.faults);
+            const std::string file = (files.Path() / "load.txt").string();
+            std::ofstream(file) << kConfigFile;
+            const auto r = bridges.Cli({"config", "load", kFaultyPath.c_str(), file.c_str()});
+            EXPECT_EQ(r.code, row.cliLoad) << r.err;
+            ConfigBlock held;
+            held.Assign(bridges.Saved("faulty").configuration.data(), 512);
+            if (r.code == 0) {
+                EXPECT_EQ(held.GetStartWaitTime(), 9);
+                EXPECT_EQ(held.GetMasterModelText(), "Loaded master");
+            }
+            if (r.code == 1) {
+                EXPECT_NE(r.err.find(kWriteError), std::string::npos) << r.err;
+            }
+            if (r.code == 3) {
+                EXPECT_EQ(bridges.Saved("faulty").configuration, oldBlock);
+            }
+            break;
+        }
+
+        case Operation::CliFirmware: {
+            bridges.SetFaults(row.faults);
+            const std::vector<std::uint8_t> image = test::MakeImage(4096, 4096);
+            const std::string file = files.Write("new.upd", image);
+            const auto r = bridges.Cli({"firmware", kFaultyPath.c_str(), file.c_str(), "--yes"});
+            EXPECT_EQ(r.code, row.cliFirmware) << r.err;
+            const auto& firmware = bridges.Saved("faulty").firmware;
+            if (r.code == 0) {
+                EXPECT_NE(r.out.find(kDownloadCompletedStart), std::string::npos) << r.out;
+                EXPECT_EQ(firmware, image);
+            } else {
+                if (r.code == 1) {
+                    EXPECT_NE(r.err.find(kDownloadFailed), std::string::npos) << r.err;
+                }
+                EXPECT_TRUE(firmware.empty() || firmware == image) << "part of an image reached the bridge";
+            }
+            break;
+        }
+    }
+
+    // Whatever happened to the faulty bridge, the other one was not touched.
+    EXPECT_EQ(bridges.Saved("healthy").configuration, healthyBlock);
+    EXPECT_TRUE(bridges.Saved("healthy").firmware.empty());
+    if (bridges.Live()) {
+        EXPECT_EQ(bridges.Live()->OpenHandles(), 0u) << "a handle was left open";
+    }
+
+    if (cli) {
+        ExpectCliKeepsWorking();
+    } else {
+        ExpectProgramKeepsWorking();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryFaultAndOperation, FaultMatrix,
+                         ::testing::Combine(::testing::Range<std::size_t>(0, std::size(kFaults)),
+                                            ::testing::ValuesIn(kOperations)),
+                         [](const ::testing::TestParamInfo<FaultMatrix::ParamType>& info) {
+                             return std::string(kFaults[std::get<0>(info.param)].name) + "_" +
+                                    OperationName(std::get<1>(info.param));
+                         });
+
+// ---- full and read-only disks -----------------------------------------------------------------
+
+// What stops a configuration file from being saved. The space faults run in a private mount of a
+// tiny tmpfs or under a file-size limit; the permission faults run as "nobody" when the tests run
+// as root (root may write anything), as the current user otherwise.
+enum class DiskFault { FullDisk, FileSizeLimit, ReadOnlyFile, ReadOnlyFolder, MissingFolder };
+enum class SaveVia { Editor, Cli };
+
+const char* DiskFaultName(DiskFault f) {
+    static const char* const names[] = {"FullDisk", "FileSizeLimit", "ReadOnlyFile", "ReadOnlyFolder",
+                                        "MissingFolder"};
+    return names[static_cast<int>(f)];
+}
+
+constexpr uid_t kNobody = 65534;
+constexpr char kOldFile[] =
+    "; kept by the user\n[Vendor Name]\nVendorText=Old\n[Hardware Control]\nStartWaitTime=7\n";
+
+// The values a save writes, as the editor holds them for the sample bridge.
+WorkingValues SampleValues() {
+    ConfigBlock block;
+    block.Assign(test::MakeBridge("s", {}, 1).configuration.data(), 512);
+    WorkingValues v;
+    LoadFromBlock(block, v);
+    RefreshControls(v);
+    v.VendorText = "New vendor";
+    return v;
+}
+
+std::string ReadAll(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::vector<std::string> Names(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// What the child process saw; fields are separated by '\x1f' on the pipe.
+struct ChildReport {
+    std::string skipped;  // why the fault could not be set up, if it could not
+    std::string told;     // the message or the CLI's stderr
+    int code = -1;        // 1 saved, 0 refused (editor); the exit status (CLI)
+    std::string after;    // the file's content afterwards ("<none>" when it does not exist)
+    std::string names;    // the folder's entries afterwards
+    std::string retried;  // the file's content after a save once the fault is gone (space faults)
+};
+
+std::string Encode(const ChildReport& r) {
+    return r.skipped + '\x1f' + r.told + '\x1f' + std::to_string(r.code) + '\x1f' + r.after + '\x1f' +
+           r.names + '\x1f' + r.retried;
+}
+
+ChildReport Decode(const std::string& s) {
+    std::vector<std::string> f(1);
+    for (char c : s) {
+        if (c == '\x1f') {
+            f.emplace_back();
+        } else {
+            f.back() += c;
+        }
+    }
+    f.resize(6);
+    return {f[0], f[1], f[2].empty() ? -1 : std::stoi(f[2]), f[3], f[4], f[5]};
+}
+
+// Runs `work` in a child process and brings back what it returned. The tests run one per process
+// and no other thread is running here, so the child may use the heap and the library freely.
+std::string InChild(const std::function<std::string()>& work) {
+    int fds[2];
+    if (::pipe(fds) != 0) return "pipe failed";
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(fds[0]);
+        const std::string out = work();
+        std::size_t done = 0;
+        while (done < out.size()) {
+            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
+            if (n <= 0) break;
+            done += static_cast<std::size_t>(n);
+        }
+        ::_exit(0);
+    }
+    ::close(fds[1]);
+    std::string out;
+    char buf[4096];
+    ssize_t n;
+    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
+    ::close(fds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process died";
+    return out;
+}
+
+// A private mount namespace (a user namespace too when we are not root) with a tmpfs of a few
+// pages at `dir`. Empty on success, else why not.
+std::string MountTinyTmpfs(const fs::path& dir) {
+    const uid_t uid = ::getuid();
+    const gid_t gid = ::getgid();
+    if (::unshare(CLONE_NEWNS) != 0) {
+        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
+            return std::string("no private mount namespace: ") + std::strerror(errno);
+        std::ofstream("/proc/self/setgroups") << "deny";
+        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
+        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
+    }
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return std::string("cannot make the mounts private: ") + std::strerror(errno);
+    if (::mount("quillon-full", dir.c_str(), "tmpfs", 0, "size=16k,mode=0777") != 0)
+        return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
+    return {};
+}
+
+// Fills the file system of `dir` to the last byte.
+void FillUp(const fs::path& dir) {
+    std::FILE* f = std::fopen((dir / "filler").c_str(), "wb");
+    if (!f) return;
+    std::setvbuf(f, nullptr, _IONBF, 0);
+    const std::string chunk(512, 'x');
+    while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {
+    }
+    for (int i = 0; i < 512 && std::fputc('x', f) != EOF; ++i) {
+    }
+    std::fclose(f);
+}
+
+class DiskFaults : public ::testing::TestWithParam<std::tuple<DiskFault, SaveVia>> {
+  protected:
+    DiskFault Fault() const { return std::get<0>(GetParam()); }
+    SaveVia Via() const { return std::get<1>(GetParam()); }
+
+    // One save of SampleValues() to `file`, as the editor's command or as `config save`.
+    ChildReport Save(const fs::path& file) {
+        ChildReport r;
+        if (Via() == SaveVia::Editor) {
+            ProfileFile store;
+            RecordingPrompt prompt;
+            r.code = WriteConfigFile(file.string(), SampleValues(), store, prompt) ? 1 : 0;
+            r.told = prompt.last;
+            return r;
+        }
+        // The CLI saves what the bridge holds; its vendor text is the sample's.
+        SimulatedBridge bridge = test::MakeBridge("b", {kFaultyPath}, 1);
+        ConfigBlock block;
+        block.Assign(bridge.configuration.data(), 512);
+        block.SetVendorText("New vend");
+        block.UpdateChecksum();
+        std::memcpy(bridge.configuration.data(), block.Data(), 512);
+        test::FakeClock clock;
+        const char* args[] = {"quillon-cli", "config", "save", kFaultyPath.c_str(), file.c_str()};
+        std::istringstream in;
+        std::ostringstream out, err;
+        r.code = cli::RunCli(5, args, in, out, err, [&](cli::CliContext& ctx) {
+            ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
+                return std::make_unique<sim::SimulatedTransport>(std::vector<SimulatedBridge>{bridge}, clock);
+            };
+        });
+        r.told = err.str() + out.str();
+        return r;
+    }
+
+    static std::string Contents(const fs::path& file) {
+        return fs::exists(file) ? ReadAll(file) : std::string("<none>");
+    }
+    static std::string Listing(const fs::path& dir) {
+        std::string s;
+        for (const auto& n : Names(dir)) s += n + " ";
+        return s;
+    }
+
+    void ExpectRefused(const ChildReport& r) {
+        if (Via() == SaveVia::Editor) {
+            EXPECT_EQ(r.code, 0);
+            EXPECT_EQ(r.told, kSaveFailed);
+        } else {
+            EXPECT_EQ(r.code, 1);
+            EXPECT_NE(r.told.find(kSaveFailed), std::string::npos) << r.told;
+        }
+    }
+    static bool HoldsNewValues(const std::string& content) {
+        return content.find("VendorText=New vend") != std::string::npos &&
+               content.find("; kept by the user") != std::string::npos;
+    }
+
+    test::TempDir files;
+};
+
+TEST_P(DiskFaults, SaveIsRefusedAndTheOldFileStaysWhole) {
+    const fs::path dir = files.Path() / "disk";
+    fs::create_directories(dir);
+    fs::path file = dir / "config.txt";
+    const bool space = Fault() == DiskFault::FullDisk || Fault() == DiskFault::FileSizeLimit;
+    const bool asNobody = ::geteuid() == 0 && !space;
+
+    if (Fault() == DiskFault::MissingFolder) file = dir / "missing" / "config.txt";
+    if (Fault() != DiskFault::FullDisk && Fault() != DiskFault::MissingFolder)
+        std::ofstream(file) << kOldFile;
+    if (Fault() == DiskFault::ReadOnlyFile) {
+        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+        fs::permissions(dir, fs::perms::all);
+    }
+    if (Fault() == DiskFault::ReadOnlyFolder) {
+        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
+        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+    }
+    if (asNobody) fs::permissions(files.Path(), fs::perms::all);
+
+    const ChildReport r = Decode(InChild([&]() -> std::string {
+        ChildReport c;
+        if (Fault() == DiskFault::FullDisk) {
+            c.skipped = MountTinyTmpfs(dir);
+            if (!c.skipped.empty()) return Encode(c);
+            std::ofstream(file) << kOldFile;
+            FillUp(dir);
+        }
+        if (Fault() == DiskFault::FileSizeLimit) {
+            ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = 64;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        if (asNobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            c.skipped = "cannot become nobody";
+            return Encode(c);
+        }
+        const ChildReport saved = Save(file);
+        c.code = saved.code;
+        c.told = saved.told;
+        c.after = Contents(file);
+        c.names = Listing(dir);
+        if (space) {
+            // The space comes back: the same save now goes through.
+            fs::remove(dir / "filler");
+            rlimit limit{};
+            ::getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = limit.rlim_max;
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            if (Save(file).code == (Via() == SaveVia::Editor ? 1 : 0)) c.retried = Contents(file);
+        }
+        return Encode(c);
+    }));
+    if (!r.skipped.empty()) GTEST_SKIP() << DiskFaultName(Fault()) << " cannot be set up here: " << r.skipped;
+
+    ExpectRefused(r);
+    if (Fault() == DiskFault::MissingFolder) {
+        EXPECT_EQ(r.after, "<none>");
+        EXPECT_EQ(r.names, "") << "the save created the folder or left a file";
+    } else {
+        EXPECT_EQ(r.after, kOldFile) << "the old file was not kept whole";
+        const std::string expected = Fault() == DiskFault::FullDisk ? "config.txt filler " : "config.txt ";
+        EXPECT_EQ(r.names, expected) << "a temporary file was left behind";
+    }
+
+    // Once the obstacle is gone the same save goes through and keeps the user's other lines.
+    if (space) {
+        EXPECT_TRUE(HoldsNewValues(r.retried)) << r.retried;
+        return;
+    }
+    fs::permissions(dir, fs::perms::owner_all);
+    fs::create_directories(file.parent_path());
+    if (!fs::exists(file)) std::ofstream(file) << kOldFile;
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
+    const ChildReport retry = Save(file);
+    EXPECT_EQ(retry.code, Via() == SaveVia::Editor ? 1 : 0) << retry.told;
+    EXPECT_TRUE(HoldsNewValues(ReadAll(file))) << ReadAll(file);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryDiskFault, DiskFaults,
+                         ::testing::Combine(::testing::Values(DiskFault::FullDisk, DiskFault::FileSizeLimit,
+                                                              DiskFault::ReadOnlyFile,
+                                                              DiskFault::ReadOnlyFolder,
+                                                              DiskFault::MissingFolder),
+                                            ::testing::Values(SaveVia::Editor, SaveVia::Cli)),
+                         [](const ::testing::TestParamInfo<DiskFaults::ParamType>& info) {
+                             return std::string(DiskFaultName(std::get<0>(info.param))) +
+                                    (std::get<1>(info.param) == SaveVia::Editor ? "_Editor" : "_Cli");
+                         });
+
+// A file that exists but cannot be read must not load as every default and overwrite the bridge,
+// which is what reading it as a missing file would do.
+TEST(UnreadableConfigFile, CliLoadRefusesItAndLeavesTheBridgeAlone) {
+    test::TempDir files;
+    const fs::path file = files.Path() / "secret.txt";
+    std::ofstream(file) << kConfigFile;
+    fs::permissions(file, fs::perms::none);
+    fs::permissions(files.Path(), fs::perms::all);
+    const SimulatedBridge bridge = test::MakeBridge("b", {kFaultyPath}, 1);
+
+    const ChildReport r = Decode(InChild([&]() -> std::string {
+        ChildReport c;
+        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
+            c.skipped = "cannot become nobody";
+            return Encode(c);
+        }
+        test::FakeClock clock;
+        std::vector<SimulatedBridge> held{bridge};
+        const char* args[] = {"quillon-cli", "config", "load", kFaultyPath.c_str(), file.c_str()};
+        std::istringstream in;
+        std::ostringstream out, err;
+        c.code = cli::RunCli(5, args, in, out, err, [&](cli::CliContext& ctx) {
+            ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
+                auto t = std::make_unique<sim::SimulatedTransport>(held, clock);
+                t->SetChangeListener([&](const SimulatedBridge& b) { held[0] = b; });
+                return t;
+            };
+        });
+        c.told = err.str();
+        c.after = held[0].configuration == bridge.configuration ? "unchanged" : "changed";
+        return Encode(c);
+    }));
+    if (!r.skipped.empty()) GTEST_SKIP() << r.skipped;
+    EXPECT_EQ(r.code, 5) << r.told;
+    EXPECT_NE(r.told.find("cannot be read"), std::string::npos) << r.told;
+    EXPECT_EQ(r.after, "unchanged");
+}
+
+}  // namespace
+}  // namespace quillon
