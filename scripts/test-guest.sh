@@ -12,7 +12,7 @@ bash scripts/install-deps.sh --guest
 build="${QUILLON_GUEST_BUILD:-build-guest}"
 jobs="$(nproc)"
 
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_GUI=OFF -DQUILLON_GUEST_TESTS=ON >/dev/null
+cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=OFF -DQUILLON_GUEST_TESTS=ON >/dev/null
 cmake --build "$build" -j"$jobs" --target quillon-cli quillon-tcmu quillon-guest-exit guest_tests
 
 start=$SECONDS
