@@ -45,8 +45,12 @@ fetch_kernel() {
     rm -rf "$tmp" && mkdir -p "$tmp" || return 1
     (
         cd "$tmp" || exit 1
-        # The meta package names the versioned kernel package it stands for.
-        timeout 120 apt-get download linux-image-cloud-amd64 >/dev/null 2>&1 || exit 1
+        # The meta package names the versioned kernel package it stands for. Package lists that
+        # are missing or stale (a fresh machine) are read again once.
+        if ! timeout 120 apt-get download linux-image-cloud-amd64 >/dev/null 2>&1; then
+            [[ $(id -u) -eq 0 ]] && timeout 300 apt-get update -qq >/dev/null 2>&1 || exit 1
+            timeout 120 apt-get download linux-image-cloud-amd64 >/dev/null 2>&1 || exit 1
+        fi
         pkg="$(dpkg-deb -f linux-image-cloud-amd64_*.deb Depends | grep -o 'linux-image-[^ ,(]*' | head -n1)"
         [[ -n "$pkg" ]] || exit 1
         timeout 300 apt-get download "$pkg" >/dev/null 2>&1 || exit 1
