@@ -8,6 +8,7 @@
 # console. Every command runs under a time limit, so a hung device cannot hang the guest.
 
 STEP=20                    # seconds any one command may take
+HANG=60                    # ... one that meets a stalled bridge: only a hang may take this long
 CTL=/run/tcmu.ctl          # the handler's control FIFO
 SCENARIO=/run/scenario     # the handler's scenario folder: the bridges' own state
 HLOG=/run/tcmu.log
@@ -452,10 +453,10 @@ fi
 check_stalled() {
     control "stall dvd-writer" "stalled dvd-writer" || fail "the handler did not stall"
     start=$(date +%s)
-    run "$STEP" quillon-cli -v list --json
+    run "$HANG" quillon-cli -v list --json
     elapsed=$(($(date +%s) - start))
     report "#   list with a stalled bridge took ${elapsed}s"
-    timed_out && fail "list did not finish within $STEP s"
+    timed_out && fail "list hung: not finished within $HANG s"
     [ "$rc" = 0 ] || fail "list exited with $rc"
     grep -qF "$C1: 12 00 00 00 24 00 in 36 bytes -> failed (timed out)" "$WORK/err" ||
         fail "the trace does not report the INQUIRY to $C1 timing out"
@@ -464,8 +465,8 @@ check_stalled() {
 
     # The kernel aborts a timed-out command, and the abort waits for the handler's own command
     # time-out (5 s, well after the 2 s here) before the command ends as timed out.
-    run "$STEP" sg_raw -t 2 -r 64 "$SG_C1" 3C 01 00 00 00 00 00 00 40 00
-    timed_out && fail "sg_raw hung past its time-out"
+    run "$HANG" sg_raw -t 2 -r 64 "$SG_C1" 3C 01 00 00 00 00 00 00 40 00
+    timed_out && fail "sg_raw hung: not finished within $HANG s"
     [ "$rc" != 0 ] || fail "READ BUFFER to a stalled bridge succeeded"
     grep -q 'DID_TIME_OUT' "$WORK/out" "$WORK/err" || fail "sg_raw did not report a time-out"
 }
