@@ -183,7 +183,7 @@ check_handler_starts() {
 check "quillon-tcmu serves the four paths of the built-in bridges as LUNs" check_handler_starts
 if ! [ -f /run/tcmu.map ]; then
     report "# the handler did not start; nothing else can be checked"
-    report "$passed passed, $((failed + 1)) failed"
+    report "$passed passed, $failed failed"
     exit 1
 fi
 SG_D1="/dev/$(map_field "$D1" 5)"
