@@ -100,7 +100,9 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     // larger transfers would leave it with part of an image, so such a path gets nothing.
     report.MaxTransferBytes = device.Transport->DescribePath(device.Path).maxTransferBytes;
     if (report.MaxTransferBytes && check.DownloadLength > *report.MaxTransferBytes) {
-        prompt.Message(TooLargeText(check.DownloadLength, *report.MaxTransferBytes), MessageIcon::Error);
+        prompt.Message(services.ExplainPathLimit ? TooLargeText(check.DownloadLength, *report.MaxTransferBytes)
+                                                 : std::string(kFailed),
+                       MessageIcon::Error);
         report.Outcome = DownloadOutcome::TooLargeForPath;
         return report;
     }

@@ -20,6 +20,9 @@ struct DownloadServices {
     ProgressSink& Progress;
     Clock& Time;
     ThreadStarter& Threads;
+    // An image too large for the path's single transfer: say why (the CLI), or report the download
+    // as failed like any other transfer that cannot happen (the desktop program).
+    bool ExplainPathLimit = true;
 };
 
 enum class DownloadOutcome {

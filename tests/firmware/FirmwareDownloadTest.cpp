@@ -117,8 +117,8 @@ class Download : public ::testing::Test {
         device = doc.GetDevice(0);
     }
 
-    DownloadReport Run(const std::string& path) {
-        return DownloadFirmware(doc, *device, path, {prompt, progress, clock, threads});
+    DownloadReport Run(const std::string& path, bool explainPathLimit = true) {
+        return DownloadFirmware(doc, *device, path, {prompt, progress, clock, threads, explainPathLimit});
     }
     std::string Image(std::size_t size, std::uint32_t length, std::uint8_t major = 2,
                       std::uint8_t minor = 0x0A) {
@@ -381,6 +381,18 @@ TEST_F(Download, AnImageThePathCannotPassInOneCommandIsNotSent) {
         device->Transport = &transport;
     }
     EXPECT_EQ(FirmwareWrites(transport), 1u);
+}
+
+TEST_F(Download, TheDesktopProgramReportsAnImageTooLargeForThePathAsAFailedDownload) {
+    LimitedTransport limited(transport, 4095);
+    device->Transport = &limited;
+    const DownloadReport report = Run(Image(5000, 4096), /*explainPathLimit=*/false);
+    device->Transport = &transport;
+    EXPECT_EQ(report.Outcome, DownloadOutcome::TooLargeForPath);
+    ASSERT_EQ(prompt.messages.size(), 1u);
+    EXPECT_EQ(prompt.messages[0].text, "Download Firmware Failed!");
+    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    EXPECT_EQ(FirmwareWrites(transport), 0u);
 }
 
 TEST(DownloadOnAThread, TheWaitingSideSeesTheWorkersResult) {
