@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace quillon::bench {
+
+// One program run from start to exit, its output thrown away.
+struct ProcessRun {
+    double wallMs = 0;
+    long peakRssKb = 0;  // the child's maximum resident set
+    int exitStatus = -1;
+};
+
+// Starts `argv` (argv[0] is the program's path) and waits for it.
+ProcessRun RunProcess(const std::vector<std::string>& argv);
+
+// The median wall time and the largest peak memory of `runs` runs after one warm-up run.
+struct ProcessTiming {
+    double medianMs = 0;
+    long peakRssKb = 0;
+    int exitStatus = -1;
+};
+ProcessTiming TimeProcess(const std::vector<std::string>& argv, int runs);
+
+}  // namespace quillon::bench

@@ -1,0 +1,204 @@
+// quillon_bench: the figures of docs/performance.md, each as a ratio to a floor measured in the
+// same run. Run through scripts/bench.sh.
+//
+//   quillon_bench --cli PATH --floor PATH [--runs N]
+
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "bench/ProcessTimer.h"
+#include "bench/ScaledClock.h"
+#include "bench/Stopwatch.h"
+#include "common/AtomicFile.h"
+#include "common/UserPrompt.h"
+#include "config/ConfigFile.h"
+#include "config/ProfileFile.h"
+#include "device/CQuillonDoc.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/support/SimBridges.h"
+#ifdef QUILLON_BENCH_LINUX
+#include "device/linux/LinuxScsiTransport.h"
+#include "tests/linux/FakeSysfs.h"
+#endif
+
+namespace {
+
+using namespace quillon;
+using namespace quillon::bench;
+namespace fs = std::filesystem;
+
+struct Options {
+    std::string cli, floor;
+    int runs = 20;
+};
+
+void Header(const std::string& title) {
+    std::printf("\n== %s\n", title.c_str());
+}
+
+void Row(const std::string& what, double ms, double floorMs, long rssKb = -1) {
+    std::printf("  %-52s %9.2f ms %8.2fx", what.c_str(), ms, floorMs > 0 ? ms / floorMs : 0.0);
+    if (rssKb >= 0) std::printf("   peak RSS %6.1f MB", static_cast<double>(rssKb) / 1024.0);
+    std::printf("\n");
+}
+
+class NoPrompt final : public UserPrompt {
+  public:
+    void Message(const std::string&, MessageIcon) override {}
+    bool Confirm(const std::string&) override { return true; }
+};
+
+#ifdef QUILLON_BENCH_LINUX
+// A few nodes that exist and open, but answer no SCSI command (regular files): every probe of
+// them gets as far as the pass-through call.
+void AddFewNodes(test::FakeSysfs& fake) {
+    fake.AddBlock("sda", "0:0:0:0");
+    fake.AddGeneric("sg0", "0:0:0:0");
+    fake.AddNode("sg0");
+    fake.AddBlock("sdb", "1:0:0:0");
+    fake.AddGeneric("sg1", "1:0:0:0");
+    fake.AddNode("sg1");
+    fake.AddBlock("sr0", "2:0:0:0");
+    fake.AddNode("sr0");
+    fake.AddTape("st0", "3:0:0:0");
+    fake.AddNode("nst0");
+}
+
+void LinuxScan(const Options& o) {
+    test::FakeSysfs empty;
+    test::FakeSysfs few;
+    AddFewNodes(few);
+
+    Header("scan of the 48 paths through the Linux transport, no bridges: whole process, median of " +
+           std::to_string(o.runs) + " runs");
+    const ProcessTiming start = TimeProcess({o.floor}, o.runs);
+    Row("floor: a program that starts and exits", start.medianMs, start.medianMs, start.peakRssKb);
+    for (const auto* tree : {&empty, &few}) {
+        const ProcessTiming t =
+            TimeProcess({o.cli, "--sysfs-root", tree->Sysfs(), "--dev-root", tree->Dev(), "list"}, o.runs);
+        Row(std::string("quillon-cli list, ") + (tree == &empty ? "no devices" : "4 nodes, none a bridge"),
+            t.medianMs, start.medianMs, t.peakRssKb);
+    }
+
+    Header("the same scans inside one process (CQuillonDoc::Rescan), median of " +
+           std::to_string(o.runs * 5) + " runs");
+    double first = 0;
+    for (const auto* tree : {&empty, &few}) {
+        for (ScanMode mode : {ScanMode::Sequential, ScanMode::Concurrent}) {
+            LinuxScsiTransport transport({tree->Sysfs(), tree->Dev()});
+            CQuillonDoc doc(transport);
+            doc.SetScanMode(mode);
+            const Timing t = TimeRuns(o.runs * 5, [&] { doc.Rescan(); });
+            if (first == 0) first = t.medianMs;
+            Row(std::string(tree == &empty ? "no devices" : "4 nodes") + ", " +
+                    (mode == ScanMode::Sequential ? "sequential" : "concurrent"),
+                t.medianMs, first);
+        }
+    }
+}
+#endif
+
+void HungBridges(const Options& o) {
+    constexpr int kScale = 100;
+    ScaledClock clock(kScale);
+    std::vector<sim::SimulatedBridge> bridges;
+    for (int i = 0; i < 16; ++i) {
+        const std::string path = i < 8 ? test::Disk(i) : test::CdRom(i - 8);
+        auto b = test::MakeBridge("b" + std::to_string(i), {path}, static_cast<std::uint8_t>(i + 1));
+        // Every other bridge never answers its INQUIRY: each costs a full 2-second time-out.
+        if (i % 2 == 1) b.faults.hang = {sim::SimCommand::Inquiry};
+        bridges.push_back(b);
+    }
+    Header("16 simulated bridges, 8 of them hung (2 s time-outs passed at 1/" + std::to_string(kScale) +
+           " speed), median of " + std::to_string(o.runs / 2) + " scans");
+    sim::SimulatedTransport transport(bridges, clock);
+    CQuillonDoc doc(transport);
+    doc.SetScanMode(ScanMode::Concurrent);
+    const Timing concurrent = TimeRuns(o.runs / 2, [&] { doc.Rescan(); });
+    doc.SetScanMode(ScanMode::Sequential);
+    const Timing sequential = TimeRuns(o.runs / 2, [&] { doc.Rescan(); });
+    if (doc.DeviceCount() != 8) std::printf("  (unexpected: %d bridges listed)\n", doc.DeviceCount());
+    Row("concurrent (the default)", concurrent.medianMs, concurrent.medianMs);
+    Row("sequential", sequential.medianMs, concurrent.medianMs);
+    std::printf("  at full speed: sequential ~%.1f s, concurrent ~%.1f s\n",
+                sequential.medianMs * kScale / 1000.0, concurrent.medianMs * kScale / 1000.0);
+}
+
+void ConfigFileSaveLoad(const Options& o) {
+    const fs::path dir = fs::temp_directory_path() / ("quillon-bench-" + std::to_string(::getpid()));
+    fs::create_directories(dir);
+    const std::string file = (dir / "config.txt").string();
+
+    ConfigBlock block;
+    block.Assign(test::MakeBridge("b", {}, 1).configuration.data(), 512);
+    WorkingValues values;
+    LoadFromBlock(block, values);
+    RefreshControls(values);
+    ProfileFile store;
+    NoPrompt prompt;
+    WriteConfigFile(file, values, store, prompt);
+    std::string content;
+    {
+        std::ifstream in(file, std::ios::binary);
+        content.assign(std::istreambuf_iterator<char>(in), {});
+    }
+
+    Header("configuration text file of " + std::to_string(content.size()) + " bytes, median of " +
+           std::to_string(o.runs) + " runs");
+    const Timing floorWrite =
+        TimeRuns(o.runs, [&] { WriteFileAtomically((dir / "floor.txt").string(), content); });
+    const Timing save = TimeRuns(o.runs, [&] { WriteConfigFile(file, values, store, prompt); });
+    Row("floor: the same bytes written once, atomically", floorWrite.medianMs, floorWrite.medianMs);
+    Row("save: 19 entries, each a whole-file atomic update", save.medianMs, floorWrite.medianMs);
+
+    const Timing floorRead = TimeRuns(o.runs * 10, [&] {
+        std::ifstream in(file, std::ios::binary);
+        std::string s(std::istreambuf_iterator<char>(in), {});
+    });
+    WorkingValues loaded = values;
+    const Timing load = TimeRuns(o.runs * 10, [&] { ReadConfigFile(file, loaded, store); });
+    Row("floor: the file read once", floorRead.medianMs, floorRead.medianMs);
+    Row("load: 19 entries, each read from the file", load.medianMs, floorRead.medianMs);
+
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const auto next = [&]() -> std::string { return i + 1 < argc ? argv[++i] : ""; };
+        if (a == "--cli") {
+            o.cli = next();
+        } else if (a == "--floor") {
+            o.floor = next();
+        } else if (a == "--runs") {
+            o.runs = std::max(2, std::atoi(next().c_str()));
+        } else {
+            std::fprintf(stderr, "usage: quillon_bench --cli PATH --floor PATH [--runs N]\n");
+            return 2;
+        }
+    }
+#ifdef QUILLON_BENCH_LINUX
+    if (!o.cli.empty() && !o.floor.empty()) {
+        LinuxScan(o);
+    } else {
+        std::printf("(the Linux scan needs --cli and --floor)\n");
+    }
+#endif
+    HungBridges(o);
+    ConfigFileSaveLoad(o);
+    return 0;
+}
