@@ -56,8 +56,13 @@ void CliContext::ReportScanNotes() {
     const ScanReport& r = doc_->LastScan();
     if (r.pathsRefused > 0) {
         err << "note: " << r.pathsRefused << " device path" << (r.pathsRefused == 1 ? " was" : "s were")
+#ifdef _WIN32
+            << " refused for lack of permission; run quillon-cli from an elevated prompt "
+               "(Run as administrator)\n";
+#else
             << " refused for lack of permission; run as root, or give your user write access to the "
                "SCSI generic nodes (see docs/linux-devices.md)\n";
+#endif
     }
     if (r.bridgesIgnored > 0) {
         err << "note: more than " << CQuillonDoc::kMaxDevices << " bridges found; " << r.bridgesIgnored

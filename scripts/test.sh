@@ -34,3 +34,6 @@ bash scripts/fuzz.sh "${QUILLON_FUZZ_SECONDS:-30}"
 
 echo "== end to end in a qemu guest"
 bash scripts/test-guest.sh
+
+echo "== Windows cross-build and tests under Wine"
+bash scripts/test-windows.sh
