@@ -9,7 +9,7 @@
 #include "cli/ExitCode.h"
 #include "config/ApplyChanges.h"
 #include "config/ConfigFileCommands.h"
-#include "config/ProfileFile.h"
+#include "config/PlatformProfileStore.h"
 #include "config/TransferModes.h"
 
 namespace quillon::cli {
@@ -88,7 +88,7 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
     CliPrompt prompt(ctx);
     NamedFile chooser(file);
-    ProfileFile store;
+    PlatformProfileStore store;
     const SaveResult r =
         OnSaveConfigFile(editor.Values, ControlsShowing(editor.Values), chooser, store, prompt);
     switch (r.outcome) {
@@ -118,7 +118,7 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
     CliPrompt prompt(ctx);
     NamedFile chooser(file);
-    ProfileFile store;
+    PlatformProfileStore store;
     const WorkingValues before = editor.Values;
     if (OnLoadConfigFile(editor.Values, chooser, store, prompt).outcome != LoadOutcome::Loaded)
         return kExitRefused;
