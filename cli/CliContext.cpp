@@ -45,7 +45,11 @@ ScsiTransport& CliContext::Transport() {
 CQuillonDoc& CliContext::Document() {
     if (!doc_) {
         doc_ = std::make_unique<CQuillonDoc>(Transport());
+        // A scan can take a few seconds when devices hang; say what is going on, then wipe the line.
+        const bool tell = stderrIsTerminal && !verbose;
+        if (tell) err << "Scanning for bridges..." << std::flush;
         doc_->OnNewDocument();
+        if (tell) err << '\r' << std::string(23, ' ') << '\r' << std::flush;
     }
     return *doc_;
 }

@@ -22,6 +22,7 @@ public:
     std::ostream& err;
     bool stdinIsTerminal = false;
     bool stdoutIsTerminal = false;
+    bool stderrIsTerminal = false;
 
     bool verbose = false;
     std::optional<std::string> simulate;  // "" for the built-in bridges, else a scenario folder
