@@ -1,14 +1,36 @@
 // The desktop program `quillon`.
 
 #include <QApplication>
+#include <QEvent>
+#include <QMetaObject>
 #include <cstring>
 #include <iostream>
 #include <string>
 #include <vector>
 
+#include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/WindowRenderer.h"
+
+namespace {
+
+// Ends the program once the watched window has been painted, to time start-up from outside.
+class QuitAfterPaint final : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && !quitting_) {
+            quitting_ = true;
+            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    bool quitting_ = false;
+};
+
+}  // namespace
 
 int main(int argc, char** argv) {
     // Both answer without a window, so they need no display either.
@@ -32,5 +54,9 @@ int main(int argc, char** argv) {
     if (!app.InitInstance(arguments)) return app.ExitCode();
     if (app.Options().renderDir)
         return quillon::ui::RenderWindows(app, *app.Options().renderDir) == 0 ? 0 : 1;
+    QuitAfterPaint quitAfterPaint;
+    if (app.Options().quitAfterFirstPaint && app.MainFrame()) {
+        app.MainFrame()->installEventFilter(&quitAfterPaint);
+    }
     return qt.exec();
 }

@@ -51,5 +51,12 @@ TEST(CommandLineTest, ReadsTheOptionsAndIgnoresFileNames) {
     }
 }
 
+TEST(CommandLineTest, QuitAfterFirstPaintIsOnlyOnWhenAsked) {
+    EXPECT_FALSE(ParseCommandLine({"--simulate"}).options.quitAfterFirstPaint);
+    const ParsedCommandLine parsed = ParseCommandLine({"--simulate", "--quit-after-first-paint"});
+    EXPECT_TRUE(parsed.error.empty());
+    EXPECT_TRUE(parsed.options.quitAfterFirstPaint);
+}
+
 }  // namespace
 }  // namespace quillon::ui

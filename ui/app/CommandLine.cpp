@@ -31,6 +31,8 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (StartsWith(a, "--render-windows=")) {
             o.renderDir = a.substr(17);
             if (o.renderDir->empty()) parsed.error = "--render-windows= needs a folder";
+        } else if (a == "--quit-after-first-paint") {
+            o.quitAfterFirstPaint = true;
         } else if (StartsWith(a, "-") && a != "-") {
             parsed.error = "unknown option " + a;
         }
@@ -49,6 +51,7 @@ std::string UsageText() {
            "  --simulate=DIR         work on the simulated bridges of the scenario folder DIR (created\n"
            "                         with the built-in set when missing; changes persist there)\n"
            "  --render-windows DIR   draw every window and dialog into PNG files in DIR, then end\n"
+           "  --quit-after-first-paint  end as soon as the main window has been painted (for timing)\n"
            "  -h, --help             show this text\n";
 }
 

@@ -11,6 +11,7 @@ struct AppOptions {
     bool help = false;
     std::optional<std::string> simulate;   // "" for the built-in bridges, else a scenario folder
     std::optional<std::string> renderDir;  // draw every window into PNG files there, then end
+    bool quitAfterFirstPaint = false;      // end once the main window has been painted (benchmarks)
 };
 
 struct ParsedCommandLine {
