@@ -1,6 +1,7 @@
 #include "config/ProfileFile.h"
 
-#include <atomic>
+#include "common/AtomicFile.h"
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -10,7 +11,6 @@
 #include <vector>
 
 #ifdef _WIN32
-#include <process.h>
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -147,103 +147,6 @@ fs::path WriteTarget(fs::path path) {
     return path;
 }
 
-fs::path TempPathBeside(const fs::path& target, unsigned attempt) {
-    static std::atomic<unsigned> counter{0};
-#ifdef _WIN32
-    const long pid = _getpid();
-#else
-    const long pid = static_cast<long>(::getpid());
-#endif
-    fs::path temp = target;
-    temp += ".tmp-" + std::to_string(pid) + "-" + std::to_string(counter++) + "-" + std::to_string(attempt);
-    return temp;
-}
-
-#ifdef _WIN32
-
-bool ReplaceFile(const fs::path& target, const std::string& content, bool exists) {
-    std::error_code ec;
-    if (exists && (fs::status(target, ec).permissions() & fs::perms::owner_write) == fs::perms::none)
-        return false;
-    const fs::path temp = TempPathBeside(target, 0);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return false;
-        out.write(content.data(), static_cast<std::streamsize>(content.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return false;
-        }
-    }
-    fs::rename(temp, target, ec);
-    if (ec) {
-        fs::remove(temp, ec);
-        return false;
-    }
-    return true;
-}
-
-#else
-
-bool WriteAll(int fd, const std::string& content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
-void SyncFolder(const fs::path& folder) {
-    const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    (void)::fsync(fd);  // best effort: the rename itself is already atomic
-    ::close(fd);
-}
-
-bool ReplaceFile(const fs::path& target, const std::string& content, bool exists) {
-    struct stat st {};
-    if (exists) {
-        if (::stat(target.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) return false;
-        // Read-only means read-only, even for a user (root) whom the system would let write.
-        if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || ::access(target.c_str(), W_OK) != 0)
-            return false;
-    }
-    fs::path temp;
-    int fd = -1;
-    for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
-        temp = TempPathBeside(target, attempt);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
-                    exists ? (st.st_mode & 07777) : 0666);
-        if (fd < 0 && errno != EEXIST) return false;
-    }
-    if (fd < 0) return false;
-    bool ok = true;
-    if (exists) {
-        ok = ::fchmod(fd, st.st_mode & 07777) == 0;
-        if (::fchown(fd, st.st_uid, st.st_gid) != 0) {
-            // Not allowed to give it away: the file stays ours, with the same permissions.
-        }
-    }
-    ok = ok && WriteAll(fd, content) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), target.c_str()) == 0;
-    if (!ok) {
-        ::unlink(temp.c_str());
-        return false;
-    }
-    SyncFolder(target.parent_path());
-    return true;
-}
-
-#endif
-
 }  // namespace
 
 std::string ProfileFile::ReadEntry(const std::string& path, const std::string& section,
@@ -299,7 +202,7 @@ bool ProfileFile::WriteEntry(const std::string& path, const std::string& section
         lines.push_back({"[" + section + "]", lineEnd});
         lines.push_back({entry, lineEnd});
     }
-    return ReplaceFile(target, Join(lines), exists);
+    return WriteFileAtomically(target, Join(lines));
 }
 
 }  // namespace quillon
