@@ -46,7 +46,8 @@ trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
 # Test folders an earlier run could not remove (Windows will not delete read-only files).
 find "$WINEPREFIX/drive_c/users" -maxdepth 4 -name 'quillon-*' -prune -exec rm -rf {} + 2>/dev/null || true
 
-# Cases whose expectations hold on Linux only (LF line ends in files written from nothing, POSIX
+# Cases whose expectations hold on Linux only (LF line ends in files written from nothing or, through
+# the Windows profile functions, in whole files they rewrite with CRLF; POSIX
 # permission bits, symbolic links, a folder that opens for reading). They run in the Linux builds;
 # drop a name here once its test knows about Windows.
 linux_only=(
@@ -58,6 +59,7 @@ linux_only=(
   ProfileFileTest.WriteReplacesTheFileWholeAndKeepsItsPermissions
   ProfileFileTest.SymbolicLinkIsFollowedAndStaysALink
   ConfigCommand.SaveWritesTheBridgesValues
+  ConfigCommand.SaveOverAnExistingFileKeepsItsOtherLines
   LoadFirmware.AReadErrorIsRefusedLikeAnInvalidFile
 )
 echo "== Windows 64-bit: core tests under Wine (Linux-only cases left out: ${linux_only[*]})"
