@@ -18,11 +18,26 @@ int BridgeDevice::WriteConfiguration(const ConfigBlock& block) {
     // bridge take less than its whole configuration.
     const std::uint32_t n = ConfigurationSize(Chip);
     Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);
+    LastFailure = {};
     ScopedScsiHandle handle(*Transport, Path);
-    if (!handle.IsOpen()) return 0;
-    if (!ScsiWriteBuffer(*Transport, handle.Get(), block.Data(), n, kSelectorConfiguration)) return 0;
-    if (!ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration)) return 0;
-    if (n && std::memcmp(block.Data(), Configuration, n) != 0) return 0;
+    if (!handle.IsOpen()) {
+        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+        return 0;
+    }
+    // The path may lead elsewhere since the scan (disks renumbered, the bridge replaced).
+    if (!ConfirmIdentity(handle.Get())) return 0;
+    ScsiDiagnostics d;
+    if (!ScsiWriteBuffer(*Transport, handle.Get(), block.Data(), n, kSelectorConfiguration, &d) ||
+        !ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration, &d)) {
+        LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+        return 0;
+    }
+    if (n && std::memcmp(block.Data(), Configuration, n) != 0) {
+        std::uint32_t at = 0;
+        while (block.Data()[at] == Configuration[at]) ++at;
+        LastFailure = {DeviceFailure::Kind::ReadbackDiffers, Path, {}, at};
+        return 0;
+    }
     Flags |= kFlagConfigValid;
     return 1;
 }

@@ -11,16 +11,20 @@ namespace {
 
 // A revision character that is no hexadecimal digit counts as 0, so a bridge reporting
 // "1.0 " or "V1.x" still gets a version made of the digits it does have.
-unsigned RevisionDigit(std::uint8_t c) { return HexDigitValue(static_cast<char>(c)).value_or(0); }
+unsigned RevisionDigit(std::uint8_t c) {
+    return HexDigitValue(static_cast<char>(c)).value_or(0);
+}
 
 }  // namespace
 
-int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry, DeviceInfoBlock& info,
-                OpenFailure* openFailure) {
+int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry,
+                DeviceInfoBlock& info, OpenFailure* openFailure, std::string* nodeIdentity) {
     ScopedScsiHandle handle(transport, path, openFailure);
     if (!handle.IsOpen()) return 0;
+    if (nodeIdentity) *nodeIdentity = transport.HandleIdentity(handle.Get());
     if (!ScsiInquiry(transport, handle.Get(), inquiry.data())) return 0;
-    if (!ScsiReadBuffer(transport, handle.Get(), info.data(), DeviceInfoBlock::kSize, kSelectorIdentification))
+    if (!ScsiReadBuffer(transport, handle.Get(), info.data(), DeviceInfoBlock::kSize,
+                        kSelectorIdentification))
         return 0;
     return FindChipType(info.ChipByte()) != nullptr ? 1 : 0;
 }
@@ -41,11 +45,39 @@ void BridgeDevice::Identify(const InquiryData& inquiry, const DeviceInfoBlock& i
 
 int BridgeDevice::ReadConfiguration() {
     const std::uint32_t n = ConfigurationSize(Chip);
+    LastFailure = {};
     ScopedScsiHandle handle(*Transport, Path);
-    if (!handle.IsOpen()) return 0;
-    const int ok = ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration);
-    if (ok) Flags |= kFlagConfigValid;
+    if (!handle.IsOpen()) {
+        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+        return 0;
+    }
+    ScsiDiagnostics d;
+    const int ok = ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration, &d);
+    if (ok) {
+        Flags |= kFlagConfigValid;
+    } else {
+        LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+    }
     return ok;
+}
+
+int BridgeDevice::ConfirmIdentity(ScsiHandle handle) {
+    DeviceInfoBlock info{};
+    ScsiDiagnostics d;
+    if (!ScsiReadBuffer(*Transport, handle, info.data(), DeviceInfoBlock::kSize, kSelectorIdentification,
+                        &d)) {
+        LastFailure = {DeviceFailure::Kind::NotIdentified, Path, d, 0};
+        return 0;
+    }
+    const bool sameChip = Chip != nullptr && FindChipType(info.ChipByte()) == Chip;
+    // A platform that could not tell the node at scan time (or now) leaves the unique id to decide.
+    const std::string node = Transport->HandleIdentity(handle);
+    const bool sameNode = NodeIdentity.empty() || node.empty() || node == NodeIdentity;
+    if (!sameChip || !HasUniqueId(info) || !sameNode) {
+        LastFailure = {DeviceFailure::Kind::NotThisBridge, Path, {}, 0};
+        return 0;
+    }
+    return 1;
 }
 
 int BridgeDevice::HasUniqueId(const DeviceInfoBlock& info) const {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/ChipType.h"
+#include "device/DeviceFailure.h"
 #include "device/DeviceInfoBlock.h"
 #include "device/ScsiTransport.h"
 
@@ -15,7 +16,7 @@ class ConfigBlock;
 
 // One recognised bridge, as found at one device path.
 class BridgeDevice {
-public:
+  public:
     static constexpr std::uint8_t kFlagIdentified = 0x01;
     static constexpr std::uint8_t kFlagRemovable = 0x02;
     static constexpr std::uint8_t kFlagConfigValid = 0x04;
@@ -37,12 +38,19 @@ public:
     int GetConfiguration(ConfigBlock& block) const;
 
     // Writes `block`, reads it back and compares; 1 only when the bridge holds exactly the block.
+    // Like every write, first makes sure the path still leads to this bridge (ConfirmIdentity).
     int WriteConfiguration(const ConfigBlock& block);
 
     // Sends a firmware image in one WRITE BUFFER, stores the outcome in `result` and then sets `done`
-    // (release), so a thread waiting on `done` sees the result and `diagnostics`. 1 on success.
+    // (release), so a thread waiting on `done` sees the result, `diagnostics` and LastFailure.
+    // 1 on success. Nothing is sent unless ConfirmIdentity holds on the same handle.
     int WriteFirmware(const std::uint8_t* image, std::uint32_t length, std::atomic<bool>& done,
                       std::atomic<int>& result, ScsiDiagnostics* diagnostics = nullptr);
+
+    // Right before a write, on the handle the write will use: reads the identification block again
+    // and checks the chip byte, the unique id and (where the platform tells) the node recorded at
+    // scan time. 1 when it is still this bridge; else 0 with LastFailure saying why.
+    int ConfirmIdentity(ScsiHandle handle);
 
     bool ConfigValid() const { return (Flags & kFlagConfigValid) != 0; }
 
@@ -64,11 +72,16 @@ public:
     char Description[kDescriptionSize] = {};
     std::uint8_t Configuration[kConfigurationCapacity] = {};
     ScsiTransport* Transport;
+    std::string
+        NodeIdentity;  // what the path led to when the bridge was found (ScsiTransport::HandleIdentity)
+    DeviceFailure LastFailure;  // why the last read or write failed; kind None after a success
 };
 
 // 1 when `path` answers INQUIRY and a 64-byte identification read whose chip byte names a
 // supported chip. The caller clears both buffers first.
-int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry, DeviceInfoBlock& info,
-                OpenFailure* openFailure = nullptr);
+// `nodeIdentity`, when given, receives what the opened path led to.
+int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry,
+                DeviceInfoBlock& info, OpenFailure* openFailure = nullptr,
+                std::string* nodeIdentity = nullptr);
 
 }  // namespace quillon

@@ -43,7 +43,7 @@ int CQuillonDoc::IsListed(const DeviceInfoBlock& info) const {
 
 CQuillonDoc::ProbeOutcome CQuillonDoc::Probe(const std::string& path) const {
     ProbeOutcome o;  // both buffers start cleared, as the probe expects
-    o.isBridge = ProbeBridge(transport_, path, o.inquiry, o.info, &o.why);
+    o.isBridge = ProbeBridge(transport_, path, o.inquiry, o.info, &o.why, &o.node);
     return o;
 }
 
@@ -65,6 +65,15 @@ std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently() const
     return outcomes;
 }
 
+std::unique_ptr<BridgeDevice> CQuillonDoc::NewDevice(const std::string& path, const ProbeOutcome& outcome) {
+    auto device = std::make_unique<BridgeDevice>(transport_);
+    device->Path = path;
+    device->NodeIdentity = outcome.node;
+    device->Identify(inquiryScratch_, infoScratch_);
+    device->ReadConfiguration();
+    return device;
+}
+
 // The part of a scan that must follow the path order: duplicates, the full list and the
 // configuration read decide which path a bridge is listed under.
 void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
@@ -74,17 +83,24 @@ void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
         if (outcome.why == OpenFailure::PermissionDenied) ++report_.pathsRefused;
         return;
     }
-    if (IsListed(infoScratch_)) return;
+    for (std::uint8_t i = 0; i < deviceCount_; ++i) {
+        if (!devices_[i]->HasUniqueId(infoScratch_)) continue;
+        // Listed already. One whose block could not be read moves to a later path that reads it whole.
+        if (!devices_[i]->ConfigValid()) {
+            auto device = NewDevice(path, outcome);
+            if (device->ConfigValid()) devices_[i] = std::move(device);
+        }
+        return;
+    }
     if (deviceCount_ >= kMaxDevices) {
         // The list holds 16 bridges; later ones are left out rather than stored past the end.
         ++report_.bridgesIgnored;
         return;
     }
-    auto device = std::make_unique<BridgeDevice>(transport_);
-    device->Path = path;
-    device->Identify(inquiryScratch_, infoScratch_);
-    if (!device->ReadConfiguration()) return;
-    devices_[deviceCount_++] = std::move(device);
+    // A bridge whose configuration cannot be read whole is still listed, without a trusted block
+    // (ConfigValid clear): every operation on it then refuses, saying so, instead of the bridge
+    // silently missing or a failed read passing for its block.
+    devices_[deviceCount_++] = NewDevice(path, outcome);
 }
 
 int CQuillonDoc::ScanDevices() {

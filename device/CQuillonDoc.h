@@ -13,8 +13,8 @@ namespace quillon {
 // What the last scan met beyond the bridges it listed, so the user can be told why a device
 // may be missing.
 struct ScanReport {
-    unsigned pathsRefused = 0;     // nodes that exist but could not be opened for lack of permission
-    unsigned bridgesIgnored = 0;   // distinct bridges found after the list was full
+    unsigned pathsRefused = 0;    // nodes that exist but could not be opened for lack of permission
+    unsigned bridgesIgnored = 0;  // distinct bridges found after the list was full
 };
 
 // How a scan probes the 48 paths. Both give the same list; concurrent probing costs about one
@@ -23,7 +23,7 @@ enum class ScanMode { Sequential, Concurrent };
 
 // The document: the bridges present and the firmware buffer.
 class CQuillonDoc {
-public:
+  public:
     static constexpr unsigned kProbeThreads = 16;
 
     static constexpr std::size_t kMaxDevices = 16;
@@ -58,17 +58,19 @@ public:
     std::uint8_t* FirmwareBuffer() { return firmwareBuffer_.data(); }
     const std::uint8_t* FirmwareBuffer() const { return firmwareBuffer_.data(); }
 
-private:
+  private:
     struct ProbeOutcome {
         int isBridge = 0;
         InquiryData inquiry{};
         DeviceInfoBlock info{};
         OpenFailure why = OpenFailure::None;
+        std::string node;  // what the path led to (ScsiTransport::HandleIdentity)
     };
     void Clear();
     ProbeOutcome Probe(const std::string& path) const;
     std::vector<ProbeOutcome> ProbeAllConcurrently() const;
     void Settle(const std::string& path, const ProbeOutcome& outcome);
+    std::unique_ptr<BridgeDevice> NewDevice(const std::string& path, const ProbeOutcome& outcome);
 
     ScsiTransport& transport_;
     std::array<std::unique_ptr<BridgeDevice>, kMaxDevices> devices_;

@@ -1,6 +1,9 @@
 #include "device/ScsiCommands.h"
 
 #include <cstring>
+#include <vector>
+
+#include "device/ScsiResult.h"
 
 namespace quillon {
 namespace {
@@ -56,12 +59,13 @@ ScsiRequest BuildWriteBuffer(const std::uint8_t* buffer, std::uint32_t length, s
                               ScsiDirection::DataOut, kWriteBufferTimeoutSeconds);
 }
 
-int ScsiInquiry(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* out, ScsiDiagnostics* diagnostics) {
+int ScsiInquiry(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* out,
+                ScsiDiagnostics* diagnostics) {
     // The data lands in a scratch area first, as in the buffered platform request, so a failed
-    // call never disturbs the caller's buffer.
+    // command never disturbs the caller's buffer.
     std::uint8_t data[kInquiryLength] = {};
     ScsiRequest r = BuildInquiry(data);
-    const int ok = transport.Execute(handle, r);
+    const int ok = ExecuteCommand(transport, handle, r);
     if (diagnostics) *diagnostics = r.diagnostics;
     if (!ok) return 0;
     std::memcpy(out, data, kInquiryLength);
@@ -70,18 +74,23 @@ int ScsiInquiry(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* out, 
 
 int ScsiReadBuffer(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* buffer, std::uint32_t length,
                    std::uint8_t selector, ScsiDiagnostics* diagnostics) {
-    ScsiRequest r = BuildReadBuffer(buffer, length, selector);
-    const int ok = transport.Execute(handle, r);
+    // Only a block that arrived whole, with a good status, reaches the caller: a rejected or short
+    // read must not pass for the bridge's data.
+    std::vector<std::uint8_t> data(length);
+    ScsiRequest r = BuildReadBuffer(data.data(), length, selector);
+    const int ok = ExecuteCommand(transport, handle, r);
     if (diagnostics) *diagnostics = r.diagnostics;
-    return ok ? 1 : 0;
+    if (!ok) return 0;
+    if (length) std::memcpy(buffer, data.data(), length);
+    return 1;
 }
 
 int ScsiWriteBuffer(ScsiTransport& transport, ScsiHandle handle, const std::uint8_t* buffer,
                     std::uint32_t length, std::uint8_t selector, ScsiDiagnostics* diagnostics) {
     ScsiRequest r = BuildWriteBuffer(buffer, length, selector);
-    const int ok = transport.Execute(handle, r);
+    const int ok = ExecuteCommand(transport, handle, r);
     if (diagnostics) *diagnostics = r.diagnostics;
-    return ok ? 1 : 0;
+    return ok;
 }
 
 }  // namespace quillon

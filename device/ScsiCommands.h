@@ -20,11 +20,15 @@ ScsiRequest BuildInquiry(std::uint8_t* data36);
 ScsiRequest BuildReadBuffer(std::uint8_t* buffer, std::uint32_t length, std::uint8_t selector);
 ScsiRequest BuildWriteBuffer(const std::uint8_t* buffer, std::uint32_t length, std::uint8_t selector);
 
-// INQUIRY for 36 bytes. On failure `out` is left exactly as it was.
+// The three commands, each judged by the one result rule of device/ScsiResult.h (status, sense,
+// every byte moved; UNIT ATTENTION and BUSY retried). On failure the caller's buffer is left
+// exactly as it was.
+
+// INQUIRY for 36 bytes.
 int ScsiInquiry(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* out,
                 ScsiDiagnostics* diagnostics = nullptr);
 
-// READ BUFFER mode 01h. Bytes the device does not return keep their earlier contents.
+// READ BUFFER mode 01h; the buffer is filled only when the whole block arrived.
 int ScsiReadBuffer(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* buffer, std::uint32_t length,
                    std::uint8_t selector, ScsiDiagnostics* diagnostics = nullptr);
 

@@ -10,10 +10,10 @@
 namespace quillon {
 namespace {
 
-const char* const kSenseKeys[16] = {"No Sense",        "Recovered Error", "Not Ready",       "Medium Error",
-                                    "Hardware Error",  "Illegal Request", "Unit Attention",  "Data Protect",
-                                    "Blank Check",     "Vendor Specific", "Copy Aborted",    "Aborted Command",
-                                    "Reserved",        "Volume Overflow", "Miscompare",      "Completed"};
+const char* const kSenseKeys[16] = {"No Sense",       "Recovered Error", "Not Ready",      "Medium Error",
+                                    "Hardware Error", "Illegal Request", "Unit Attention", "Data Protect",
+                                    "Blank Check",    "Vendor Specific", "Copy Aborted",   "Aborted Command",
+                                    "Reserved",       "Volume Overflow", "Miscompare",     "Completed"};
 
 // The standard's words for an ASC/ASCQ pair ("Invalid field in cdb"), when known here.
 std::string AdditionalSenseText([[maybe_unused]] int asc, [[maybe_unused]] int ascq) {
@@ -32,14 +32,22 @@ std::string AdditionalSenseText([[maybe_unused]] int asc, [[maybe_unused]] int a
 
 std::string ScsiStatusName(std::uint8_t status) {
     switch (status) {
-        case 0x00: return "GOOD";
-        case 0x02: return "CHECK CONDITION";
-        case 0x04: return "CONDITION MET";
-        case 0x08: return "BUSY";
-        case 0x18: return "RESERVATION CONFLICT";
-        case 0x28: return "TASK SET FULL";
-        case 0x30: return "ACA ACTIVE";
-        case 0x40: return "TASK ABORTED";
+        case 0x00:
+            return "GOOD";
+        case 0x02:
+            return "CHECK CONDITION";
+        case 0x04:
+            return "CONDITION MET";
+        case 0x08:
+            return "BUSY";
+        case 0x18:
+            return "RESERVATION CONFLICT";
+        case 0x28:
+            return "TASK SET FULL";
+        case 0x30:
+            return "ACA ACTIVE";
+        case 0x40:
+            return "TASK ABORTED";
         default: {
             char text[32];
             std::snprintf(text, sizeof text, "status 0x%02X", status);
@@ -83,11 +91,21 @@ std::string DescribeOutcome(const ScsiDiagnostics& d) {
     return text;
 }
 
+int AdditionalSenseCode(const ScsiDiagnostics& d) {
+    if (SenseKey(d) < 0) return -1;
+    const std::uint8_t code = d.sense[0] & 0x7F;
+    if ((code == 0x70 || code == 0x71) && d.senseReceived >= 13) return d.sense[12];
+    if ((code == 0x72 || code == 0x73) && d.senseReceived >= 3) return d.sense[2];
+    return -1;
+}
+
 bool DeviceReportedError(const ScsiDiagnostics& d) {
     if (!d.statusValid || d.scsiStatus == 0x00) return false;
     if (d.scsiStatus == 0x02) {
         const int key = SenseKey(d);
-        return !(key == 0x0 || key == 0x1);
+        if (key == 0x1) return false;
+        // NO SENSE that still names a condition is no clean completion.
+        return !(key == 0x0 && AdditionalSenseCode(d) <= 0);
     }
     return true;
 }

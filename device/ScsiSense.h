@@ -16,8 +16,12 @@ int SenseKey(const ScsiDiagnostics& d);
 // Invalid field in cdb"); empty when the platform reported no status.
 std::string DescribeOutcome(const ScsiDiagnostics& d);
 
+// The additional sense code of fixed or descriptor sense data, or -1 when there is none.
+int AdditionalSenseCode(const ScsiDiagnostics& d);
+
 // True when the device answered in a way that means the command was not carried out: any status
-// other than GOOD, except CHECK CONDITION with sense key NO SENSE or RECOVERED ERROR.
+// other than GOOD, except CHECK CONDITION with sense key RECOVERED ERROR, or NO SENSE without an
+// additional sense code.
 bool DeviceReportedError(const ScsiDiagnostics& d);
 
 }  // namespace quillon

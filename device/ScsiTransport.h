@@ -9,14 +9,19 @@ namespace quillon {
 
 enum class ScsiDirection : std::uint8_t { DataIn, DataOut };
 
-// What the platform could tell about a command beyond the success of its own call. Only
-// diagnostics and the firmware download look at it; bridge logic follows the platform result.
+// What the platform could tell about a command beyond the success of its own call. The command
+// layer (device/ScsiResult.h) judges every command by it: status, sense and bytes moved.
 struct ScsiDiagnostics {
-    bool statusValid = false;      // the platform reported a SCSI status
-    std::uint8_t scsiStatus = 0;   // 00h GOOD, 02h CHECK CONDITION, ...
+    bool statusValid = false;     // the platform reported a SCSI status
+    std::uint8_t scsiStatus = 0;  // 00h GOOD, 02h CHECK CONDITION, ...
     std::array<std::uint8_t, 32> sense{};
     std::uint8_t senseReceived = 0;  // sense bytes the device returned
     std::string transportError;      // why the platform call failed, when it did
+    // Data bytes the platform says moved (Linux: length less resid; Windows: DataTransferLength
+    // after the call); empty when the platform does not say.
+    std::optional<std::uint32_t> transferred;
+    std::uint32_t requested = 0;  // the transfer length asked for, kept for the account of a failure
+    std::uint8_t attempts = 0;    // sends of this command, retries included
 };
 
 // One command as it goes to the platform: every field says what goes in or comes out.
@@ -39,30 +44,36 @@ enum class OpenFailure { None, NotFound, PermissionDenied, Other };
 
 // Where a path leads on this platform, for listings and pre-flight checks.
 struct PathInfo {
-    std::string node;                            // the OS node the commands go through, if any
-    std::string ieee1394Id;                      // the unit's IEEE 1394 identity, if known
+    std::string node;                               // the OS node the commands go through, if any
+    std::string ieee1394Id;                         // the unit's IEEE 1394 identity, if known
     std::optional<std::uint32_t> maxTransferBytes;  // largest single transfer, if known
 };
 
 // The platform's SCSI pass-through: open a device path, send one command, close.
 class ScsiTransport {
-public:
+  public:
     virtual ~ScsiTransport() = default;
 
     // A handle, or kInvalidScsiHandle; `why` (when given) says what went wrong.
     virtual ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) = 0;
 
-    // 1 when the platform call succeeded, else 0. The SCSI status is not part of it.
+    // 1 when the platform call succeeded, else 0. The SCSI status and the bytes moved are not part
+    // of it; they go into request.diagnostics for the command layer to judge.
     virtual int Execute(ScsiHandle handle, ScsiRequest& request) = 0;
 
     virtual void Close(ScsiHandle handle) = 0;
 
     virtual PathInfo DescribePath(const std::string& /*path*/) const { return {}; }
+
+    // What the open handle leads to on this platform (a node's device number and sysfs device),
+    // so a write can tell whether the path still leads where the scan found the bridge; empty
+    // when the platform cannot say.
+    virtual std::string HandleIdentity(ScsiHandle /*handle*/) const { return {}; }
 };
 
 // Opens a path and closes it again when the scope ends.
 class ScopedScsiHandle {
-public:
+  public:
     ScopedScsiHandle(ScsiTransport& transport, const std::string& path, OpenFailure* why = nullptr)
         : transport_(transport), handle_(transport.Open(path, why)) {}
     ~ScopedScsiHandle() {
@@ -74,7 +85,7 @@ public:
     bool IsOpen() const { return handle_ != kInvalidScsiHandle; }
     ScsiHandle Get() const { return handle_; }
 
-private:
+  private:
     ScsiTransport& transport_;
     ScsiHandle handle_;
 };

@@ -1,6 +1,5 @@
 #include "device/BridgeDevice.h"
 #include "device/ScsiCommands.h"
-#include "device/ScsiSense.h"
 
 namespace quillon {
 
@@ -8,15 +7,19 @@ int BridgeDevice::WriteFirmware(const std::uint8_t* image, std::uint32_t length,
                                 std::atomic<int>& result, ScsiDiagnostics* diagnostics) {
     ScsiDiagnostics d;
     int outcome = 0;
+    LastFailure = {};
     {
         ScopedScsiHandle handle(*Transport, Path);
-        if (handle.IsOpen()) {
-            outcome = ScsiWriteBuffer(*Transport, handle.Get(), image, length, kSelectorFirmware, &d);
-            // A bridge that refuses the image still lets the platform call succeed; calling that a
-            // completed download would have the user power-cycle a bridge that took nothing.
-            if (outcome && DeviceReportedError(d)) outcome = 0;
-        } else {
+        if (!handle.IsOpen()) {
             d.transportError = "cannot open " + Path;
+            LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+        } else if (ConfirmIdentity(handle.Get())) {
+            // Judged by the command layer's rule: a bridge that refuses the image, or takes only
+            // part of it, has not completed a download.
+            outcome = ScsiWriteBuffer(*Transport, handle.Get(), image, length, kSelectorFirmware, &d);
+            if (!outcome) LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+        } else {
+            d = LastFailure.diagnostics;
         }
     }  // closed before signalling, so nothing of this bridge is in use once `done` is seen
     if (diagnostics) *diagnostics = d;

@@ -46,7 +46,7 @@ std::vector<std::string> SplitList(const std::string& value) {
 }
 
 class Parser {
-public:
+  public:
     Parser(std::string file, const std::string& text) : file_(std::move(file)), text_(text) {}
 
     SimulatedBridge Parse(const std::string& name) {
@@ -96,7 +96,8 @@ public:
                 Fail("'" + key + "' stands outside any section");
             }
         }
-        if (b.paths.empty()) Fail("the bridge answers at no path: add 'paths = \\\\.\\PhysicalDrive0' to [bridge]");
+        if (b.paths.empty())
+            Fail("the bridge answers at no path: add 'paths = \\\\.\\PhysicalDrive0' to [bridge]");
         if (!haveConfigBytes) b.configuration = SampleConfiguration(0x000AB0, 0x006220, b.chipByte, 2);
         bool recompute = haveConfigBytes ? false : true;
         for (const auto& [key, value] : configFields) {
@@ -119,7 +120,7 @@ public:
 
     std::string firmwareFile;
 
-private:
+  private:
     [[noreturn]] void Fail(const std::string& what) const {
         throw std::runtime_error(file_ + ":" + std::to_string(lineNo_) + ": " + what);
     }
@@ -134,7 +135,8 @@ private:
         std::string digits;
         for (char c : value) {
             if (std::isspace(static_cast<unsigned char>(c))) continue;
-            if (!std::isxdigit(static_cast<unsigned char>(c))) Fail("'" + value + "' is not a list of hex bytes");
+            if (!std::isxdigit(static_cast<unsigned char>(c)))
+                Fail("'" + value + "' is not a list of hex bytes");
             digits += c;
         }
         if (digits.size() % 2) Fail("'" + value + "' has an odd number of hex digits");
@@ -151,7 +153,8 @@ private:
         } catch (const std::exception&) {
             Fail("'" + value + "' is not a number");
         }
-        if (used != value.size() || n > max) Fail("'" + value + "' is not a number up to " + std::to_string(max));
+        if (used != value.size() || n > max)
+            Fail("'" + value + "' is not a number up to " + std::to_string(max));
         return n;
     }
 
@@ -211,8 +214,23 @@ private:
         std::set<SimCommand> out;
         for (const std::string& name : SplitList(value)) {
             auto c = SimCommandFromName(Lower(name));
-            if (!c) Fail("unknown command '" + name + "' (inquiry, identify, config-read, config-write, firmware-write)");
+            if (!c)
+                Fail("unknown command '" + name +
+                     "' (inquiry, identify, config-read, config-write, firmware-write)");
             out.insert(*c);
+        }
+        return out;
+    }
+
+    // "config-read 100, identify 10": a count for each command named.
+    std::map<SimCommand, unsigned> CommandCounts(const std::string& value, unsigned long max) const {
+        std::map<SimCommand, unsigned> out;
+        for (const std::string& item : SplitList(value)) {
+            const std::size_t space = item.find_last_of(" \t");
+            if (space == std::string::npos)
+                Fail("'" + item + "' needs a command and a number, such as 'config-read 100'");
+            const std::set<SimCommand> c = Commands(Trim(item.substr(0, space)));
+            out[*c.begin()] = static_cast<unsigned>(Number(Trim(item.substr(space + 1)), 10, max));
         }
         return out;
     }
@@ -220,9 +238,12 @@ private:
     void FaultKey(SimFaults& f, const std::string& key, const std::string& value) {
         if (key == "open") {
             const std::string v = Lower(value);
-            if (v == "fail") f.openFails = true;
-            else if (v == "denied") f.openDenied = true;
-            else if (v != "ok") Fail("open is 'ok', 'fail' or 'denied'");
+            if (v == "fail")
+                f.openFails = true;
+            else if (v == "denied")
+                f.openDenied = true;
+            else if (v != "ok")
+                Fail("open is 'ok', 'fail' or 'denied'");
         } else if (key == "fail") {
             f.fail = Commands(value);
         } else if (key == "hang") {
@@ -238,6 +259,16 @@ private:
             f.readbackDiffersAt = static_cast<std::uint16_t>(Number(value, 0, 511));
         } else if (key == "unplug-after") {
             f.unplugAfter = static_cast<unsigned>(Number(value, 10, 1000000));
+        } else if (key == "unit-attention-once") {
+            f.unitAttentionOnce = Commands(value);
+        } else if (key == "unit-attention") {
+            f.unitAttentionAlways = Commands(value);
+        } else if (key == "short-transfer") {
+            for (const auto& [c, n] : CommandCounts(value, 0xFFFFFF)) f.shortTransfer[c] = n;
+        } else if (key == "busy") {
+            f.busy = CommandCounts(value, 1000000);
+        } else if (key == "replaced-after") {
+            f.replacedAfter = static_cast<unsigned>(Number(value, 10, 1000000));
         } else {
             Fail("unknown fault '" + key + "'");
         }
@@ -255,7 +286,8 @@ std::string ReadSmallFile(const fs::path& path) {
     char chunk[4096];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxScenarioFile) throw std::runtime_error(path.string() + ": too large for a bridge file");
+        if (text.size() > kMaxScenarioFile)
+            throw std::runtime_error(path.string() + ": too large for a bridge file");
     }
     return text;
 }
@@ -288,6 +320,23 @@ void WriteFaults(std::ostringstream& o, const std::string& header, const SimFaul
     if (f.identifyEmpty) o << "identify-empty = yes\n";
     if (f.readbackDiffersAt) o << "readback-differs-at = " << *f.readbackDiffersAt << '\n';
     if (f.unplugAfter) o << "unplug-after = " << *f.unplugAfter << '\n';
+    if (!f.unitAttentionOnce.empty())
+        o << "unit-attention-once = " << CommandList(f.unitAttentionOnce) << '\n';
+    if (!f.unitAttentionAlways.empty())
+        o << "unit-attention = " << CommandList(f.unitAttentionAlways) << '\n';
+    auto counts = [&](const char* key, const auto& map) {
+        if (map.empty()) return;
+        o << key << " = ";
+        bool first = true;
+        for (const auto& [c, n] : map) {
+            o << (first ? "" : ", ") << SimCommandName(c) << ' ' << n;
+            first = false;
+        }
+        o << '\n';
+    };
+    counts("short-transfer", f.shortTransfer);
+    counts("busy", f.busy);
+    if (f.replacedAfter) o << "replaced-after = " << *f.replacedAfter << '\n';
 }
 
 }  // namespace
@@ -324,7 +373,8 @@ std::string FormatBridge(const SimulatedBridge& b) {
     return o.str();
 }
 
-SimulatedBridge ParseBridge(const std::string& name, const std::string& text, const std::string& fileForErrors) {
+SimulatedBridge ParseBridge(const std::string& name, const std::string& text,
+                            const std::string& fileForErrors) {
     Parser p(fileForErrors, text);
     return p.Parse(name);
 }
@@ -334,7 +384,8 @@ std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
     if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + ": not a scenario folder");
     std::vector<fs::path> files;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
-        if (entry.path().extension() == kBridgeExtension && entry.is_regular_file()) files.push_back(entry.path());
+        if (entry.path().extension() == kBridgeExtension && entry.is_regular_file())
+            files.push_back(entry.path());
     }
     if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
     std::sort(files.begin(), files.end());

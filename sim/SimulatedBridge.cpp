@@ -12,12 +12,14 @@ void PutText(std::uint8_t* out, std::size_t width, const std::string& text) {
     std::memcpy(out, text.data(), std::min(width, text.size()));
 }
 
-const char* const kCommandNames[] = {"inquiry", "identify", "config-read", "config-write", "firmware-write",
-                                     "other"};
+const char* const kCommandNames[] = {"inquiry",      "identify",       "config-read",
+                                     "config-write", "firmware-write", "other"};
 
 }  // namespace
 
-const char* SimCommandName(SimCommand command) { return kCommandNames[static_cast<int>(command)]; }
+const char* SimCommandName(SimCommand command) {
+    return kCommandNames[static_cast<int>(command)];
+}
 
 std::optional<SimCommand> SimCommandFromName(const std::string& name) {
     for (int i = 0; i < 6; ++i) {
@@ -27,8 +29,9 @@ std::optional<SimCommand> SimCommandFromName(const std::string& name) {
 }
 
 bool SimFaults::Any() const {
-    return openFails || openDenied || !fail.empty() || !hang.empty() || !checkCondition.empty() || identifyEmpty ||
-           readbackDiffersAt || unplugAfter;
+    return openFails || openDenied || !fail.empty() || !hang.empty() || !checkCondition.empty() ||
+           identifyEmpty || readbackDiffersAt || unplugAfter || !unitAttentionOnce.empty() ||
+           !unitAttentionAlways.empty() || !shortTransfer.empty() || !busy.empty() || replacedAfter;
 }
 
 SimFaults SimFaults::MergedWith(const SimFaults& other) const {
@@ -42,6 +45,11 @@ SimFaults SimFaults::MergedWith(const SimFaults& other) const {
     m.identifyEmpty |= other.identifyEmpty;
     if (other.readbackDiffersAt) m.readbackDiffersAt = other.readbackDiffersAt;
     if (other.unplugAfter) m.unplugAfter = other.unplugAfter;
+    m.unitAttentionOnce.insert(other.unitAttentionOnce.begin(), other.unitAttentionOnce.end());
+    m.unitAttentionAlways.insert(other.unitAttentionAlways.begin(), other.unitAttentionAlways.end());
+    for (const auto& [c, n] : other.shortTransfer) m.shortTransfer[c] = n;
+    for (const auto& [c, n] : other.busy) m.busy[c] = n;
+    if (other.replacedAfter) m.replacedAfter = other.replacedAfter;
     return m;
 }
 
@@ -52,6 +60,12 @@ std::array<std::uint8_t, 64> SimulatedBridge::IdentificationBlock() const {
     PutText(&b[12], 16, product);
     PutText(&b[28], 4, revision);
     std::memcpy(&b[56], uniqueId.data(), 8);
+    return b;
+}
+
+std::array<std::uint8_t, 64> SimulatedBridge::StrangerIdentificationBlock() const {
+    std::array<std::uint8_t, 64> b = IdentificationBlock();
+    for (std::size_t i = 56; i < 64; ++i) b[i] ^= 0xFF;
     return b;
 }
 
@@ -75,6 +89,9 @@ void SimulatedBridge::PowerCycle() {
     }
     unplugged = false;
     commandsServed = 0;
+    unitAttentionRaised.clear();
+    busyAnswered.clear();
+    replaced = false;
 }
 
 std::string RevisionForImage(const std::vector<std::uint8_t>& image) {

@@ -10,16 +10,22 @@ SimCommand Classify(const ScsiRequest& r) {
     const std::uint8_t op = r.cdb[0];
     const std::uint8_t selector = r.cdb[4];
     if (op == 0x12) return SimCommand::Inquiry;
-    if (op == 0x3C && r.cdb[1] == 0x01) return selector == 0xFF ? SimCommand::ConfigRead : SimCommand::Identify;
-    if (op == 0x3B && r.cdb[1] == 0x05) return selector == 0xFF ? SimCommand::ConfigWrite : SimCommand::FirmwareWrite;
+    if (op == 0x3C && r.cdb[1] == 0x01)
+        return selector == 0xFF ? SimCommand::ConfigRead : SimCommand::Identify;
+    if (op == 0x3B && r.cdb[1] == 0x05)
+        return selector == 0xFF ? SimCommand::ConfigWrite : SimCommand::FirmwareWrite;
     return SimCommand::Other;
 }
+
+const std::vector<std::uint8_t> kUnitAttentionSense = {
+    0x70, 0x00, 0x06, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x29, 0x00};  // POWER ON OR RESET
 
 void CheckCondition(ScsiRequest& r, const std::vector<std::uint8_t>& sense) {
     r.diagnostics.statusValid = true;
     r.diagnostics.scsiStatus = 0x02;
     std::vector<std::uint8_t> s = sense;
-    if (s.empty()) s = {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x24, 0x00};  // INVALID FIELD IN CDB
+    if (s.empty())
+        s = {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x24, 0x00};  // INVALID FIELD IN CDB
     const std::size_t n = std::min<std::size_t>({s.size(), r.senseLength, r.diagnostics.sense.size()});
     std::memcpy(r.diagnostics.sense.data(), s.data(), n);
     r.diagnostics.senseReceived = static_cast<std::uint8_t>(n);
@@ -89,8 +95,20 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
         r.diagnostics.transportError = "no such device";
         return 0;
     }
+    if (faults.replacedAfter && b.commandsServed > *faults.replacedAfter) b.replaced = true;
 
     const SimCommand command = Classify(r);
+    if (b.replaced) {
+        const unsigned before = b.writesToStranger;
+        const int rc = ServeStranger(b, command, r);
+        if (b.writesToStranger != before && listener_) {
+            const SimulatedBridge copy = b;
+            auto listener = listener_;
+            lock.unlock();
+            listener(copy);
+        }
+        return rc;
+    }
     if (faults.hang.count(command)) {
         lock.unlock();
         // The device never answers; the platform gives up when the time-out runs out.
@@ -104,6 +122,32 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
     }
     if (faults.checkCondition.count(command)) {
         CheckCondition(r, faults.sense);
+        r.diagnostics.transferred = 0;
+        return 1;
+    }
+    if (faults.unitAttentionAlways.count(command) ||
+        (faults.unitAttentionOnce.count(command) && b.unitAttentionRaised.insert(command).second)) {
+        CheckCondition(r, kUnitAttentionSense);
+        r.diagnostics.transferred = 0;
+        return 1;
+    }
+    if (auto busy = faults.busy.find(command);
+        busy != faults.busy.end() && b.busyAnswered[command] < busy->second) {
+        ++b.busyAnswered[command];
+        r.diagnostics.statusValid = true;
+        r.diagnostics.scsiStatus = 0x08;
+        r.diagnostics.transferred = 0;
+        return 1;
+    }
+
+    // A short transfer moves only the first bytes; a write that arrives short is not taken.
+    std::uint32_t moved = r.transferLength;
+    if (auto s = faults.shortTransfer.find(command); s != faults.shortTransfer.end())
+        moved = std::min(moved, s->second);
+    r.diagnostics.transferred = moved;
+    if (r.direction == ScsiDirection::DataOut && moved < r.transferLength) {
+        r.diagnostics.statusValid = true;
+        r.diagnostics.scsiStatus = 0x00;
         return 1;
     }
 
@@ -113,22 +157,26 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
     switch (command) {
         case SimCommand::Inquiry: {
             const auto d = b.InquiryData();
-            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(r.transferLength, d.size()));
+            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(moved, d.size()));
             break;
         }
         case SimCommand::Identify: {
-            if (faults.identifyEmpty) break;
+            if (faults.identifyEmpty) {
+                r.diagnostics.transferred = 0;
+                break;
+            }
             const auto d = b.IdentificationBlock();
-            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(r.transferLength, d.size()));
+            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(moved, d.size()));
             break;
         }
         case SimCommand::ConfigRead:
-            std::memcpy(r.buffer, b.configuration.data(), std::min<std::size_t>(r.transferLength, 512));
+            std::memcpy(r.buffer, b.configuration.data(), std::min<std::size_t>(moved, 512));
             break;
         case SimCommand::ConfigWrite: {
             const std::size_t n = std::min<std::size_t>(r.transferLength, 512);
             std::memcpy(b.configuration.data(), r.buffer, n);
-            if (faults.readbackDiffersAt && *faults.readbackDiffersAt < n) b.configuration[*faults.readbackDiffersAt] ^= 0xFF;
+            if (faults.readbackDiffersAt && *faults.readbackDiffersAt < n)
+                b.configuration[*faults.readbackDiffersAt] ^= 0xFF;
             changed = true;
             break;
         }
@@ -139,6 +187,7 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
             break;
         case SimCommand::Other:
             CheckCondition(r, {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x20, 0x00});
+            r.diagnostics.transferred = 0;
             break;
     }
     if (changed && listener_) {
@@ -150,7 +199,45 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
     return 1;
 }
 
-PathInfo SimulatedTransport::DescribePath(const std::string&) const { return {}; }
+// The device that took the bridge's paths: it answers with its own identity, holds no
+// configuration of this bridge, and keeps whatever is written to it apart from the bridge.
+int SimulatedTransport::ServeStranger(SimulatedBridge& b, SimCommand command, ScsiRequest& r) {
+    r.diagnostics.statusValid = true;
+    r.diagnostics.scsiStatus = 0x00;
+    r.diagnostics.transferred = r.transferLength;
+    if (r.direction == ScsiDirection::DataIn && r.transferLength) std::memset(r.buffer, 0, r.transferLength);
+    switch (command) {
+        case SimCommand::Inquiry: {
+            const auto d = b.InquiryData();
+            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(r.transferLength, d.size()));
+            break;
+        }
+        case SimCommand::Identify: {
+            const auto d = b.StrangerIdentificationBlock();
+            std::memcpy(r.buffer, d.data(), std::min<std::size_t>(r.transferLength, d.size()));
+            break;
+        }
+        case SimCommand::ConfigWrite:
+        case SimCommand::FirmwareWrite:
+            ++b.writesToStranger;
+            break;
+        default:
+            break;
+    }
+    return 1;
+}
+
+PathInfo SimulatedTransport::DescribePath(const std::string&) const {
+    return {};
+}
+
+std::string SimulatedTransport::HandleIdentity(ScsiHandle handle) const {
+    std::lock_guard lock(mutex_);
+    auto it = open_.find(handle);
+    if (it == open_.end() || it->second.bridge < 0) return {};
+    // The node changes with the device behind it, as a renumbered disk's would.
+    return "sim " + it->second.path + (bridges_[it->second.bridge].replaced ? " (another device)" : "");
+}
 
 void SimulatedTransport::SetChangeListener(std::function<void(const SimulatedBridge&)> listener) {
     std::lock_guard lock(mutex_);
@@ -162,7 +249,8 @@ std::vector<SimulatedBridge> SimulatedTransport::Bridges() const {
     return bridges_;
 }
 
-void SimulatedTransport::Modify(const std::string& name, const std::function<void(SimulatedBridge&)>& change) {
+void SimulatedTransport::Modify(const std::string& name,
+                                const std::function<void(SimulatedBridge&)>& change) {
     std::vector<SimulatedBridge> changed;
     std::function<void(const SimulatedBridge&)> listener;
     {

@@ -15,13 +15,14 @@ namespace quillon::sim {
 // A ScsiTransport that serves simulated bridges: INQUIRY, READ BUFFER 00h/FFh and WRITE BUFFER
 // FFh/00h, with the faults each bridge carries. Safe to call from several threads.
 class SimulatedTransport final : public ScsiTransport {
-public:
+  public:
     explicit SimulatedTransport(std::vector<SimulatedBridge> bridges, Clock& clock = SystemClock::Instance());
 
     ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) override;
     int Execute(ScsiHandle handle, ScsiRequest& request) override;
     void Close(ScsiHandle handle) override;
     PathInfo DescribePath(const std::string& path) const override;
+    std::string HandleIdentity(ScsiHandle handle) const override;
 
     // Called after a command changed a bridge (configuration or firmware written), with the lock
     // released, so a scenario can be saved.
@@ -44,12 +45,13 @@ public:
     std::vector<Sent> SentCommands() const;
     std::size_t OpenHandles() const;
 
-private:
+  private:
     struct Open_ {
         std::string path;
         int bridge;  // index into bridges_, or -1
     };
     int FindBridge(const std::string& path) const;
+    static int ServeStranger(SimulatedBridge& b, SimCommand command, ScsiRequest& r);
 
     mutable std::mutex mutex_;
     std::vector<SimulatedBridge> bridges_;

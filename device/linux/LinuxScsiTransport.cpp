@@ -2,10 +2,13 @@
 
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <climits>
+#include <filesystem>
 #include <system_error>
 
 #include "device/linux/SgIo.h"
@@ -31,7 +34,7 @@ OpenFailure ClassifyOpenError(int error) {
 }  // namespace
 
 LinuxScsiTransport::LinuxScsiTransport(Options options)
-    : map_(std::move(options.sysfsRoot), std::move(options.devRoot)) {}
+    : sysfsRoot_(options.sysfsRoot), map_(std::move(options.sysfsRoot), std::move(options.devRoot)) {}
 
 ScsiHandle LinuxScsiTransport::Open(const std::string& path, OpenFailure* why) {
     const std::optional<LinuxDevice> device = map_.Resolve(path);
@@ -76,6 +79,25 @@ int LinuxScsiTransport::Execute(ScsiHandle handle, ScsiRequest& request) {
 
 void LinuxScsiTransport::Close(ScsiHandle handle) {
     if (handle >= 0 && handle <= INT_MAX) ::close(static_cast<int>(handle));
+}
+
+std::string LinuxScsiTransport::HandleIdentity(ScsiHandle handle) const {
+    struct stat st {};
+    if (handle < 0 || handle > INT_MAX || ::fstat(static_cast<int>(handle), &st) != 0) return {};
+    if (!S_ISCHR(st.st_mode) && !S_ISBLK(st.st_mode)) {
+        // Not a device node (a stand-in file): its file identity is all there is to compare.
+        return "file " + std::to_string(st.st_dev) + ":" + std::to_string(st.st_ino);
+    }
+    const std::string number = std::to_string(major(st.st_rdev)) + ":" + std::to_string(minor(st.st_rdev));
+    std::string text = (S_ISCHR(st.st_mode) ? "char " : "block ") + number;
+    // The SCSI device behind the node, so a renumbered node that now serves another unit differs.
+    std::error_code ec;
+    const std::filesystem::path device =
+        std::filesystem::canonical(std::filesystem::path(sysfsRoot_) / "dev" /
+                                       (S_ISCHR(st.st_mode) ? "char" : "block") / number / "device",
+                                   ec);
+    if (!ec) text += " " + device.string();
+    return text;
 }
 
 PathInfo LinuxScsiTransport::DescribePath(const std::string& path) const {

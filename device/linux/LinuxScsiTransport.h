@@ -11,7 +11,7 @@ namespace quillon {
 // sysfs (see docs/linux-devices.md); a handle is the file descriptor of the opened node. Keeps no
 // state beyond its two roots, so several threads may use one transport at once.
 class LinuxScsiTransport final : public ScsiTransport {
-public:
+  public:
     struct Options {
         std::string sysfsRoot = "/sys";
         std::string devRoot = "/dev";
@@ -23,8 +23,11 @@ public:
     int Execute(ScsiHandle handle, ScsiRequest& request) override;
     void Close(ScsiHandle handle) override;
     PathInfo DescribePath(const std::string& path) const override;
+    // The node's type and device number, and the sysfs device behind it when sysfs tells.
+    std::string HandleIdentity(ScsiHandle handle) const override;
 
-private:
+  private:
+    std::string sysfsRoot_;
     LinuxDeviceMap map_;
 };
 

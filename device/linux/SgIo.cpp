@@ -87,6 +87,11 @@ int CompleteSgIo(const sg_io_hdr& h, ScsiRequest& request) {
     if (!hostFailed && !driverFailed) {
         d.statusValid = true;
         d.scsiStatus = h.status;
+        // resid is what the driver did not move; a value outside the transfer counts as nothing moved.
+        const unsigned length = h.dxfer_direction == SG_DXFER_NONE ? 0u : h.dxfer_len;
+        const unsigned resid =
+            h.resid < 0 || static_cast<unsigned>(h.resid) > length ? length : static_cast<unsigned>(h.resid);
+        d.transferred = length - resid;
         return 1;
     }
     if (host == kHostTimeOut || driver == kDriverTimeout) {

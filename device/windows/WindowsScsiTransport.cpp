@@ -25,8 +25,8 @@ OpenFailure ClassifyOpenError(DWORD error) {
     }
 }
 
-// Status and sense only for diagnostics: the driver leaves SenseInfoLength at the number of
-// sense bytes it returned.
+// Status, sense and bytes moved for the command layer to judge: the driver leaves
+// SenseInfoLength at the number of sense bytes it returned.
 template <typename Header>
 void NoteOutcome(BOOL ok, DWORD error, const Header& h, const UCHAR* sense, std::uint8_t requested,
                  ScsiDiagnostics& d) {
@@ -37,6 +37,8 @@ void NoteOutcome(BOOL ok, DWORD error, const Header& h, const UCHAR* sense, std:
     }
     d.statusValid = true;
     d.scsiStatus = h.ScsiStatus;
+    // The driver leaves DataTransferLength at the number of bytes that moved.
+    d.transferred = h.DataTransferLength;
     const std::size_t n = std::min<std::size_t>({h.SenseInfoLength, requested, d.sense.size()});
     std::memcpy(d.sense.data(), sense, n);
     d.senseReceived = static_cast<std::uint8_t>(n);
@@ -71,7 +73,8 @@ int WindowsScsiTransport::ExecuteBuffered(HANDLE device, ScsiRequest& request) {
     const DWORD error = ok ? 0 : io_.GetLastError();
     NoteOutcome(ok, error, record.header, record.sense, request.senseLength, request.diagnostics);
     if (!ok) return 0;
-    if (request.transferLength > 0) std::memcpy(request.buffer, record.data, request.transferLength);
+    const std::size_t moved = std::min<std::size_t>(record.header.DataTransferLength, request.transferLength);
+    if (moved > 0) std::memcpy(request.buffer, record.data, moved);
     return 1;
 }
 

@@ -1,10 +1,9 @@
-#include "device/CQuillonDoc.h"
-
 #include <gtest/gtest.h>
 
 #include <random>
 #include <set>
 
+#include "device/CQuillonDoc.h"
 #include "device/ScanList.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/support/FakeClock.h"
@@ -54,7 +53,9 @@ sim::SimulatedBridge FailsConfigReadAt(sim::SimulatedBridge b, const std::string
     return b;
 }
 
-void PrintTo(const DiscoveryCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const DiscoveryCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Discovery : public ::testing::TestWithParam<DiscoveryCase> {};
 
@@ -70,18 +71,43 @@ TEST_P(Discovery, ListsEachBridgeOnceInScanOrder) {
 INSTANTIATE_TEST_SUITE_P(
     Cases, Discovery,
     ::testing::Values(
-        DiscoveryCase{"same bridge at a disk and a CD-ROM path", {MakeBridge("a", {CdRom(0), Disk(2)}, 1)}, {Disk(2)}},
+        DiscoveryCase{
+            "same bridge at a disk and a CD-ROM path", {MakeBridge("a", {CdRom(0), Disk(2)}, 1)}, {Disk(2)}},
         DiscoveryCase{"configuration read fails at the first path",
                       {FailsConfigReadAt(MakeBridge("a", {Disk(2), CdRom(0)}, 1), Disk(2))},
                       {CdRom(0)}},
         DiscoveryCase{"two bridges in scan order",
                       {MakeBridge("tape", {Tape(3)}, 2), MakeBridge("disk", {Disk(5)}, 1)},
                       {Disk(5), Tape(3)}},
-        DiscoveryCase{"configuration read fails everywhere", {FailsConfigReadAt(MakeBridge("a", {Disk(0)}, 1), Disk(0))},
-                      {}},
+        // Listed, but without a trusted block (see below).
+        DiscoveryCase{"configuration read fails everywhere",
+                      {FailsConfigReadAt(MakeBridge("a", {Disk(0)}, 1), Disk(0))},
+                      {Disk(0)}},
         DiscoveryCase{"two identities at three paths",
                       {MakeBridge("a", {Disk(1), Tape(15)}, 1), MakeBridge("b", {CdRom(15)}, 2)},
                       {Disk(1), CdRom(15)}}));
+
+// A configuration read that fails in any way (the platform call, the status, a short transfer)
+// leaves the bridge listed without a trusted block: nothing shows or writes on top of it. A later
+// path that reads the block whole takes its place.
+TEST(CQuillonDoc, BridgeWhoseBlockCannotBeReadWholeIsListedWithoutIt) {
+    auto b = MakeBridge("a", {Disk(0), CdRom(0)}, 1);
+    b.pathFaults[Disk(0)].shortTransfer[sim::SimCommand::ConfigRead] = 500;
+    b.pathFaults[CdRom(0)].checkCondition.insert(sim::SimCommand::ConfigRead);
+    sim::SimulatedTransport t({b, MakeBridge("b", {Disk(1), CdRom(1)}, 2)});
+    CQuillonDoc doc(t);
+    doc.OnNewDocument();
+    ASSERT_EQ(ListedPaths(doc), (std::vector<std::string>{Disk(0), Disk(1)}));
+    const BridgeDevice& a = *doc.GetDevice(0);
+    EXPECT_FALSE(a.ConfigValid());
+    EXPECT_EQ(a.LastFailure.kind, DeviceFailure::Kind::Command);
+    for (std::uint8_t byte : a.Configuration) ASSERT_EQ(byte, 0) << "part of a block was kept";
+
+    t.Modify("a", [](sim::SimulatedBridge& m) { m.pathFaults[CdRom(0)] = {}; });
+    doc.Rescan();
+    ASSERT_EQ(ListedPaths(doc), (std::vector<std::string>{CdRom(0), Disk(1)}));
+    EXPECT_TRUE(doc.GetDevice(0)->ConfigValid());
+}
 
 TEST(CQuillonDoc, RescanAfterUnplugListsTheBridgeNoMore) {
     sim::SimulatedTransport t({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)});
@@ -168,20 +194,26 @@ std::vector<sim::SimulatedBridge> RandomScenario(std::mt19937& rng) {
         for (const std::string& p : at) {
             const int roll = percent(rng);
             sim::SimFaults& f = b.pathFaults[p];
-            if (roll < 8) f.fail.insert(sim::SimCommand::ConfigRead);
-            else if (roll < 12) f.fail.insert(sim::SimCommand::Inquiry);
-            else if (roll < 16) f.identifyEmpty = true;
-            else if (roll < 20) f.hang.insert(sim::SimCommand::Identify);
-            else if (roll < 23) f.hang.insert(sim::SimCommand::ConfigRead);
-            else if (roll < 26) f.openDenied = true;
+            if (roll < 8)
+                f.fail.insert(sim::SimCommand::ConfigRead);
+            else if (roll < 12)
+                f.fail.insert(sim::SimCommand::Inquiry);
+            else if (roll < 16)
+                f.identifyEmpty = true;
+            else if (roll < 20)
+                f.hang.insert(sim::SimCommand::Identify);
+            else if (roll < 23)
+                f.hang.insert(sim::SimCommand::ConfigRead);
+            else if (roll < 26)
+                f.openDenied = true;
         }
         bridges.push_back(std::move(b));
     }
     return bridges;
 }
 
-std::pair<std::vector<std::string>, std::vector<std::string>> Scan(const std::vector<sim::SimulatedBridge>& bridges,
-                                                                   ScanMode mode, ScanReport& report) {
+std::pair<std::vector<std::string>, std::vector<std::string>> Scan(
+    const std::vector<sim::SimulatedBridge>& bridges, ScanMode mode, ScanReport& report) {
     test::FakeClock clock;
     sim::SimulatedTransport t(bridges, clock);
     CQuillonDoc doc(t);
@@ -189,7 +221,8 @@ std::pair<std::vector<std::string>, std::vector<std::string>> Scan(const std::ve
     doc.OnNewDocument();
     report = doc.LastScan();
     std::vector<std::string> descriptions;
-    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) descriptions.push_back(doc.GetDevice(i)->DescriptionText());
+    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i)
+        descriptions.push_back(doc.GetDevice(i)->DescriptionText());
     return {ListedPaths(doc), descriptions};
 }
 

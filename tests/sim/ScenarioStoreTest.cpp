@@ -1,5 +1,3 @@
-#include "sim/ScenarioStore.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -9,6 +7,7 @@
 #include "device/CQuillonDoc.h"
 #include "device/ScsiCommands.h"
 #include "sim/BuiltinScenario.h"
+#include "sim/ScenarioStore.h"
 #include "tests/support/SimBridges.h"
 
 namespace quillon::sim {
@@ -17,10 +16,11 @@ namespace {
 namespace fs = std::filesystem;
 
 class TempDir : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
-        dir = fs::temp_directory_path() / ("quillon-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        dir = fs::temp_directory_path() /
+              ("quillon-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
         fs::remove_all(dir);
     }
     void TearDown() override { fs::remove_all(dir); }
@@ -44,6 +44,11 @@ TEST_F(ScenarioStore, FormatAndParseRoundTripEveryField) {
     b.pathFaults[test::CdRom(2)].openDenied = true;
     b.pathFaults[test::CdRom(2)].readbackDiffersAt = 17;
     b.pathFaults[test::CdRom(2)].unplugAfter = 4;
+    b.faults.unitAttentionOnce = {SimCommand::Inquiry, SimCommand::ConfigRead};
+    b.faults.unitAttentionAlways = {SimCommand::ConfigWrite};
+    b.faults.shortTransfer = {{SimCommand::ConfigRead, 100}, {SimCommand::Identify, 0}};
+    b.faults.busy = {{SimCommand::FirmwareWrite, 7}};
+    b.pathFaults[test::CdRom(2)].replacedAfter = 3;
 
     const SimulatedBridge back = ParseBridge("odd", FormatBridge(b), "odd.bridge");
     EXPECT_EQ(back.paths, b.paths);
@@ -62,6 +67,11 @@ TEST_F(ScenarioStore, FormatAndParseRoundTripEveryField) {
     EXPECT_TRUE(pf.openDenied);
     EXPECT_EQ(pf.readbackDiffersAt, 17);
     EXPECT_EQ(pf.unplugAfter, 4u);
+    EXPECT_EQ(back.faults.unitAttentionOnce, b.faults.unitAttentionOnce);
+    EXPECT_EQ(back.faults.unitAttentionAlways, b.faults.unitAttentionAlways);
+    EXPECT_EQ(back.faults.shortTransfer, b.faults.shortTransfer);
+    EXPECT_EQ(back.faults.busy, b.faults.busy);
+    EXPECT_EQ(pf.replacedAfter, 3u);
 }
 
 // Found by fuzzing: a text cut to its field's width could end in a blank, which the file kept and
@@ -110,6 +120,8 @@ TEST_F(ScenarioStore, MistakesAreReportedWithFileAndLine) {
         {"[bridge]\npaths = x\n[configuration]\nVendorID = 1234567\n", "vendorid"},
         {"[nonsense]\n", "unknown section"},
         {"[bridge]\npaths\n", "expected 'key = value'"},
+        {"[bridge]\npaths = x\n[faults]\nbusy = config-write\n", "needs a command and a number"},
+        {"[bridge]\npaths = x\n[faults]\nshort-transfer = config-read lots\n", "'lots' is not a number"},
     };
     for (const auto& c : cases) {
         try {
@@ -149,7 +161,8 @@ TEST_F(ScenarioStore, FirmwareImageIsKeptBesideTheBridge) {
     ScopedScsiHandle h(*t, "\\\\.\\Tape0");
     ASSERT_EQ(ScsiWriteBuffer(*t, h.Get(), image.data(), 200, kSelectorFirmware), 1);
     const auto bridges = LoadScenario(dir);
-    const auto it = std::find_if(bridges.begin(), bridges.end(), [](const auto& b) { return b.name == "tape-unit"; });
+    const auto it =
+        std::find_if(bridges.begin(), bridges.end(), [](const auto& b) { return b.name == "tape-unit"; });
     ASSERT_NE(it, bridges.end());
     EXPECT_EQ(it->firmware, image);
     EXPECT_EQ(it->pendingRevision, "3.07");
@@ -171,7 +184,8 @@ namespace {
 // The example scenarios in the docs must keep loading as the format evolves.
 TEST(ExampleScenarios, EveryShippedScenarioLoads) {
     const std::filesystem::path root = std::filesystem::path(QUILLON_SOURCE_DIR) / "docs" / "scenarios";
-    const std::map<std::string, std::size_t> expected = {{"two-paths", 2}, {"faulty-bridges", 3}, {"full-house", 17}};
+    const std::map<std::string, std::size_t> expected = {
+        {"two-paths", 2}, {"faulty-bridges", 3}, {"full-house", 17}};
     for (const auto& [name, count] : expected) {
         std::vector<SimulatedBridge> bridges;
         ASSERT_NO_THROW(bridges = LoadScenario(root / name)) << name;

@@ -1,8 +1,7 @@
-#include "sim/SimulatedTransport.h"
-
 #include <gtest/gtest.h>
 
 #include "device/ScsiCommands.h"
+#include "sim/SimulatedTransport.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SimBridges.h"
 
@@ -17,12 +16,62 @@ TEST(SimulatedTransport, CheckConditionCompletesWithSense) {
     ScopedScsiHandle h(t, test::Disk(0));
     std::uint8_t image[130] = {};
     ScsiDiagnostics d;
-    EXPECT_EQ(ScsiWriteBuffer(t, h.Get(), image, sizeof image, kSelectorFirmware, &d), 1);
+    EXPECT_EQ(ScsiWriteBuffer(t, h.Get(), image, sizeof image, kSelectorFirmware, &d), 0);
     EXPECT_TRUE(d.statusValid);
     EXPECT_EQ(d.scsiStatus, 0x02);
     EXPECT_EQ(d.senseReceived, 14);
     EXPECT_EQ(d.sense[2], 0x04);
     EXPECT_TRUE(t.Bridges()[0].firmware.empty()) << "a refused download must not change the bridge";
+}
+
+// What each new fault does to one command, sent on its own (no retry) and through the command
+// layer (which retries UNIT ATTENTION once and BUSY a few times).
+TEST(SimulatedTransport, UnitAttentionBusyAndShortTransfers) {
+    auto b = test::MakeBridge("b", {test::Disk(0)}, 1);
+    b.faults.unitAttentionOnce = {SimCommand::Inquiry};
+    b.faults.unitAttentionAlways = {SimCommand::Identify};
+    b.faults.busy = {{SimCommand::ConfigRead, 2}};
+    b.faults.shortTransfer = {{SimCommand::ConfigWrite, 511}};
+    SimulatedTransport t({b});
+    ScopedScsiHandle h(t, test::Disk(0));
+
+    std::uint8_t data[512] = {};
+    ScsiRequest raw = BuildInquiry(data);
+    EXPECT_EQ(t.Execute(h.Get(), raw), 1);
+    EXPECT_EQ(raw.diagnostics.scsiStatus, 0x02);
+    EXPECT_EQ(raw.diagnostics.sense[2] & 0x0F, 0x6);
+    EXPECT_EQ(ScsiInquiry(t, h.Get(), data), 1) << "UNIT ATTENTION is raised once";
+
+    ScsiDiagnostics d;
+    EXPECT_EQ(ScsiReadBuffer(t, h.Get(), data, 64, kSelectorIdentification, &d), 0);
+    EXPECT_EQ(d.attempts, 2);
+
+    EXPECT_EQ(ScsiReadBuffer(t, h.Get(), data, 512, kSelectorConfiguration, &d), 1);
+    EXPECT_EQ(d.attempts, 3) << "two BUSY answers, then the block";
+
+    std::uint8_t block[512];
+    std::fill(std::begin(block), std::end(block), 0x77);
+    EXPECT_EQ(ScsiWriteBuffer(t, h.Get(), block, 512, kSelectorConfiguration, &d), 0);
+    EXPECT_EQ(d.transferred, 511u);
+    EXPECT_EQ(t.Bridges()[0].configuration, b.configuration) << "a write that arrived short was taken";
+}
+
+TEST(SimulatedTransport, AnotherDeviceTakesThePathAfterNCommands) {
+    auto b = test::MakeBridge("b", {test::Disk(0)}, 1);
+    b.faults.replacedAfter = 1;
+    SimulatedTransport t({b});
+    ScopedScsiHandle h(t, test::Disk(0));
+    const std::string before = t.HandleIdentity(h.Get());
+    std::uint8_t info[64] = {};
+    ASSERT_EQ(ScsiReadBuffer(t, h.Get(), info, 64, kSelectorIdentification), 1);
+    EXPECT_EQ(info[56], b.uniqueId[0]);
+    ASSERT_EQ(ScsiReadBuffer(t, h.Get(), info, 64, kSelectorIdentification), 1);
+    EXPECT_NE(info[56], b.uniqueId[0]) << "the device that took the path has its own identity";
+    EXPECT_NE(t.HandleIdentity(h.Get()), before);
+    std::uint8_t block[512] = {};
+    EXPECT_EQ(ScsiWriteBuffer(t, h.Get(), block, 512, kSelectorConfiguration), 1);
+    EXPECT_EQ(t.Bridges()[0].writesToStranger, 1u);
+    EXPECT_EQ(t.Bridges()[0].configuration, b.configuration);
 }
 
 TEST(SimulatedTransport, UnplugsAfterNCommands) {
