@@ -80,8 +80,11 @@ class WakingThreadStarter final : public ThreadStarter {
 // Says why a download failed, beyond "Download Firmware Failed!".
 void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     const ScsiDiagnostics& d = report.Diagnostics;
+    const DeviceFailure::Kind kind = report.Failure.kind;
     if (!report.WorkerStarted) {
         ctx.err << "quillon-cli: the download thread could not be started; nothing was sent\n";
+    } else if (kind == DeviceFailure::Kind::NotThisBridge || kind == DeviceFailure::Kind::NotIdentified) {
+        ctx.err << "quillon-cli: " << DescribeDeviceFailure(report.Failure) << '\n';
     } else if (DeviceReportedError(d)) {
         ctx.err << "quillon-cli: the bridge answered " << DescribeOutcome(d) << '\n';
     } else if (!d.transportError.empty()) {

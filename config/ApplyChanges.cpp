@@ -9,7 +9,11 @@ int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& 
     if (result == 1) {
         prompt.Message(kConfigurationUpdated, MessageIcon::Information);
     } else {
-        prompt.Message(kConfigurationWriteFailed, MessageIcon::Error);
+        // The system's own words first; below them why, as far as the core knows.
+        const std::string why = DescribeDeviceFailure(device.LastFailure);
+        prompt.Message(why.empty() ? std::string(kConfigurationWriteFailed)
+                                   : std::string(kConfigurationWriteFailed) + "\n" + why,
+                       MessageIcon::Error);
     }
     return result;
 }

@@ -11,7 +11,8 @@ inline constexpr char kConfigurationUpdated[] = "Device configuration updated su
 inline constexpr char kConfigurationWriteFailed[] = "Error writing configuration to device!";
 
 // "Apply Changes" after the values have passed ValidateAll: stores them into the block, gives it
-// a fresh checksum, writes it to the bridge with read-back, and tells the user the outcome.
+// a fresh checksum, writes it to the bridge with read-back, and tells the user the outcome (a
+// failure with the reason the bridge's LastFailure gives on the line below).
 // Returns WriteConfiguration's result. The block keeps the stored values either way.
 int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& device, UserPrompt& prompt);
 

@@ -100,8 +100,10 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     // larger transfers would leave it with part of an image, so such a path gets nothing.
     report.MaxTransferBytes = device.Transport->DescribePath(device.Path).maxTransferBytes;
     if (report.MaxTransferBytes && check.DownloadLength > *report.MaxTransferBytes) {
-        prompt.Message(services.ExplainPathLimit ? TooLargeText(check.DownloadLength, *report.MaxTransferBytes)
-                                                 : std::string(kFailed),
+        const std::string why = TooLargeText(check.DownloadLength, *report.MaxTransferBytes);
+        prompt.Message(services.ExplainPathLimit  ? why
+                       : services.ReasonInMessage ? std::string(kFailed) + "\n" + why
+                                                  : std::string(kFailed),
                        MessageIcon::Error);
         report.Outcome = DownloadOutcome::TooLargeForPath;
         return report;
@@ -130,6 +132,7 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
         services.Threads.Join();
         succeeded = job.Result.load(std::memory_order_relaxed) != 0;
         report.Diagnostics = job.Diagnostics;
+        report.Failure = device.LastFailure;
         if (succeeded) FinishBar(progress, services.Time, upper);
     }
     progress.Close();
@@ -139,7 +142,10 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
         prompt.Message(kCompleted, MessageIcon::Information);
     } else {
         report.Outcome = DownloadOutcome::Failed;
-        prompt.Message(kFailed, MessageIcon::Error);
+        const std::string why = DescribeDeviceFailure(report.Failure);
+        prompt.Message(services.ReasonInMessage && !why.empty() ? std::string(kFailed) + "\n" + why
+                                                                : std::string(kFailed),
+                       MessageIcon::Error);
     }
     return report;
 }

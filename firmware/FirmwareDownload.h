@@ -23,6 +23,10 @@ struct DownloadServices {
     // An image too large for the path's single transfer: say why (the CLI), or report the download
     // as failed like any other transfer that cannot happen (the desktop program).
     bool ExplainPathLimit = true;
+    // Put the reason the core knows (device status and sense, the bridge no longer at its path,
+    // the path's limit) on a line below "Download Firmware Failed!" (the desktop program); the
+    // CLI says it on lines of its own.
+    bool ReasonInMessage = false;
 };
 
 enum class DownloadOutcome {
@@ -43,6 +47,7 @@ struct DownloadReport {
     std::optional<std::uint32_t> MaxTransferBytes;  // the path's limit, when known
     bool WorkerStarted = false;
     ScsiDiagnostics Diagnostics;  // of the WRITE BUFFER, once the worker has run
+    DeviceFailure Failure;        // why the worker's write failed, once it has run
 };
 
 // The whole dialogue after the user has chosen a file: load and check it, ask with both versions,

@@ -199,8 +199,8 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
     return 1;
 }
 
-// The device that took the bridge's paths: it answers with its own identity, holds no
-// configuration of this bridge, and keeps whatever is written to it apart from the bridge.
+// The device that took the bridge's paths: another bridge of the same make with its own identity;
+// what is written to it is counted, never applied to the bridge.
 int SimulatedTransport::ServeStranger(SimulatedBridge& b, SimCommand command, ScsiRequest& r) {
     r.diagnostics.statusValid = true;
     r.diagnostics.scsiStatus = 0x00;
@@ -217,6 +217,10 @@ int SimulatedTransport::ServeStranger(SimulatedBridge& b, SimCommand command, Sc
             std::memcpy(r.buffer, d.data(), std::min<std::size_t>(r.transferLength, d.size()));
             break;
         }
+        case SimCommand::ConfigRead:
+            // A bridge of the same make, holding the same kind of block.
+            std::memcpy(r.buffer, b.configuration.data(), std::min<std::size_t>(r.transferLength, 512));
+            break;
         case SimCommand::ConfigWrite:
         case SimCommand::FirmwareWrite:
             ++b.writesToStranger;

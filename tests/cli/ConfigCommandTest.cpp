@@ -153,7 +153,9 @@ TEST_F(ConfigCommand, WriteThatDoesNotVerifyFails) {
     WriteFile(file, "");  // every default
     const auto r = cli_({"config", "load", "0", file.c_str()});
     EXPECT_EQ(r.code, kExitFailed);
-    EXPECT_EQ(r.err, "Error writing configuration to device!\n");
+    EXPECT_EQ(r.err,
+              "Error writing configuration to device!\n"
+              "The configuration read back from the bridge differed at byte 55.\n");
     EXPECT_EQ(r.out, "");
 }
 

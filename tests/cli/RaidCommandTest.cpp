@@ -195,7 +195,9 @@ TEST(RaidCommand, FailedWriteIsReported) {
     test::SimCli cli({b});
     const auto r = cli({"raid", "0", "--type", "span", "--drives", "2", "--order", "c0-master,c1-master"});
     EXPECT_EQ(r.code, kExitFailed);
-    EXPECT_EQ(r.err, "Error writing configuration to device!\n");
+    EXPECT_EQ(r.err,
+              "Error writing configuration to device!\n"
+              "The configuration read back from the bridge differed at byte 19.\n");
 }
 
 }  // namespace

@@ -62,7 +62,7 @@ TEST(SetCommand, FailedWriteIsReported) {
     test::SimCli cli({b});
     const auto r = cli({"set", "0", "wait-time=9"});
     EXPECT_EQ(r.code, kExitFailed);
-    EXPECT_EQ(r.err, "Error writing configuration to device!\n");
+    EXPECT_EQ(r.err, "Error writing configuration to device!\nThe device reported: I/O error.\n");
 }
 
 TEST(SetCommand, UnknownSettingIsAUsageError) {

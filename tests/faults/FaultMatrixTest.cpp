@@ -57,8 +57,9 @@ constexpr char kSaveFailed[] = "Error when saving configuration file!";
 
 // ---- what the user sees ----------------------------------------------------------------------
 
-enum class Listing { Listed, ListedBlank, NotListed };  // ListedBlank: with a block the bridge never sent
-enum class Write { Updated, Error, NoDevice };
+// ListedUntrusted: listed, but its block did not arrive whole, so nothing shows or writes on top of it.
+enum class Listing { Listed, ListedUntrusted, NotListed };
+enum class Write { Updated, Error, NoDevice, Refused };  // Refused: the editor will not open; nothing sent
 enum class Download { Completed, Failed, NoDevice };
 
 SimFaults Failing(SimCommand c) {
@@ -75,6 +76,26 @@ SimFaults Rejecting(SimCommand c) {
     SimFaults f;
     f.checkCondition = {c};
     f.sense = {0x70, 0x00, 0x05, 0x00, 0x00, 0x00, 0x00, 0x0A, 0, 0, 0, 0, 0x24, 0x00};
+    return f;
+}
+SimFaults UnitAttentionOnce(SimCommand c) {
+    SimFaults f;
+    f.unitAttentionOnce = {c};
+    return f;
+}
+SimFaults UnitAttentionAlways(SimCommand c) {
+    SimFaults f;
+    f.unitAttentionAlways = {c};
+    return f;
+}
+SimFaults Short(SimCommand c, std::uint32_t moved) {
+    SimFaults f;
+    f.shortTransfer = {{c, moved}};
+    return f;
+}
+SimFaults Busy(SimCommand c, unsigned times) {
+    SimFaults f;
+    f.busy = {{c, times}};
     return f;
 }
 SimFaults With(const std::function<void(SimFaults&)>& set) {
@@ -96,6 +117,8 @@ struct FaultRow {
     int cliSet;       // quillon-cli set PATH wait-time=9
     int cliLoad;      // quillon-cli config load PATH FILE
     int cliFirmware;  // quillon-cli firmware PATH FILE --yes
+    // quillon-cli show PATH and config save PATH FILE give the same status: 0 listed, 5 listed
+    // without a trusted block, 3 not listed; they follow from the start-up listing.
 };
 
 // Three commands find a bridge (INQUIRY, identification, configuration); the fourth is the first
@@ -111,8 +134,10 @@ const FaultRow kFaults[] = {
      Download::NoDevice, 3, 3, 3},
     {"IdentifyFails", Failing(SimCommand::Identify), Listing::NotListed, Listing::NotListed, Write::NoDevice,
      Download::NoDevice, 3, 3, 3},
-    {"ConfigReadFails", Failing(SimCommand::ConfigRead), Listing::NotListed, Listing::NotListed,
-     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    // A bridge whose block cannot be read is listed without it: the editor and every CLI command
+    // that needs the block refuse it, and the bridge is left as it was.
+    {"ConfigReadFails", Failing(SimCommand::ConfigRead), Listing::ListedUntrusted, Listing::ListedUntrusted,
+     Write::Refused, Download::Completed, 5, 5, 0},
     {"ConfigWriteFails", Failing(SimCommand::ConfigWrite), Listing::Listed, Listing::Listed, Write::Error,
      Download::Completed, 1, 1, 0},
     {"FirmwareWriteFails", Failing(SimCommand::FirmwareWrite), Listing::Listed, Listing::Listed,
@@ -121,21 +146,19 @@ const FaultRow kFaults[] = {
      Download::NoDevice, 3, 3, 3},
     {"IdentifyHangs", Hanging(SimCommand::Identify), Listing::NotListed, Listing::NotListed, Write::NoDevice,
      Download::NoDevice, 3, 3, 3},
-    {"ConfigReadHangs", Hanging(SimCommand::ConfigRead), Listing::NotListed, Listing::NotListed,
-     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"ConfigReadHangs", Hanging(SimCommand::ConfigRead), Listing::ListedUntrusted, Listing::ListedUntrusted,
+     Write::Refused, Download::Completed, 5, 5, 0},
     {"ConfigWriteHangs", Hanging(SimCommand::ConfigWrite), Listing::Listed, Listing::Listed, Write::Error,
      Download::Completed, 1, 1, 0},
     {"FirmwareWriteHangs", Hanging(SimCommand::FirmwareWrite), Listing::Listed, Listing::Listed,
      Write::Updated, Download::Failed, 0, 0, 1},
-    // A rejected INQUIRY still completes: the bridge answers its identification read and is listed.
-    {"InquiryRejected", Rejecting(SimCommand::Inquiry), Listing::Listed, Listing::Listed, Write::Updated,
-     Download::Completed, 0, 0, 0},
+    // A rejected INQUIRY is no answer: nothing is known of what is at the path.
+    {"InquiryRejected", Rejecting(SimCommand::Inquiry), Listing::NotListed, Listing::NotListed,
+     Write::NoDevice, Download::NoDevice, 3, 3, 3},
     {"IdentifyRejected", Rejecting(SimCommand::Identify), Listing::NotListed, Listing::NotListed,
      Write::NoDevice, Download::NoDevice, 3, 3, 3},
-    // A rejected configuration read completes without data: the bridge is listed with a blank
-    // block, and the verifying read after a write brings nothing back either.
-    {"ConfigReadRejected", Rejecting(SimCommand::ConfigRead), Listing::ListedBlank, Listing::ListedBlank,
-     Write::Error, Download::Completed, 1, 1, 0},
+    {"ConfigReadRejected", Rejecting(SimCommand::ConfigRead), Listing::ListedUntrusted,
+     Listing::ListedUntrusted, Write::Refused, Download::Completed, 5, 5, 0},
     {"ConfigWriteRejected", Rejecting(SimCommand::ConfigWrite), Listing::Listed, Listing::Listed,
      Write::Error, Download::Completed, 1, 1, 0},
     {"FirmwareWriteRejected", Rejecting(SimCommand::FirmwareWrite), Listing::Listed, Listing::Listed,
@@ -147,9 +170,44 @@ const FaultRow kFaults[] = {
     // Gone right after start-up: the rescan finds it no more, every command to it fails.
     {"UnplugAfterDiscovery", With([](SimFaults& f) { f.unplugAfter = 3; }), Listing::Listed,
      Listing::NotListed, Write::Error, Download::Failed, 1, 1, 1},
-    // Gone between a write and its read-back; a download (one command) still lands.
-    {"UnplugDuringWrite", With([](SimFaults& f) { f.unplugAfter = 4; }), Listing::Listed, Listing::NotListed,
+    // Gone between a write and its read-back (after the identity check and the write); a download
+    // (the check and one command) still lands.
+    // A rescan sees it answer the probe but not the configuration read.
+    {"UnplugDuringWrite", With([](SimFaults& f) { f.unplugAfter = 5; }), Listing::Listed,
+     Listing::ListedUntrusted, Write::Error, Download::Completed, 1, 1, 0},
+    // Another bridge answers at the path right after start-up (disks renumbered): the identity check
+    // before each write finds it, and nothing is sent to it. A rescan lists the newcomer.
+    {"ReplacedAfterDiscovery", With([](SimFaults& f) { f.replacedAfter = 3; }), Listing::Listed,
+     Listing::Listed, Write::Error, Download::Failed, 1, 1, 1},
+    // UNIT ATTENTION (after a bus reset) once is retried; always, it is a failure.
+    {"InquiryUnitAttentionOnce", UnitAttentionOnce(SimCommand::Inquiry), Listing::Listed, Listing::Listed,
+     Write::Updated, Download::Completed, 0, 0, 0},
+    {"ConfigReadUnitAttentionOnce", UnitAttentionOnce(SimCommand::ConfigRead), Listing::Listed,
+     Listing::Listed, Write::Updated, Download::Completed, 0, 0, 0},
+    {"FirmwareWriteUnitAttentionOnce", UnitAttentionOnce(SimCommand::FirmwareWrite), Listing::Listed,
+     Listing::Listed, Write::Updated, Download::Completed, 0, 0, 0},
+    {"IdentifyUnitAttentionAlways", UnitAttentionAlways(SimCommand::Identify), Listing::NotListed,
+     Listing::NotListed, Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"ConfigReadUnitAttentionAlways", UnitAttentionAlways(SimCommand::ConfigRead), Listing::ListedUntrusted,
+     Listing::ListedUntrusted, Write::Refused, Download::Completed, 5, 5, 0},
+    {"ConfigWriteUnitAttentionAlways", UnitAttentionAlways(SimCommand::ConfigWrite), Listing::Listed,
+     Listing::Listed, Write::Error, Download::Completed, 1, 1, 0},
+    // Short transfers: a block with a missing tail is no block.
+    {"IdentifyShort", Short(SimCommand::Identify, 63), Listing::NotListed, Listing::NotListed,
+     Write::NoDevice, Download::NoDevice, 3, 3, 3},
+    {"ConfigReadShort", Short(SimCommand::ConfigRead, 500), Listing::ListedUntrusted,
+     Listing::ListedUntrusted, Write::Refused, Download::Completed, 5, 5, 0},
+    {"ConfigWriteShort", Short(SimCommand::ConfigWrite, 511), Listing::Listed, Listing::Listed, Write::Error,
+     Download::Completed, 1, 1, 0},
+    {"FirmwareWriteShort", Short(SimCommand::FirmwareWrite, 100), Listing::Listed, Listing::Listed,
+     Write::Updated, Download::Failed, 0, 0, 1},
+    // BUSY a few times is waited out; a bridge that stays busy fails the command.
+    {"ConfigReadBusyTwice", Busy(SimCommand::ConfigRead, 2), Listing::Listed, Listing::Listed, Write::Updated,
+     Download::Completed, 0, 0, 0},
+    {"ConfigWriteBusyAlways", Busy(SimCommand::ConfigWrite, 1000), Listing::Listed, Listing::Listed,
      Write::Error, Download::Completed, 1, 1, 0},
+    {"FirmwareWriteBusyAlways", Busy(SimCommand::FirmwareWrite, 1000), Listing::Listed, Listing::Listed,
+     Write::Updated, Download::Failed, 0, 0, 1},
 };
 
 enum class Operation {
@@ -160,18 +218,19 @@ enum class Operation {
     SaveAndLoadFile,
     FirmwareDownload,
     CliList,
+    CliShowAndSave,
     CliSet,
     CliConfigLoad,
     CliFirmware,
 };
 const Operation kOperations[] = {
     Operation::Discovery,       Operation::Rescan,           Operation::OpenEditor, Operation::Apply,
-    Operation::SaveAndLoadFile, Operation::FirmwareDownload, Operation::CliList,    Operation::CliSet,
-    Operation::CliConfigLoad,   Operation::CliFirmware};
+    Operation::SaveAndLoadFile, Operation::FirmwareDownload, Operation::CliList,    Operation::CliShowAndSave,
+    Operation::CliSet,          Operation::CliConfigLoad,    Operation::CliFirmware};
 const char* OperationName(Operation op) {
     static const char* const names[] = {"Discovery",       "Rescan",           "OpenEditor", "Apply",
-                                        "SaveAndLoadFile", "FirmwareDownload", "CliList",    "CliSet",
-                                        "CliConfigLoad",   "CliFirmware"};
+                                        "SaveAndLoadFile", "FirmwareDownload", "CliList",    "CliShowAndSave",
+                                        "CliSet",          "CliConfigLoad",    "CliFirmware"};
     return names[static_cast<int>(op)];
 }
 
@@ -327,9 +386,31 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<std::size_t, Oper
         }
         ASSERT_NE(faulty, nullptr);
         EXPECT_EQ(doc->DeviceCount(), 2);
-        const auto& held = bridges.Saved("faulty").configuration;
-        const bool same = std::memcmp(faulty->Configuration, held.data(), 512) == 0;
-        EXPECT_EQ(same, expected == Listing::Listed);
+        EXPECT_EQ(faulty->ConfigValid(), expected == Listing::Listed);
+        if (expected == Listing::Listed) {
+            const auto& held = bridges.Saved("faulty").configuration;
+            EXPECT_EQ(std::memcmp(faulty->Configuration, held.data(), 512), 0);
+        }
+    }
+
+    // Nothing was written on top of a block that was not read whole, and no write reached a
+    // device that took the bridge's path.
+    void ExpectUnchangedWhenUntrusted(const std::array<std::uint8_t, 512>& old) {
+        EXPECT_EQ(bridges.Saved("faulty").writesToStranger, 0u) << "a write reached another device";
+        if (Row().startup == Listing::ListedUntrusted) {
+            EXPECT_EQ(bridges.Saved("faulty").configuration, old)
+                << "written on top of a block never read whole";
+        }
+    }
+
+    // The line below a failure names why, for the faults whose reason the core knows.
+    void ExpectReason(const std::string& told) {
+        if (Row().faults.replacedAfter) {
+            EXPECT_NE(told.find("no longer at " + kFaultyPath), std::string::npos) << told;
+        }
+        if (Row().faults.readbackDiffersAt) {
+            EXPECT_NE(told.find("differed at byte"), std::string::npos) << told;
+        }
     }
 
     // The bridge holds what it held, or the block the program sent; exactly the block sent when
@@ -405,6 +486,10 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             ASSERT_EQ(device != nullptr, row.startup != Listing::NotListed);
             if (!device) break;
             ConfigEditorSession editor;
+            if (row.startup == Listing::ListedUntrusted) {
+                EXPECT_EQ(editor.AttachDevice(*device), 0) << "the editor opened on a block never read whole";
+                break;
+            }
             ASSERT_EQ(editor.AttachDevice(*device), 1);
             editor.Open();
             WorkingValues fromBridge;
@@ -422,13 +507,23 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             ASSERT_EQ(device != nullptr, row.apply != Write::NoDevice);
             if (!device) break;
             ConfigEditorSession editor;
+            if (row.apply == Write::Refused) {
+                EXPECT_EQ(editor.AttachDevice(*device), 0);
+                break;
+            }
             ASSERT_EQ(editor.AttachDevice(*device), 1);
             editor.Open();
             editor.Values.StartWaitTime = 9;
             RecordingPrompt prompt;
             const int result = ApplyChanges(editor.Values, editor.Block, *device, prompt);
             EXPECT_EQ(result, row.apply == Write::Updated ? 1 : 0);
-            EXPECT_EQ(prompt.last, row.apply == Write::Updated ? kUpdated : kWriteError);
+            if (row.apply == Write::Updated) {
+                EXPECT_EQ(prompt.last, kUpdated);
+            } else {
+                // The system's words first; a reason may follow on the lines below.
+                EXPECT_EQ(prompt.last.rfind(kWriteError, 0), 0u) << prompt.last;
+                ExpectReason(prompt.last);
+            }
             EXPECT_EQ(prompt.lastIcon,
                       row.apply == Write::Updated ? MessageIcon::Information : MessageIcon::Error);
             ExpectOldOrNew(oldBlock, BlockBytes(editor.Block), result == 1);
@@ -444,6 +539,11 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             ASSERT_EQ(device != nullptr, row.startup != Listing::NotListed);
             if (!device) break;
             ConfigEditorSession editor;
+            if (row.startup == Listing::ListedUntrusted) {
+                // No editor, so nothing to save: a blank block never reaches a file.
+                EXPECT_EQ(editor.AttachDevice(*device), 0);
+                break;
+            }
             ASSERT_EQ(editor.AttachDevice(*device), 1);
             editor.Open();
             const std::string file = (files.Path() / "saved.txt").string();
@@ -454,16 +554,9 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             EXPECT_EQ(prompt.last, kSaved);
             WorkingValues loaded = saved;
             loaded.StartWaitTime = 0;
-            const WorkingValues beforeLoad = loaded;
             const ConfigFileReadResult read = ReadConfigFile(file, loaded, store);
-            if (row.startup == Listing::Listed) {
-                EXPECT_TRUE(read.ok) << read.errorLine;
-                EXPECT_EQ(loaded, saved);
-            } else {
-                // A blank block's wait time of 0 is saved as it is and refused on loading.
-                EXPECT_EQ(read.errorLine, "Start wait time must be in between 2 and 35 seconds.\n");
-                EXPECT_EQ(loaded, beforeLoad);
-            }
+            EXPECT_TRUE(read.ok) << read.errorLine;
+            EXPECT_EQ(loaded, saved);
             break;
         }
 
@@ -488,6 +581,7 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             } else {
                 EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
                 EXPECT_EQ(prompt.last, kDownloadFailed);
+                ExpectReason(DescribeDeviceFailure(report.Failure));
                 EXPECT_TRUE(firmware.empty() || firmware == image) << "part of an image reached the bridge";
             }
             break;
@@ -506,6 +600,26 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             break;
         }
 
+        case Operation::CliShowAndSave: {
+            bridges.SetFaults(row.faults);
+            const int expected = row.startup == Listing::Listed            ? 0
+                                 : row.startup == Listing::ListedUntrusted ? 5
+                                                                           : 3;
+            const auto shown = bridges.Cli({"show", kFaultyPath.c_str()});
+            EXPECT_EQ(shown.code, expected) << shown.err;
+            const std::string file = (files.Path() / "saved.txt").string();
+            const auto saved = bridges.Cli({"config", "save", kFaultyPath.c_str(), file.c_str()});
+            EXPECT_EQ(saved.code, expected) << saved.err;
+            EXPECT_EQ(fs::exists(file), expected == 0) << "a file was saved from a block never read whole";
+            if (expected == 5) {
+                EXPECT_NE(shown.err.find("Can't get configuration information of the selected device"),
+                          std::string::npos)
+                    << shown.err;
+                EXPECT_EQ(shown.out.find("checksum"), std::string::npos) << shown.out;
+            }
+            break;
+        }
+
         case Operation::CliSet: {
             bridges.SetFaults(row.faults);
             const auto r = bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=9"});
@@ -515,13 +629,14 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             }
             if (r.code == 1) {
                 EXPECT_NE(r.err.find(kWriteError), std::string::npos) << r.err;
+                ExpectReason(r.err);
             }
             ConfigBlock held;
             held.Assign(bridges.Saved("faulty").configuration.data(), 512);
             if (r.code == 0) {
                 EXPECT_EQ(held.GetStartWaitTime(), 9);
             }
-            if (r.code == 3) {
+            if (r.code == 3 || r.code == 5) {
                 EXPECT_EQ(bridges.Saved("faulty").configuration, oldBlock);
             }
             break;
@@ -541,8 +656,9 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             }
             if (r.code == 1) {
                 EXPECT_NE(r.err.find(kWriteError), std::string::npos) << r.err;
+                ExpectReason(r.err);
             }
-            if (r.code == 3) {
+            if (r.code == 3 || r.code == 5) {
                 EXPECT_EQ(bridges.Saved("faulty").configuration, oldBlock);
             }
             break;
@@ -561,6 +677,7 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             } else {
                 if (r.code == 1) {
                     EXPECT_NE(r.err.find(kDownloadFailed), std::string::npos) << r.err;
+                    ExpectReason(r.err);
                 }
                 EXPECT_TRUE(firmware.empty() || firmware == image) << "part of an image reached the bridge";
             }
@@ -568,6 +685,7 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
         }
     }
 
+    ExpectUnchangedWhenUntrusted(oldBlock);
     // Whatever happened to the faulty bridge, the other one was not touched.
     EXPECT_EQ(bridges.Saved("healthy").configuration, healthyBlock);
     EXPECT_TRUE(bridges.Saved("healthy").firmware.empty());

@@ -23,7 +23,7 @@ using test::Disk;
 // Real opens and SG_IO calls on nodes of a fake /dev: sda is the only disk and its generic node
 // sg0 is whatever a test puts there.
 class LinuxScsiTransportTest : public ::testing::Test {
-protected:
+  protected:
     LinuxScsiTransportTest() {
         fake.AddBlock("sda", "0:0:0:0");
         fake.AddGeneric("sg0", "0:0:0:0");
@@ -116,6 +116,26 @@ TEST_F(LinuxScsiTransportTest, RefusesRequestsItCannotCarry) {
     EXPECT_EQ(transport.Execute(h, noBuffer), 0);
     EXPECT_EQ(noBuffer.diagnostics.transportError, "no data buffer");
     transport.Close(h);
+}
+
+// A write compares what its handle leads to with what the scan's handle led to: another node
+// behind the same path must differ.
+TEST_F(LinuxScsiTransportTest, HandleIdentityFollowsTheNode) {
+    std::filesystem::create_symlink("/dev/null", Sg0());
+    ScsiHandle h = transport.Open(Disk(0));
+    ASSERT_NE(h, kInvalidScsiHandle);
+    const std::string first = transport.HandleIdentity(h);
+    EXPECT_EQ(first.rfind("char 1:3", 0), 0u) << first;
+    EXPECT_EQ(transport.HandleIdentity(h), first);
+    transport.Close(h);
+
+    std::filesystem::remove(Sg0());
+    std::filesystem::create_symlink("/dev/zero", Sg0());
+    h = transport.Open(Disk(0));
+    ASSERT_NE(h, kInvalidScsiHandle);
+    EXPECT_NE(transport.HandleIdentity(h), first);
+    transport.Close(h);
+    EXPECT_EQ(transport.HandleIdentity(kInvalidScsiHandle), "");
 }
 
 // One transport serves the user-interface thread and a download worker at once; it must hold

@@ -3,6 +3,7 @@
 #include <climits>
 
 #include "device/ScsiCommands.h"
+#include "device/ScsiResult.h"
 #include "device/linux/SgIo.h"
 
 namespace quillon {
@@ -99,6 +100,47 @@ TEST(CompleteSgIo, OnlyHostAndDriverStatusDecide) {
             EXPECT_EQ(r.diagnostics.scsiStatus, c.status);
         }
         EXPECT_EQ(r.diagnostics.senseReceived, std::min<unsigned>(c.senseWritten, 24));
+    }
+}
+
+// What the kernel's completion makes of a command under the command layer's rule: the bytes it
+// did not move (resid) and the status decide, not only the call.
+TEST(CompleteSgIo, ResidAndStatusDecideTheCommand) {
+    struct Case {
+        const char* what;
+        int resid;
+        unsigned char status;
+        std::uint8_t senseKey;  // for CHECK CONDITION
+        std::uint32_t moved;
+        CommandVerdict verdict;
+    } cases[] = {
+        {"whole", 0, 0x00, 0, 64, CommandVerdict::Succeeded},
+        {"one byte short", 1, 0x00, 0, 63, CommandVerdict::Failed},
+        {"nothing moved", 64, 0x00, 0, 0, CommandVerdict::Failed},
+        {"resid beyond the length", 1000, 0x00, 0, 0, CommandVerdict::Failed},
+        {"negative resid", -5, 0x00, 0, 0, CommandVerdict::Failed},
+        {"unit attention", 64, 0x02, 0x6, 0, CommandVerdict::UnitAttention},
+        {"recovered error, whole", 0, 0x02, 0x1, 64, CommandVerdict::Succeeded},
+        {"illegal request", 64, 0x02, 0x5, 0, CommandVerdict::Failed},
+        {"busy", 64, 0x08, 0, 0, CommandVerdict::Busy},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScsiRequest r = BuildReadBuffer(data, 64, 0x00);
+        sg_io_hdr h = BuildSgIoHeader(r);
+        h.resid = c.resid;
+        h.status = c.status;
+        if (c.status == 0x02) {
+            h.driver_status = 0x08;  // DRIVER_SENSE
+            r.diagnostics.sense[0] = 0x70;
+            r.diagnostics.sense[2] = c.senseKey;
+            r.diagnostics.sense[7] = 0x0A;
+            h.sb_len_wr = 18;
+        }
+        const int ok = CompleteSgIo(h, r);
+        EXPECT_EQ(ok, 1);
+        EXPECT_EQ(r.diagnostics.transferred, c.moved);
+        EXPECT_EQ(JudgeCommand(ok, r), c.verdict);
     }
 }
 

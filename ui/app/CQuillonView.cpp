@@ -121,7 +121,8 @@ void CQuillonView::DownloadFirmware(BridgeDevice& device) {
     const std::optional<std::string> path = Files().ChooseOpen(kFirmwareFilter, this);
     if (!path) return;
     CProgressDialog progress;
-    const DownloadServices services{Prompt(), progress, *clock_, *threads_, /*ExplainPathLimit=*/false};
+    const DownloadServices services{Prompt(), progress, *clock_, *threads_, /*ExplainPathLimit=*/false,
+                                    /*ReasonInMessage=*/true};
     quillon::DownloadFirmware(doc_, device, *path, services);
 }
 
