@@ -105,6 +105,7 @@ void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
 
 int CQuillonDoc::ScanDevices() {
     report_ = {};
+    report_.passThroughNodesMissing = !transport_.PassThroughNodesExist();
     const auto& paths = ScanPaths();
     if (mode_ == ScanMode::Sequential) {
         for (const std::string& path : paths) Settle(path, Probe(path));

@@ -69,6 +69,10 @@ class ScsiTransport {
     // so a write can tell whether the path still leads where the scan found the bridge; empty
     // when the platform cannot say.
     virtual std::string HandleIdentity(ScsiHandle /*handle*/) const { return {}; }
+
+    // False when the platform's pass-through nodes are missing altogether (Linux without any SCSI
+    // generic node), so the user can be told why few or no devices answer.
+    virtual bool PassThroughNodesExist() const { return true; }
 };
 
 // Opens a path and closes it again when the scope ends.

@@ -62,6 +62,8 @@ int TracingTransport::Execute(ScsiHandle handle, ScsiRequest& request) {
     if (!request.diagnostics.transportError.empty()) line += " (" + request.diagnostics.transportError + ")";
     const std::string outcome = DescribeOutcome(request.diagnostics);
     if (!outcome.empty()) line += ", " + outcome;
+    const auto& moved = request.diagnostics.transferred;
+    if (ok && moved && *moved != request.transferLength) line += ", " + std::to_string(*moved) + " bytes moved";
     Say(line);
     return ok;
 }

@@ -19,6 +19,8 @@ public:
     int Execute(ScsiHandle handle, ScsiRequest& request) override;
     void Close(ScsiHandle handle) override;
     PathInfo DescribePath(const std::string& path) const override { return inner_.DescribePath(path); }
+    std::string HandleIdentity(ScsiHandle handle) const override { return inner_.HandleIdentity(handle); }
+    bool PassThroughNodesExist() const override { return inner_.PassThroughNodesExist(); }
 
     // "3C 01 00 00 00 00 00 00 40 00 in 64 bytes"
     static std::string FormatRequest(const ScsiRequest& request);

@@ -76,6 +76,17 @@ std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t i
     return text;
 }
 
+std::string FirmwareBridgeLines(const BridgeDevice& device) {
+    std::string id;
+    char hex[4];
+    for (std::uint8_t b : device.UniqueIdBytes()) {
+        std::snprintf(hex, sizeof hex, "%02X", b);
+        id += hex;
+    }
+    return "Bridge: " + device.DescriptionText() + "\nPath: " + device.Path + "\nUnique ID: " + id +
+           "\n\nDo not unplug or power off the bridge until the transfer has finished.";
+}
+
 DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
                                 const DownloadServices& services) {
     DownloadReport report;
@@ -109,7 +120,9 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
         return report;
     }
 
-    if (!prompt.Confirm(FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor))) {
+    std::string question = FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
+    if (services.NameBridgeInConfirmation) question += "\n\n" + FirmwareBridgeLines(device);
+    if (!prompt.Confirm(question)) {
         report.Outcome = DownloadOutcome::NotConfirmed;
         return report;
     }

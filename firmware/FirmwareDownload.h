@@ -27,6 +27,10 @@ struct DownloadServices {
     // the path's limit) on a line below "Download Firmware Failed!" (the desktop program); the
     // CLI says it on lines of its own.
     bool ReasonInMessage = false;
+    // Name the bridge (description, path, unique id) below the confirmation question and warn
+    // against unplugging it during the transfer (the desktop program, where the tree's selection
+    // is all that says which bridge is meant).
+    bool NameBridgeInConfirmation = false;
 };
 
 enum class DownloadOutcome {
@@ -54,6 +58,9 @@ struct DownloadReport {
 // send it on a worker thread while the progress window runs, and report the outcome.
 DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
                                 const DownloadServices& services);
+
+// The lines that name `device` below the confirmation question, with the warning not to unplug it.
+std::string FirmwareBridgeLines(const BridgeDevice& device);
 
 // The confirmation question: both versions, then the paragraph for a newer, the current or an
 // older image. The device's version has the major number in its low byte.

@@ -34,7 +34,7 @@ OpenFailure ClassifyOpenError(int error) {
 }  // namespace
 
 LinuxScsiTransport::LinuxScsiTransport(Options options)
-    : sysfsRoot_(options.sysfsRoot), map_(std::move(options.sysfsRoot), std::move(options.devRoot)) {}
+    : sysfsRoot_(options.sysfsRoot), devRoot_(options.devRoot), map_(std::move(options.sysfsRoot), std::move(options.devRoot)) {}
 
 ScsiHandle LinuxScsiTransport::Open(const std::string& path, OpenFailure* why) {
     const std::optional<LinuxDevice> device = map_.Resolve(path);
@@ -98,6 +98,17 @@ std::string LinuxScsiTransport::HandleIdentity(ScsiHandle handle) const {
                                    ec);
     if (!ec) text += " " + device.string();
     return text;
+}
+
+bool LinuxScsiTransport::PassThroughNodesExist() const {
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(devRoot_, ec)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() > 2 && name.compare(0, 2, "sg") == 0 &&
+            name.find_first_not_of("0123456789", 2) == std::string::npos)
+            return true;
+    }
+    return false;
 }
 
 PathInfo LinuxScsiTransport::DescribePath(const std::string& path) const {

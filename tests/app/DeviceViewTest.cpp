@@ -4,6 +4,8 @@
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <cctype>
 #include <cstdint>
 #include <string>
@@ -286,6 +288,43 @@ TEST_F(EditorCommandTest, ABridgeGoneFromTheDocumentMakesTheCommandsDoNothing) {
     EXPECT_TRUE(h.modal.Ran().empty());
     EXPECT_TRUE(h.files.Requests().empty());
     EXPECT_TRUE(h.prompt.Said().empty());
+}
+
+// Sixteen bridges do not fit the tree: it scrolls, and the selected bridge is always in sight.
+TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
+    std::vector<sim::SimulatedBridge> bridges;
+    for (std::uint8_t i = 0; i < 16; ++i) bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(i)}, i + 1));
+    ViewHarness h(bridges);
+    h.frame.show();
+    QTreeWidget* tree = h.Tree().Widget();
+    ASSERT_EQ(h.Root()->childCount(), 16);
+    EXPECT_NE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    for (int i : {15, 0, 9}) {
+        tree->setCurrentItem(h.Root()->child(i));
+        const QRect shown = tree->visualItemRect(h.Root()->child(i));
+        EXPECT_TRUE(tree->viewport()->rect().contains(shown)) << "bridge " << i << " is out of sight";
+    }
+    EXPECT_GT(tree->verticalScrollBar()->maximum(), 0) << "sixteen bridges fit without scrolling";
+}
+
+// Below the buttons the main window says why devices may be missing, as the CLI does.
+TEST(DeviceViewTest, PathsRefusedForLackOfPermissionAreCountedWithWhatToDo) {
+    sim::SimulatedBridge denied = MakeBridge("a", {Disk(0), Disk(1)}, 1);
+    denied.pathFaults[Disk(0)].openDenied = true;
+    denied.pathFaults[Disk(1)].openDenied = true;
+    ViewHarness h({denied, MakeBridge("b", {Disk(2)}, 2)});
+    ASSERT_NE(h.view->ScanNotes(), nullptr);
+    const std::string text = h.view->ScanNotes()->text().toStdString();
+    EXPECT_FALSE(h.view->ScanNotes()->isHidden());
+    EXPECT_EQ(text.rfind("2 device paths were refused for lack of permission.", 0), 0u) << text;
+    EXPECT_NE(text.find("then rescan"), std::string::npos) << text;
+
+    ViewHarness fine({MakeBridge("b", {Disk(2)}, 2)});
+    EXPECT_TRUE(fine.view->ScanNotes()->isHidden());
+
+    ScanReport missing;
+    missing.passThroughNodesMissing = true;
+    EXPECT_NE(CQuillonView::ScanNotesText(missing).find("No SCSI generic nodes"), std::string::npos);
 }
 
 }  // namespace

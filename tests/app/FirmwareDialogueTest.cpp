@@ -150,7 +150,16 @@ TEST_F(FirmwareDialogueTest, ASuccessfulDownloadRunsBehindTheProgressWindowAndFi
     EXPECT_EQ(h.work.sleeps, (std::vector<int>{800, 50, 100}));
     EXPECT_EQ(positions, (std::vector<int>{0, 55, 100}));
     ASSERT_EQ(h.prompt.Said().size(), 2u);
-    EXPECT_EQ(h.prompt.Said()[0].text, kNewerQuestion);
+    // The system's question, then which bridge it is about and the warning not to unplug it.
+    const std::string& question = h.prompt.Said()[0].text;
+    EXPECT_EQ(question.rfind(std::string(kNewerQuestion) + "\n\nBridge: Tevano  Bridge disk     1.05\nPath: " +
+                                 h.doc.GetDevice(0)->Path + "\nUnique ID: ",
+                             0),
+              0u)
+        << question;
+    EXPECT_NE(question.find("\n\nDo not unplug or power off the bridge until the transfer has finished."),
+              std::string::npos)
+        << question;
     EXPECT_TRUE(h.prompt.Said()[0].question);
     EXPECT_EQ(h.prompt.Said()[1].text, kCompleted);
     EXPECT_EQ(h.prompt.Said()[1].icon, MessageIcon::Information);
@@ -202,7 +211,13 @@ TEST_P(DownloadFails, TheProgressWindowClosesAndTheFailureIsShown) {
 
     EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
 
-    EXPECT_EQ(h.prompt.LastText(), kFailed);
+    // The system's words; below them why, when the core knows.
+    if (c.unplug) {
+        EXPECT_EQ(h.prompt.LastText().rfind(std::string(kFailed) + "\nThe device path ", 0), 0u)
+            << h.prompt.LastText();
+    } else {
+        EXPECT_EQ(h.prompt.LastText(), kFailed);
+    }
     EXPECT_EQ(h.prompt.LastIcon(), MessageIcon::Error);
     EXPECT_EQ(h.work.sleeps,
               c.refuseThread ? std::vector<int>{} : std::vector<int>{800});  // no finishing steps

@@ -515,5 +515,40 @@ TEST_F(ConfigEditorTest, AFailedReadBackIsReportedAndTheBridgeIsRefusedUntilARes
     EXPECT_EQ(afterRescan.AttachDevice(Bridge()), 1);
 }
 
+// The block's texts are 8-bit; opening the editor and applying without typing must write back
+// exactly the bytes read, for every byte value a text can hold (all but 00h, which ends it; the
+// ends of each text keep a letter, since blanks there are not part of the text).
+TEST_F(ConfigEditorTest, ApplyWithoutTypingWritesEveryTextByteBackAsItWasRead) {
+    std::vector<std::uint8_t> values;
+    for (int v = 0x01; v <= 0xFF; ++v) values.push_back(static_cast<std::uint8_t>(v));
+    std::size_t next = 0;
+    auto text = [&](std::size_t width) {
+        std::string t(width, 'A');
+        for (std::size_t i = 1; i + 1 < width; ++i) t[i] = static_cast<char>(values[next++ % values.size()]);
+        return t;
+    };
+    while (next < values.size()) {
+        const std::string vendor = text(ConfigBlock::kVendorTextWidth);
+        const std::string master = text(ConfigBlock::kModelTextWidth);
+        const std::string slave = text(ConfigBlock::kModelTextWidth);
+        SCOPED_TRACE("values up to " + std::to_string(next));
+        StartWith([&](ConfigBlock& b) {
+            b.SetVendorText(vendor);
+            b.SetMasterModelText(master);
+            b.SetSlaveModelText(slave);
+        });
+        const ConfigBlock before = OnBridge();
+        auto editor = Open();
+        prompt_.Clear();
+        ASSERT_TRUE(editor->Click(kApply));
+        EXPECT_EQ(Said(), (std::vector{kUpdated}));
+        const ConfigBlock after = OnBridge();
+        for (std::size_t i = 0; i < 512; ++i) {
+            ASSERT_EQ(after.Data()[i], before.Data()[i]) << "byte " << i << " changed";
+        }
+        ASSERT_EQ(after.GetVendorText(), vendor);
+    }
+}
+
 }  // namespace
 }  // namespace quillon::ui

@@ -28,7 +28,7 @@ const DialogTemplate& FormTemplate() {
         .childForm = true,
         .controls = {
             {.id = CQuillonView::IdTree, .kind = K::Tree, .rect = {7, 7, 159, 132},
-             .style = style::Border | style::StaticEdge | style::NoScroll | style::TabStop},
+             .style = style::Border | style::StaticEdge | style::TabStop},
             {.id = CQuillonView::IdDownloadFirmware, .kind = K::PushButton, .text = "Download Firmware ...",
              .rect = {176, 51, 87, 14}, .style = style::TabStop},
             {.id = CQuillonView::IdConfigurationEditor, .kind = K::PushButton, .text = "Configuration Editor...",
@@ -58,6 +58,14 @@ CQuillonView::CQuillonView(CQuillonDoc& doc, QWidget* parent)
     scanningNote_->setFrameShape(QFrame::StyledPanel);
     scanningNote_->setGeometry(Units().ToPixels(DluRect{17, 60, 139, 16}));
     scanningNote_->hide();
+
+    // Below the buttons: why devices may be missing, after each scan.
+    scanNotes_ = new QLabel(this);
+    scanNotes_->setObjectName(QStringLiteral("scanNotes"));
+    scanNotes_->setWordWrap(true);
+    scanNotes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scanNotes_->setGeometry(Units().ToPixels(DluRect{175, 73, 88, 66}));
+    scanNotes_->hide();
 }
 
 CQuillonView::~CQuillonView() {
@@ -80,14 +88,33 @@ void CQuillonView::OnInitialUpdate() {
     tree_.BuildImageList();
     tree_.FillTree();
     tree_.SelectFirstChild();
-    // Say why the list may be short; the tree itself only shows what was found.
-    const ScanReport& scan = doc_.LastScan();
-    if (QWidget* tree = Control(IdTree)) {
-        tree->setToolTip(scan.pathsRefused == 0
-                             ? QString()
-                             : QStringLiteral("%1 device path(s) could not be opened for lack of permission.")
-                                   .arg(scan.pathsRefused));
+    ShowScanNotes();
+}
+
+std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
+    std::string text;
+    if (scan.pathsRefused > 0) {
+        text += std::to_string(scan.pathsRefused) +
+                (scan.pathsRefused == 1 ? " device path was" : " device paths were") +
+#ifdef _WIN32
+                " refused for lack of permission. Run Quillon as administrator, then rescan.";
+#else
+                " refused for lack of permission. Run Quillon as root, or give your user write access to "
+                "the SCSI generic nodes, then rescan.";
+#endif
     }
+    if (scan.passThroughNodesMissing) {
+        if (!text.empty()) text += "\n\n";
+        text += "No SCSI generic nodes (/dev/sg*) exist. Load the sg driver (modprobe sg), then rescan.";
+    }
+    return text;
+}
+
+void CQuillonView::ShowScanNotes() {
+    // Say why the list may be short; the tree itself only shows what was found.
+    const std::string text = ScanNotesText(doc_.LastScan());
+    scanNotes_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
+    scanNotes_->setVisible(!text.empty());
 }
 
 BridgeDevice* CQuillonView::GetSelectedBridge() const {
@@ -121,8 +148,13 @@ void CQuillonView::DownloadFirmware(BridgeDevice& device) {
     const std::optional<std::string> path = Files().ChooseOpen(kFirmwareFilter, this);
     if (!path) return;
     CProgressDialog progress;
-    const DownloadServices services{Prompt(), progress, *clock_, *threads_, /*ExplainPathLimit=*/false,
-                                    /*ReasonInMessage=*/true};
+    const DownloadServices services{Prompt(),
+                                    progress,
+                                    *clock_,
+                                    *threads_,
+                                    /*ExplainPathLimit=*/false,
+                                    /*ReasonInMessage=*/true,
+                                    /*NameBridgeInConfirmation=*/true};
     quillon::DownloadFirmware(doc_, device, *path, services);
 }
 
@@ -149,6 +181,7 @@ void CQuillonView::OnRescanBus() {
     tree_.DeleteAllItems();
     tree_.FillTree();
     tree_.SelectFirstChild();
+    ShowScanNotes();
 }
 
 }  // namespace quillon::ui

@@ -59,9 +59,15 @@ class CQuillonView : public QWidget, public ControlHost {
     // While a rescan runs: the wait cursor is up and the tree says so.
     bool IsScanning() const { return scanning_; }
 
+    // What the main window says below its buttons after a scan: paths refused for lack of
+    // permission (how many, and what to do), no pass-through nodes at all; empty when all is well.
+    static std::string ScanNotesText(const ScanReport& scan);
+    QLabel* ScanNotes() const { return scanNotes_; }
+
   private:
     void DoDataExchange();
     void ShowScanning(bool show);
+    void ShowScanNotes();
 
     CQuillonDoc& doc_;
     // Bound controls, in binding order after the tree: 1002, then 1001.
@@ -75,6 +81,7 @@ class CQuillonView : public QWidget, public ControlHost {
     ThreadStarter* threads_ = &stdThreads_;
 
     QLabel* scanningNote_ = nullptr;
+    QLabel* scanNotes_ = nullptr;
     bool scanning_ = false;
     bool cursorSet_ = false;
 };

@@ -43,9 +43,9 @@ void CScsiTreeCtrl::Attach(QTreeWidget& tree, CQuillonView& view) {
     tree.setItemsExpandable(true);
     tree.setAutoScroll(false);
     tree.setIconSize(QSize(kImageSize, kImageSize));
+    // Sixteen bridges do not fit the form's tree: it scrolls up and down, never sideways.
     tree.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    tree.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    PinAtStart(tree.verticalScrollBar(), connections_);
+    tree.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     PinAtStart(tree.horizontalScrollBar(), connections_);
     connections_.push_back(
         QObject::connect(&tree, &QTreeWidget::currentItemChanged, &tree,
@@ -128,6 +128,8 @@ void CScsiTreeCtrl::OnSelChanged(QTreeWidgetItem* item) {
     const std::uint32_t data = item ? ItemData(*item) : 0;
     selectedKind_ = static_cast<std::uint8_t>(data >> 24);
     selectedIndex_ = selectedKind_ == ItemKindBridge ? static_cast<std::uint8_t>(data & 0xFF) : 0;
+    // The selected bridge is always in sight, whatever the keyboard or a rescan selected.
+    if (item && tree_) tree_->scrollToItem(item);
     if (view_) view_->UpdateButtons();
 }
 

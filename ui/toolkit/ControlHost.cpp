@@ -23,8 +23,14 @@ namespace quillon::ui {
 
 namespace {
 
+// The program's texts are 8-bit, as the bridge holds them: one byte is one character (Latin-1),
+// so every byte value shows as a character and comes back as the same byte.
 QString ToQt(const std::string& s) {
-    return QString::fromStdString(s);
+    return QString::fromLatin1(s.data(), static_cast<qsizetype>(s.size()));
+}
+
+std::string FromQt(const QString& s) {
+    return s.toLatin1().toStdString();
 }
 
 // Static texts show "&x" as an underlined x on Windows; without mnemonics here, show just the x.
@@ -299,11 +305,11 @@ void ControlHost::SetText(int id, const std::string& text) {
 
 std::string ControlHost::Text(int id) const {
     const QWidget* w = Control(id);
-    if (auto* e = dynamic_cast<const QLineEdit*>(w)) return e->text().toStdString();
-    if (auto* l = dynamic_cast<const QLabel*>(w)) return l->text().toStdString();
-    if (auto* b = dynamic_cast<const QAbstractButton*>(w)) return b->text().toStdString();
-    if (auto* g = dynamic_cast<const QGroupBox*>(w)) return g->title().toStdString();
-    if (auto* c = dynamic_cast<const QComboBox*>(w)) return c->currentText().toStdString();
+    if (auto* e = dynamic_cast<const QLineEdit*>(w)) return FromQt(e->text());
+    if (auto* l = dynamic_cast<const QLabel*>(w)) return FromQt(l->text());
+    if (auto* b = dynamic_cast<const QAbstractButton*>(w)) return FromQt(b->text());
+    if (auto* g = dynamic_cast<const QGroupBox*>(w)) return FromQt(g->title());
+    if (auto* c = dynamic_cast<const QComboBox*>(w)) return FromQt(c->currentText());
     return {};
 }
 

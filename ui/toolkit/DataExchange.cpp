@@ -108,7 +108,8 @@ bool DataExchange::Read(ControlHost& host, const Binding& b, UserPrompt& prompt)
         }
         case Kind::Text:
             *b.text = host.Text(b.id);
-            if (b.maxChars > 0 && QString::fromStdString(*b.text).size() > b.maxChars) {
+            // Texts are 8-bit: a character is a byte.
+            if (b.maxChars > 0 && b.text->size() > static_cast<std::size_t>(b.maxChars)) {
                 refusal = Fill("Please enter no more than %1 characters.", b.maxChars);
             }
             break;

@@ -10,7 +10,8 @@ std::unique_ptr<QMessageBox> QtPrompt::BuildBox(const std::string& text, Message
     auto box = std::make_unique<QMessageBox>(parent);
     box->setWindowTitle(QString::fromLatin1(kApplicationTitle));
     box->setTextFormat(Qt::PlainText);
-    box->setText(QString::fromStdString(text));
+    // 8-bit like every text of the program (a bridge's texts may appear in it): one byte, one character.
+    box->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     switch (icon) {
         case MessageIcon::Error:
             box->setIcon(QMessageBox::Critical);
