@@ -13,8 +13,9 @@ namespace quillon {
 // What the last scan met beyond the bridges it listed, so the user can be told why a device
 // may be missing.
 struct ScanReport {
-    unsigned pathsRefused = 0;    // nodes that exist but could not be opened for lack of permission
-    unsigned bridgesIgnored = 0;  // distinct bridges found after the list was full
+    unsigned pathsRefused = 0;             // nodes that exist but could not be opened for lack of permission
+    unsigned bridgesIgnored = 0;           // distinct bridges found after the list was full
+    bool passThroughNodesMissing = false;  // no pass-through node exists at all (Linux: no /dev/sg*)
 };
 
 // How a scan probes the 48 paths. Both give the same list; concurrent probing costs about one

@@ -50,6 +50,9 @@ class BlockDevice final : public ScsiTransport {
             give(r.cdb[4] == 0xFF ? config.data() : info.data(), r.cdb[4] == 0xFF ? 512 : 64);
         if (r.cdb[0] == 0x3B && r.cdb[4] == 0xFF)
             std::memcpy(config.data(), r.buffer, std::min<std::size_t>(r.transferLength, 512));
+        // A device that completes every command with GOOD status.
+        r.diagnostics = {};
+        r.diagnostics.statusValid = true;
         return 1;
     }
     void Close(ScsiHandle) override { --open; }

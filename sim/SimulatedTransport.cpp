@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "device/ScsiSense.h"
+
 namespace quillon::sim {
 namespace {
 
@@ -120,10 +122,16 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
         r.diagnostics.transportError = "I/O error";
         return 0;
     }
+    // A condition that is only reported (a recovered error, no sense at all) still carries the
+    // command out; any other refuses it without moving data.
+    bool reportedOnly = false;
     if (faults.checkCondition.count(command)) {
         CheckCondition(r, faults.sense);
-        r.diagnostics.transferred = 0;
-        return 1;
+        if (DeviceReportedError(r.diagnostics)) {
+            r.diagnostics.transferred = 0;
+            return 1;
+        }
+        reportedOnly = true;
     }
     if (faults.unitAttentionAlways.count(command) ||
         (faults.unitAttentionOnce.count(command) && b.unitAttentionRaised.insert(command).second)) {
@@ -145,15 +153,16 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
     if (auto s = faults.shortTransfer.find(command); s != faults.shortTransfer.end())
         moved = std::min(moved, s->second);
     r.diagnostics.transferred = moved;
+    const std::uint8_t status = reportedOnly ? 0x02 : 0x00;
     if (r.direction == ScsiDirection::DataOut && moved < r.transferLength) {
         r.diagnostics.statusValid = true;
-        r.diagnostics.scsiStatus = 0x00;
+        r.diagnostics.scsiStatus = status;
         return 1;
     }
 
     bool changed = false;
     r.diagnostics.statusValid = true;
-    r.diagnostics.scsiStatus = 0x00;
+    r.diagnostics.scsiStatus = status;
     switch (command) {
         case SimCommand::Inquiry: {
             const auto d = b.InquiryData();

@@ -25,9 +25,12 @@ class LinuxScsiTransport final : public ScsiTransport {
     PathInfo DescribePath(const std::string& path) const override;
     // The node's type and device number, and the sysfs device behind it when sysfs tells.
     std::string HandleIdentity(ScsiHandle handle) const override;
+    // Whether any SCSI generic node (sg0, sg1, ...) exists.
+    bool PassThroughNodesExist() const override;
 
   private:
     std::string sysfsRoot_;
+    std::string devRoot_;
     LinuxDeviceMap map_;
 };
 

@@ -65,6 +65,29 @@ TEST(SetCommand, FailedWriteIsReported) {
     EXPECT_EQ(r.err, "Error writing configuration to device!\nThe device reported: I/O error.\n");
 }
 
+// Another bridge took the path since the scan (disks renumbered): the identification read right
+// before the write finds it, nothing is written, and the user is told to rescan. -v shows the read.
+TEST(SetCommand, ABridgeNoLongerAtItsPathIsNotWritten) {
+    auto b = MakeBridge("a", {Disk(0)}, 1);
+    b.faults.replacedAfter = 3;  // INQUIRY, identification and configuration read of the scan
+    test::SimCli cli({b});
+    const auto r = cli({"-v", "set", "0", "wait-time=9"});
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_NE(r.err.find("Error writing configuration to device!\nThe bridge is no longer at " + Disk(0)),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("Rescan and try again."), std::string::npos) << r.err;
+    EXPECT_EQ(cli.ConfigWrites(), 0u);
+    EXPECT_EQ(cli.Bridges()[0].writesToStranger, 0u);
+    EXPECT_EQ(cli.Bridges()[0].configuration, b.configuration);
+    // The trace shows the scan's identification read and the one before the write.
+    std::size_t reads = 0;
+    for (std::size_t at = r.err.find("3C 01 00 00 00 00 00 00 40 00"); at != std::string::npos;
+         at = r.err.find("3C 01 00 00 00 00 00 00 40 00", at + 1))
+        ++reads;
+    EXPECT_EQ(reads, 2u) << r.err;
+}
+
 TEST(SetCommand, UnknownSettingIsAUsageError) {
     test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
     for (const char* s : {"speed=3", "wait-time", "Wait-Time=3"}) {

@@ -66,6 +66,7 @@ class SimCli {
         ScsiHandle Open(const std::string& path, OpenFailure* why) override { return sim_.Open(path, why); }
         int Execute(ScsiHandle h, ScsiRequest& r) override { return sim_.Execute(h, r); }
         void Close(ScsiHandle h) override { sim_.Close(h); }
+        std::string HandleIdentity(ScsiHandle h) const override { return sim_.HandleIdentity(h); }
         void SetChangeListener(std::function<void(const sim::SimulatedBridge&)> l) {
             sim_.SetChangeListener(std::move(l));
         }

@@ -100,7 +100,11 @@ TEST_F(EditorOnBridge, DifferingReadBackFailsAndTheBridgeCannotBeOpenedAgain) {
     transport_.Modify("a", [](sim::SimulatedBridge& b) { b.faults.readbackDiffersAt = 100; });
     editor_.Values.StartWaitTime = 9;
     EXPECT_EQ(editor_.ApplyChanges(prompt_), 0);
-    EXPECT_EQ(prompt_.shown, std::vector<Shown>{kWriteFailed});
+    // The system's words, then the reason the core knows.
+    EXPECT_EQ(prompt_.shown,
+              (std::vector<Shown>{
+                  {kWriteFailed.text + "\nThe configuration read back from the bridge differed at byte 100.",
+                   MessageIcon::Error}}));
     EXPECT_FALSE(device_->ConfigValid());
     EXPECT_EQ(editor_.Block.GetStartWaitTime(), 9);  // the editor keeps its copy for a retry
     ConfigEditorSession again;
@@ -179,7 +183,9 @@ TEST(ApplyChanges, StoresChecksumsWritesAndReports) {
                      [](sim::SimulatedBridge& b) { b.faults.fail.insert(sim::SimCommand::ConfigWrite); });
     prompt.shown.clear();
     EXPECT_EQ(ApplyChanges(v, block, device, prompt), 0);
-    EXPECT_EQ(prompt.shown, std::vector<Shown>{kWriteFailed});
+    EXPECT_EQ(
+        prompt.shown,
+        (std::vector<Shown>{{kWriteFailed.text + "\nThe device reported: I/O error.", MessageIcon::Error}}));
 }
 
 }  // namespace

@@ -502,7 +502,11 @@ TEST_F(ConfigEditorTest, AFailedReadBackIsReportedAndTheBridgeIsRefusedUntilARes
     transport_->Modify("a", [](sim::SimulatedBridge& b) { b.faults.readbackDiffersAt = 100; });
     auto editor = Open();
     ASSERT_TRUE(editor->Click(kApply));
-    EXPECT_EQ(Said(), (std::vector{kWriteFailed}));
+    // The system's words, then the reason on the line below.
+    EXPECT_EQ(Said(),
+              (std::vector{std::pair{
+                  kWriteFailed.first + "\nThe configuration read back from the bridge differed at byte 100.",
+                  MessageIcon::Error}}));
     EXPECT_FALSE(editor->IsEnded());  // the editor stays open and may try again
     EXPECT_FALSE(Bridge().ConfigValid());
 

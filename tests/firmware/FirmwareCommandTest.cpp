@@ -188,9 +188,14 @@ TEST_F(FirmwareCommand, ABridgeThatRefusesTheImageIsAFailedDownload) {
         {"platform call fails",
          [](sim::SimulatedBridge& b) { b.faults.fail.insert(sim::SimCommand::FirmwareWrite); }, 1,
          "quillon-cli: I/O error\n"},
-        // Discovery takes three commands; the bridge is gone when the image comes.
+        // Discovery takes three commands; the bridge is gone when it is identified again before the
+        // image would go.
         {"unplugged after discovery", [](sim::SimulatedBridge& b) { b.faults.unplugAfter = 3; }, 1,
-         "quillon-cli: no such device\n"},
+         "quillon-cli: The bridge at \\\\.\\PhysicalDrive0 could not be identified again (no such device); "
+         "nothing was sent. Rescan and try again.\n"},
+        // Another bridge answers at the path now: nothing is sent to it.
+        {"another bridge at the path", [](sim::SimulatedBridge& b) { b.faults.replacedAfter = 3; }, 1,
+         "quillon-cli: The bridge is no longer at \\\\.\\PhysicalDrive0"},
     };
     const std::string file = Image();
     for (const auto& c : cases) {

@@ -269,19 +269,22 @@ TEST_F(Download, ABridgeUnpluggedSinceDiscoveryFails) {
 }
 
 TEST_F(Download, ACheckConditionFailsUnlessTheSenseIsBenign) {
+    // NO SENSE counts as done only without an additional sense code.
     const struct {
         std::uint8_t senseKey;
+        std::uint8_t asc;
         DownloadOutcome outcome;
-    } cases[] = {{0x05, DownloadOutcome::Failed},
-                 {0x04, DownloadOutcome::Failed},
-                 {0x01, DownloadOutcome::Completed},
-                 {0x00, DownloadOutcome::Completed}};
+    } cases[] = {{0x05, 0x26, DownloadOutcome::Failed},
+                 {0x04, 0x26, DownloadOutcome::Failed},
+                 {0x01, 0x26, DownloadOutcome::Completed},
+                 {0x00, 0x26, DownloadOutcome::Failed},
+                 {0x00, 0x00, DownloadOutcome::Completed}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(static_cast<int>(c.senseKey));
+        SCOPED_TRACE(static_cast<int>(c.senseKey) * 256 + c.asc);
         prompt.messages.clear();
         Fault([&](sim::SimFaults& f) {
             f.checkCondition = {sim::SimCommand::FirmwareWrite};
-            f.sense = {0x70, 0, c.senseKey, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x26, 0x00};
+            f.sense = {0x70, 0, c.senseKey, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, c.asc, 0x00};
         });
         const DownloadReport report = Run(Image(5000, 5000));
         EXPECT_EQ(report.Outcome, c.outcome);

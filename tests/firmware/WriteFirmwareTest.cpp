@@ -17,6 +17,7 @@ using test::MakeBridge;
 const std::vector<std::uint8_t> kIllegalRequest = {0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00};
 const std::vector<std::uint8_t> kRecoveredError = {0x70, 0, 0x01, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x17, 0x01};
 const std::vector<std::uint8_t> kNoSense = {0x70, 0, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x00, 0x00};
+const std::vector<std::uint8_t> kNoSenseWithCode = {0x70, 0, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x29, 0x00};
 const std::vector<std::uint8_t> kDescriptorIllegal = {0x72, 0x05, 0x24, 0x00, 0, 0, 0, 0};
 
 struct WriteCase {
@@ -60,7 +61,7 @@ TEST_P(WriteFirmware, StoresTheOutcomeThenSignals) {
     bridge.unplugged = c.unplugged;
     sim::SimulatedTransport transport({bridge});
     BridgeDevice device(transport);
-    device.Path = Disk(0);
+    test::IdentifyAs(device, bridge, Disk(0));
 
     std::vector<std::uint8_t> image(1000);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i);
@@ -83,12 +84,15 @@ TEST_P(WriteFirmware, StoresTheOutcomeThenSignals) {
         EXPECT_TRUE(sent.empty());
         return;
     }
-    ASSERT_EQ(sent.size(), 1u);
+    // The identification again on the same handle, then the image.
+    ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].cdb,
+              (std::vector<std::uint8_t>{0x3C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00}));
+    EXPECT_EQ(sent[1].cdb,
               (std::vector<std::uint8_t>{0x3B, 0x05, 0x00, 0x00, 0x00, 0x00, 0x00, 0x02, 0xBC, 0x00}));
-    EXPECT_EQ(sent[0].direction, ScsiDirection::DataOut);
-    EXPECT_EQ(sent[0].length, 700u);
-    EXPECT_EQ(sent[0].timeoutSeconds, 600u);
+    EXPECT_EQ(sent[1].direction, ScsiDirection::DataOut);
+    EXPECT_EQ(sent[1].length, 700u);
+    EXPECT_EQ(sent[1].timeoutSeconds, 600u);
     if (c.expected && c.faults.checkCondition.empty()) {
         const auto stored = transport.Bridges()[0].firmware;
         EXPECT_EQ(stored, std::vector<std::uint8_t>(image.begin(), image.begin() + 700));
@@ -105,12 +109,32 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"check condition, illegal request", Check(kIllegalRequest), false, 0, true, true},
         WriteCase{"check condition, descriptor sense", Check(kDescriptorIllegal), false, 0, true, true},
         WriteCase{"check condition, recovered error", Check(kRecoveredError), false, 1, true, true},
-        WriteCase{"check condition, no sense", Check(kNoSense), false, 1, true, true}));
+        WriteCase{"check condition, no sense", Check(kNoSense), false, 1, true, true},
+        WriteCase{"check condition, no sense with a code", Check(kNoSenseWithCode), false, 0, true, true}));
+
+// Right before the image goes, the path is checked to lead to the bridge the record names: another
+// bridge there (or none), and nothing is sent.
+TEST(WriteFirmware, NothingIsSentWhenTheBridgeIsNoLongerAtItsPath) {
+    auto bridge = MakeBridge("disk", {Disk(0)}, 1);
+    bridge.faults.replacedAfter = 0;
+    sim::SimulatedTransport transport({bridge});
+    BridgeDevice device(transport);
+    test::IdentifyAs(device, bridge, Disk(0));
+    std::vector<std::uint8_t> image(700, 0x5A);
+    std::atomic<bool> done{false};
+    std::atomic<int> result{-1};
+    EXPECT_EQ(device.WriteFirmware(image.data(), 700, done, result), 0);
+    EXPECT_EQ(device.LastFailure.kind, DeviceFailure::Kind::NotThisBridge);
+    EXPECT_EQ(transport.Bridges()[0].writesToStranger, 0u);
+    for (const auto& sent : transport.SentCommands()) EXPECT_NE(sent.cdb[0], 0x3B);
+    EXPECT_NE(DescribeDeviceFailure(device.LastFailure).find("no longer at " + Disk(0)), std::string::npos);
+}
 
 TEST(FirmwareDownloadWorker, SendsTheJobAndFillsIt) {
-    sim::SimulatedTransport transport({MakeBridge("disk", {Disk(0)}, 1)});
+    const auto bridge = MakeBridge("disk", {Disk(0)}, 1);
+    sim::SimulatedTransport transport({bridge});
     BridgeDevice device(transport);
-    device.Path = Disk(0);
+    test::IdentifyAs(device, bridge, Disk(0));
     const std::vector<std::uint8_t> image(300, 0xA5);
     DownloadJob job;
     job.Device = &device;

@@ -3,14 +3,15 @@
 #include <string>
 #include <vector>
 
+#include "device/BridgeDevice.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/SimulatedBridge.h"
 
 namespace quillon::test {
 
 // A MERA-6220 disk bridge at the given paths with identity `id` (last byte of the unique id).
-inline sim::SimulatedBridge MakeBridge(const std::string& name, std::vector<std::string> paths, std::uint8_t id,
-                                       std::uint8_t chip = 0x06, std::uint8_t type = 0x00) {
+inline sim::SimulatedBridge MakeBridge(const std::string& name, std::vector<std::string> paths,
+                                       std::uint8_t id, std::uint8_t chip = 0x06, std::uint8_t type = 0x00) {
     sim::SimulatedBridge b;
     b.name = name;
     b.paths = std::move(paths);
@@ -24,8 +25,26 @@ inline sim::SimulatedBridge MakeBridge(const std::string& name, std::vector<std:
     return b;
 }
 
-inline std::string Disk(int n) { return "\\\\.\\PhysicalDrive" + std::to_string(n); }
-inline std::string CdRom(int n) { return "\\\\.\\CdRom" + std::to_string(n); }
-inline std::string Tape(int n) { return "\\\\.\\Tape" + std::to_string(n); }
+inline std::string Disk(int n) {
+    return "\\\\.\\PhysicalDrive" + std::to_string(n);
+}
+inline std::string CdRom(int n) {
+    return "\\\\.\\CdRom" + std::to_string(n);
+}
+inline std::string Tape(int n) {
+    return "\\\\.\\Tape" + std::to_string(n);
+}
+
+// Fills `device` as a scan of `bridge` at `path` would, so writes find the identity they check.
+inline void IdentifyAs(BridgeDevice& device, const sim::SimulatedBridge& bridge, const std::string& path) {
+    InquiryData inquiry{};
+    const auto i = bridge.InquiryData();
+    std::copy(i.begin(), i.end(), inquiry.begin());
+    DeviceInfoBlock info;
+    const auto b = bridge.IdentificationBlock();
+    std::copy(b.begin(), b.end(), info.bytes.begin());
+    device.Path = path;
+    device.Identify(inquiry, info);
+}
 
 }  // namespace quillon::test

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "device/ScsiCommands.h"
@@ -79,6 +80,8 @@ class FakeDriver : public Win32DeviceIo {
             std::memcpy(target, answer.data(),
                         std::min<std::size_t>(answer.size(), header->DataTransferLength));
         }
+        // The driver leaves DataTransferLength at the bytes that moved.
+        if (moved) header->DataTransferLength = *moved;
         if (returned) *returned = outSize;
         return result;
     }
@@ -101,6 +104,7 @@ class FakeDriver : public Win32DeviceIo {
     UCHAR status = 0;
     std::vector<std::uint8_t> sense;
     std::vector<std::uint8_t> answer;
+    std::optional<DWORD> moved;  // DataTransferLength after the call; unchanged when empty
     std::vector<Call> calls;
     std::vector<HANDLE> closed;
 };
@@ -256,16 +260,30 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(WindowsTransport, ReadBufferDataLandsInTheCallersBuffer) {
     const ScsiHandle h = OpenDevice();
-    driver.answer = {1, 2, 3};
+    driver.answer = {1, 2, 3, 4, 5, 6, 7, 8};
     std::uint8_t buffer[8];
     std::memset(buffer, 0xEE, sizeof buffer);
     EXPECT_EQ(ScsiReadBuffer(transport, h, buffer, 8, 0xFF), 1);
-    const std::uint8_t expected[8] = {1, 2, 3, 0xEE, 0xEE, 0xEE, 0xEE, 0xEE};
-    EXPECT_EQ(std::memcmp(buffer, expected, 8), 0) << "bytes the device did not return keep their contents";
+    const std::uint8_t expected[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+    EXPECT_EQ(std::memcmp(buffer, expected, 8), 0);
 }
 
-// Success is the platform call alone; status and sense are there for diagnostics.
-TEST_F(WindowsTransport, CheckConditionStillSucceedsAndIsReported) {
+// A transfer that moved fewer bytes than asked for is no block: the caller's buffer stays as it was.
+TEST_F(WindowsTransport, AShortTransferFailsAndLeavesTheBufferAlone) {
+    const ScsiHandle h = OpenDevice();
+    driver.answer = {1, 2, 3};
+    driver.moved = 3;
+    std::uint8_t buffer[8];
+    std::memset(buffer, 0xEE, sizeof buffer);
+    ScsiDiagnostics d;
+    EXPECT_EQ(ScsiReadBuffer(transport, h, buffer, 8, 0xFF, &d), 0);
+    EXPECT_EQ(d.transferred, 3u);
+    for (std::uint8_t b : buffer) EXPECT_EQ(b, 0xEE);
+}
+
+// The transport's result is the platform call; the command layer then refuses the CHECK
+// CONDITION, and status and sense are there to say why.
+TEST_F(WindowsTransport, CheckConditionFailsTheCommandAndIsReported) {
     const ScsiHandle h = OpenDevice();
     driver.status = 0x02;
     driver.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 10, 0, 0, 0, 0, 0x24, 0x00, 0, 0, 0, 0};
@@ -280,7 +298,7 @@ TEST_F(WindowsTransport, CheckConditionStillSucceedsAndIsReported) {
         std::uint8_t data[64] = {};
         const int ok =
             c.inquiry ? ScsiInquiry(transport, h, data, &d) : ScsiReadBuffer(transport, h, data, 64, 0, &d);
-        EXPECT_EQ(ok, 1) << c.name;
+        EXPECT_EQ(ok, 0) << c.name;
         EXPECT_TRUE(d.statusValid) << c.name;
         EXPECT_EQ(d.scsiStatus, 0x02) << c.name;
         EXPECT_EQ(d.senseReceived, c.received) << c.name;
