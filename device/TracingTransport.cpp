@@ -63,7 +63,8 @@ int TracingTransport::Execute(ScsiHandle handle, ScsiRequest& request) {
     const std::string outcome = DescribeOutcome(request.diagnostics);
     if (!outcome.empty()) line += ", " + outcome;
     const auto& moved = request.diagnostics.transferred;
-    if (ok && moved && *moved != request.transferLength) line += ", " + std::to_string(*moved) + " bytes moved";
+    if (ok && moved && *moved != request.transferLength)
+        line += ", " + std::to_string(*moved) + " bytes moved";
     Say(line);
     return ok;
 }

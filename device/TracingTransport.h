@@ -11,7 +11,7 @@ namespace quillon {
 
 // Wraps another transport and reports every open and command with its outcome, for `-v`.
 class TracingTransport final : public ScsiTransport {
-public:
+  public:
     using Sink = std::function<void(const std::string&)>;
     TracingTransport(ScsiTransport& inner, Sink sink) : inner_(inner), sink_(std::move(sink)) {}
 
@@ -25,7 +25,7 @@ public:
     // "3C 01 00 00 00 00 00 00 40 00 in 64 bytes"
     static std::string FormatRequest(const ScsiRequest& request);
 
-private:
+  private:
     void Say(const std::string& line);
 
     ScsiTransport& inner_;

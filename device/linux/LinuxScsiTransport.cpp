@@ -34,7 +34,9 @@ OpenFailure ClassifyOpenError(int error) {
 }  // namespace
 
 LinuxScsiTransport::LinuxScsiTransport(Options options)
-    : sysfsRoot_(options.sysfsRoot), devRoot_(options.devRoot), map_(std::move(options.sysfsRoot), std::move(options.devRoot)) {}
+    : sysfsRoot_(options.sysfsRoot),
+      devRoot_(options.devRoot),
+      map_(std::move(options.sysfsRoot), std::move(options.devRoot)) {}
 
 ScsiHandle LinuxScsiTransport::Open(const std::string& path, OpenFailure* why) {
     const std::optional<LinuxDevice> device = map_.Resolve(path);

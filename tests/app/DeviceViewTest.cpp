@@ -293,7 +293,8 @@ TEST_F(EditorCommandTest, ABridgeGoneFromTheDocumentMakesTheCommandsDoNothing) {
 // Sixteen bridges do not fit the tree: it scrolls, and the selected bridge is always in sight.
 TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
     std::vector<sim::SimulatedBridge> bridges;
-    for (std::uint8_t i = 0; i < 16; ++i) bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(i)}, i + 1));
+    for (std::uint8_t i = 0; i < 16; ++i)
+        bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(i)}, i + 1));
     ViewHarness h(bridges);
     h.frame.show();
     QTreeWidget* tree = h.Tree().Widget();

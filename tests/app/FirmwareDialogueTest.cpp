@@ -152,10 +152,11 @@ TEST_F(FirmwareDialogueTest, ASuccessfulDownloadRunsBehindTheProgressWindowAndFi
     ASSERT_EQ(h.prompt.Said().size(), 2u);
     // The system's question, then which bridge it is about and the warning not to unplug it.
     const std::string& question = h.prompt.Said()[0].text;
-    EXPECT_EQ(question.rfind(std::string(kNewerQuestion) + "\n\nBridge: Tevano  Bridge disk     1.05\nPath: " +
-                                 h.doc.GetDevice(0)->Path + "\nUnique ID: ",
-                             0),
-              0u)
+    EXPECT_EQ(
+        question.rfind(std::string(kNewerQuestion) + "\n\nBridge: Tevano  Bridge disk     1.05\nPath: " +
+                           h.doc.GetDevice(0)->Path + "\nUnique ID: ",
+                       0),
+        0u)
         << question;
     EXPECT_NE(question.find("\n\nDo not unplug or power off the bridge until the transfer has finished."),
               std::string::npos)
