@@ -30,6 +30,11 @@ const char* const kNewerQuestion =
     "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
     "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
     "downloading.\n \nDo you want to continue ?";
+// Below the system's question: which bridge, and not to unplug it during the transfer.
+const std::string kNewerQuestionForTheBridge =
+    std::string(kNewerQuestion) +
+    "\n\nBridge: Tevano  Bridge disk     1.05\nPath: \\\\.\\PhysicalDrive0\nUnique ID: 000AB00000000001\n\n"
+    "Do not unplug or power off the bridge until the transfer has finished.";
 
 constexpr std::uint8_t kWriteBuffer = 0x3B;
 
@@ -105,7 +110,7 @@ INSTANTIATE_TEST_SUITE_P(Steps, StopsBeforeSending, ::testing::Values(
                  h.files.Choose(t.GoodImage());
                  h.prompt.AnswerConfirm(false);
              },
-             {kNewerQuestion}},
+             {kNewerQuestionForTheBridge}},
     StopCase{"NotForThisDevice",
              [](auto&, test::ViewHarness& h, test::TempDir& dir) {
                  std::vector<std::uint8_t> bad = MakeImage(4000);
