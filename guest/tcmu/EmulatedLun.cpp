@@ -130,7 +130,8 @@ ScsiReply EmulatedLun::Forward(std::span<const std::uint8_t> cdb, std::span<std:
     }
     if (direction == ScsiDirection::DataOut) return {kGood, {}, std::nullopt};
     std::fill(data.begin(), data.end(), std::uint8_t{0});
-    const std::size_t n = std::min<std::size_t>(length, data.size());
+    // Only the bytes the bridge moved go back, so a short transfer reaches the kernel as a residual.
+    const std::size_t n = std::min<std::size_t>({length, data.size(), d.transferred.value_or(length)});
     std::copy_n(buffer.begin(), n, data.begin());
     return {kGood, {}, static_cast<std::uint32_t>(n)};
 }
