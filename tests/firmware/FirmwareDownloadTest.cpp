@@ -398,6 +398,56 @@ TEST_F(Download, TheDesktopProgramReportsAnImageTooLargeForThePathAsAFailedDownl
     EXPECT_EQ(FirmwareWrites(transport), 0u);
 }
 
+// The desktop program's boxes: the system's words first, the reason the core knows below them, and
+// a confirmation that names the bridge.
+TEST_F(Download, TheDesktopProgramSaysWhyBelowTheFailureMessage) {
+    const struct {
+        const char* what;
+        std::function<void(sim::SimFaults&)> fault;
+        std::uint32_t limit;  // of the path; 0: none
+        const char* reason;   // how the second line starts
+    } cases[] = {
+        {"too large for the path", [](sim::SimFaults&) {}, 4095,
+         "The firmware image is 4096 bytes, but this device path passes at most 4095 bytes"},
+        {"refused",
+         [](sim::SimFaults& f) {
+             f.checkCondition = {sim::SimCommand::FirmwareWrite};
+             f.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00};
+         },
+         0, "The device reported: CHECK CONDITION: Illegal Request"},
+        {"another bridge at the path", [](sim::SimFaults& f) { f.replacedAfter = 0; }, 0,
+         "The bridge is no longer at \\\\.\\PhysicalDrive0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fault(c.fault);
+        LimitedTransport limited(transport, c.limit);
+        if (c.limit) device->Transport = &limited;
+        prompt.messages.clear();
+        prompt.questions.clear();
+        DownloadServices desktop{prompt, progress, clock, threads, false, true, true};
+        const DownloadReport report = DownloadFirmware(doc, *device, Image(5000, 4096), desktop);
+        device->Transport = &transport;
+        EXPECT_NE(report.Outcome, DownloadOutcome::Completed);
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].text.rfind(std::string(kFailed) + "\n" + c.reason, 0), 0u)
+            << prompt.messages[0].text;
+        if (!c.limit) {
+            ASSERT_EQ(prompt.questions.size(), 1u);
+            EXPECT_NE(prompt.questions[0].find("\n\nBridge: Tevano  Bridge disk     1.05\nPath: " + Disk(0) +
+                                               "\nUnique ID: 000AB00000000001\n\nDo not unplug or power off"),
+                      std::string::npos)
+                << prompt.questions[0];
+        }
+        transport.Modify("disk", [](sim::SimulatedBridge& b) {
+            b.faults = {};
+            b.PowerCycle();
+        });
+    }
+    EXPECT_EQ(FirmwareWrites(transport), 1u) << "only the refused image was sent";
+    EXPECT_EQ(transport.Bridges()[0].writesToStranger, 0u);
+}
+
 TEST(DownloadOnAThread, TheWaitingSideSeesTheWorkersResult) {
     for (const bool fails : {false, true}) {
         SCOPED_TRACE(fails);
