@@ -185,7 +185,7 @@ namespace {
 TEST(ExampleScenarios, EveryShippedScenarioLoads) {
     const std::filesystem::path root = std::filesystem::path(QUILLON_SOURCE_DIR) / "docs" / "scenarios";
     const std::map<std::string, std::size_t> expected = {
-        {"two-paths", 2}, {"faulty-bridges", 3}, {"full-house", 17}};
+        {"two-paths", 2}, {"faulty-bridges", 5}, {"full-house", 17}};
     for (const auto& [name, count] : expected) {
         std::vector<SimulatedBridge> bridges;
         ASSERT_NO_THROW(bridges = LoadScenario(root / name)) << name;
