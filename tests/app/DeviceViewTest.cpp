@@ -274,6 +274,21 @@ TEST_F(EditorCommandTest, ABridgeWithoutAValidConfigurationIsRefusedEveryTime) {
     }
 }
 
+// A bridge whose block did not arrive whole is listed, but the editor refuses it and says why.
+TEST(DeviceViewTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
+    sim::SimulatedBridge b = MakeBridge("a", {Disk(0)}, 1);
+    b.faults.shortTransfer[sim::SimCommand::ConfigRead] = 500;
+    ViewHarness h({b});
+    ASSERT_EQ(h.Root()->childCount(), 1);
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_TRUE(h.modal.Ran().empty());
+    ASSERT_EQ(h.prompt.Said().size(), 1u);
+    EXPECT_EQ(h.prompt.Said()[0].text,
+              "Can't get configuration information of the selected device\n"
+              "The device reported: only 500 of 512 bytes moved.");
+    EXPECT_EQ(h.Sent(0x3B), 0u);
+}
+
 TEST_F(EditorCommandTest, ABridgeGoneFromTheDocumentMakesTheCommandsDoNothing) {
     // The document was rescanned behind the tree's back: the selected index names nothing now.
     h.Tree().Widget()->setCurrentItem(h.Root()->child(1));

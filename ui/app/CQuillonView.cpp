@@ -134,7 +134,11 @@ void CQuillonView::OnConfigurationEditor() {
     BridgeDevice* device = GetSelectedBridge();
     if (!device) return;
     if (editor.AttachDevice(*device) == 0) {
-        Prompt().Message(kCannotGetConfiguration, MessageIcon::Error);
+        // The system's words; below them why the block is not to be trusted, when the core knows.
+        const std::string why = DescribeDeviceFailure(device->LastFailure);
+        Prompt().Message(why.empty() ? std::string(kCannotGetConfiguration)
+                                     : std::string(kCannotGetConfiguration) + "\n" + why,
+                         MessageIcon::Error);
         return;
     }
     editor.DoModal();
