@@ -154,6 +154,9 @@ int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession
     }
     if (!editor.AttachDevice(*device)) {
         ctx.err << "Can't get configuration information of the selected device\n";
+        // Why the block is not trusted, when the core knows (a read that failed or came short).
+        if (const std::string why = DescribeDeviceFailure(device->LastFailure); !why.empty())
+            ctx.err << why << '\n';
         return kExitIoError;
     }
     editor.Open();

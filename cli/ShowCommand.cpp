@@ -181,6 +181,9 @@ int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex)
     ConfigBlock block;
     if (!device->GetConfiguration(block)) {
         ctx.err << "Can't get configuration information of the selected device\n";
+        // Why the block is not trusted, when the core knows (a read that failed or came short).
+        if (const std::string why = DescribeDeviceFailure(device->LastFailure); !why.empty())
+            ctx.err << why << '\n';
         return kExitIoError;
     }
     int index = 0;
