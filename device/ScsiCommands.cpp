@@ -1,5 +1,6 @@
 #include "device/ScsiCommands.h"
 
+#include <algorithm>
 #include <cstring>
 #include <vector>
 
@@ -76,7 +77,8 @@ int ScsiReadBuffer(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* bu
                    std::uint8_t selector, ScsiDiagnostics* diagnostics) {
     // Only a block that arrived whole, with a good status, reaches the caller: a rejected or short
     // read must not pass for the bridge's data.
-    std::vector<std::uint8_t> data(length);
+    std::vector<std::uint8_t> data(
+        std::max<std::uint32_t>(length, 1));  // never a null buffer, even for 0 bytes
     ScsiRequest r = BuildReadBuffer(data.data(), length, selector);
     const int ok = ExecuteCommand(transport, handle, r);
     if (diagnostics) *diagnostics = r.diagnostics;
