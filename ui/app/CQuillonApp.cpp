@@ -6,6 +6,7 @@
 
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioStore.h"
+#include "common/VersionText.h"
 #include "sim/SimulatedTransport.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
@@ -45,7 +46,9 @@ std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
     }
     if (options_.simulate) return sim::OpenScenario(*options_.simulate);
 #ifdef __linux__
-    return std::make_unique<LinuxScsiTransport>();
+    LinuxScsiTransport::Options where;
+    where.firewireOnly = options_.firewireOnly;
+    return std::make_unique<LinuxScsiTransport>(where);
 #elif defined(_WIN32)
     return std::make_unique<WindowsScsiTransport>();
 #else
@@ -63,6 +66,11 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     }
     if (options_.help) {
         std::cout << UsageText();
+        exitCode_ = 0;
+        return false;
+    }
+    if (options_.version) {
+        std::cout << VersionText("quillon") << '\n';
         exitCode_ = 0;
         return false;
     }

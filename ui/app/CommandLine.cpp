@@ -17,6 +17,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--firewire-only") {
+            o.firewireOnly = true;
         } else if (a == "--simulate") {
             o.simulate = std::string();
         } else if (StartsWith(a, "--simulate=")) {
@@ -43,15 +47,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "Usage: quillon [--simulate[=DIR]] [--render-windows DIR]\n"
+    return "Usage: quillon [--simulate[=DIR]] [--firewire-only] [--render-windows DIR]\n"
            "\n"
            "Configures IEEE 1394 to ATA/ATAPI bridges and updates their firmware.\n"
            "\n"
            "  --simulate             work on the built-in simulated bridges instead of the devices\n"
            "  --simulate=DIR         work on the simulated bridges of the scenario folder DIR (created\n"
            "                         with the built-in set when missing; changes persist there)\n"
+           "  --firewire-only        scan only units attached over IEEE 1394; nothing is sent to\n"
+           "                         internal disks\n"
            "  --render-windows DIR   draw every window and dialog into PNG files in DIR, then end\n"
            "  --quit-after-first-paint  end as soon as the main window has been painted (for timing)\n"
+           "  --version              show the version and end\n"
            "  -h, --help             show this text\n";
 }
 
