@@ -71,4 +71,7 @@ public:
 int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry, DeviceInfoBlock& info,
                 OpenFailure* openFailure = nullptr);
 
+// The same two commands on a path the caller has opened (and closes).
+int ProbeOpenedBridge(ScsiTransport& transport, ScsiHandle handle, InquiryData& inquiry, DeviceInfoBlock& info);
+
 }  // namespace quillon

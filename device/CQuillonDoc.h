@@ -46,7 +46,7 @@ public:
     // 1 when a listed bridge has the block's identity.
     int IsListed(const DeviceInfoBlock& info) const;
 
-    // Probes the 48 paths in order and appends the new bridges; always 1.
+    // Probes the transport's scan paths in order and appends the new bridges; always 1.
     int ScanDevices();
 
     void SetScanMode(ScanMode mode) { mode_ = mode; }
@@ -67,7 +67,7 @@ private:
     };
     void Clear();
     ProbeOutcome Probe(const std::string& path) const;
-    std::vector<ProbeOutcome> ProbeAllConcurrently() const;
+    std::vector<ProbeOutcome> ProbeAllConcurrently(const std::vector<std::string>& paths) const;
     void Settle(const std::string& path, const ProbeOutcome& outcome);
 
     ScsiTransport& transport_;

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "device/ScanList.h"
 
 namespace quillon {
 
@@ -58,6 +61,12 @@ public:
     virtual void Close(ScsiHandle handle) = 0;
 
     virtual PathInfo DescribePath(const std::string& /*path*/) const { return {}; }
+
+    // The paths a scan probes, in order: the 48 names of the scan list unless the platform knows
+    // its devices better.
+    virtual std::vector<std::string> ScanPaths() const {
+        return {quillon::ScanPaths().begin(), quillon::ScanPaths().end()};
+    }
 };
 
 // Opens a path and closes it again when the scope ends.

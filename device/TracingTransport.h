@@ -19,6 +19,7 @@ public:
     int Execute(ScsiHandle handle, ScsiRequest& request) override;
     void Close(ScsiHandle handle) override;
     PathInfo DescribePath(const std::string& path) const override { return inner_.DescribePath(path); }
+    std::vector<std::string> ScanPaths() const override { return inner_.ScanPaths(); }
 
     // "3C 01 00 00 00 00 00 00 40 00 in 64 bytes"
     static std::string FormatRequest(const ScsiRequest& request);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -23,6 +24,11 @@ struct DownloadServices {
     // An image too large for the path's single transfer: say why (the CLI), or report the download
     // as failed like any other transfer that cannot happen (the desktop program).
     bool ExplainPathLimit = true;
+    // The question and the note after success, for a front end that words them its own way; the
+    // desktop program's texts when empty.
+    std::function<std::string(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor)>
+        ConfirmationText = nullptr;
+    std::string CompletedText = std::string();
 };
 
 enum class DownloadOutcome {
@@ -49,6 +55,10 @@ struct DownloadReport {
 // send it on a worker thread while the progress window runs, and report the outcome.
 DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
                                 const DownloadServices& services);
+
+// 1 when the image is older than the device's firmware, 0 when the same, -1 when newer. The
+// device's version has the major number in its low byte.
+int CompareFirmwareVersions(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor);
 
 // The confirmation question: both versions, then the paragraph for a newer, the current or an
 // older image. The device's version has the major number in its low byte.

@@ -7,14 +7,16 @@
 
 namespace quillon {
 
-// SG_IO pass-through on Linux. Device paths of the scan list are mapped to Linux nodes through
-// sysfs (see docs/linux-devices.md); a handle is the file descriptor of the opened node. Keeps no
+// SG_IO pass-through on Linux. Device paths ("/dev/sdb", or the Windows-style scan-list names) are
+// mapped to Linux nodes through sysfs (see docs/linux-devices.md); a handle is the file descriptor of the opened node. Keeps no
 // state beyond its two roots, so several threads may use one transport at once.
 class LinuxScsiTransport final : public ScsiTransport {
 public:
     struct Options {
         std::string sysfsRoot = "/sys";
         std::string devRoot = "/dev";
+        // Scan and open only units attached over IEEE 1394, so nothing reaches internal disks.
+        bool firewireOnly = false;
     };
     LinuxScsiTransport() : LinuxScsiTransport(Options{}) {}
     explicit LinuxScsiTransport(Options options);
@@ -23,9 +25,12 @@ public:
     int Execute(ScsiHandle handle, ScsiRequest& request) override;
     void Close(ScsiHandle handle) override;
     PathInfo DescribePath(const std::string& path) const override;
+    // Every disk, CD/DVD and tape node of the machine, FireWire-attached ones first.
+    std::vector<std::string> ScanPaths() const override;
 
 private:
     LinuxDeviceMap map_;
+    bool firewireOnly_;
 };
 
 }  // namespace quillon

@@ -10,6 +10,9 @@
 #include "sim/SimulatedTransport.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
+#ifdef QUILLON_HAVE_UDEV
+#include "ui/app/UdevEventSource.h"
+#endif
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/ScanningNotice.h"
@@ -103,6 +106,10 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     view_->SetWorkSeams(*clock_, *threads_);
     frame_->SetView(view_);
     view_->OnInitialUpdate();
+#ifdef QUILLON_HAVE_UDEV
+    if (!events_ && !options_.simulate) events_ = std::make_unique<UdevEventSource>();
+#endif
+    if (events_) view_->WatchDevices(*events_);
 
     frame_->show();
     frame_->setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));

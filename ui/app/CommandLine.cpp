@@ -1,5 +1,7 @@
 #include "ui/app/CommandLine.h"
 
+#include "common/HomePath.h"
+
 namespace quillon::ui {
 
 namespace {
@@ -24,7 +26,7 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (a == "--simulate") {
             o.simulate = std::string();
         } else if (StartsWith(a, "--simulate=")) {
-            o.simulate = a.substr(11);
+            o.simulate = ExpandHome(a.substr(11));
             if (o.simulate->empty()) parsed.error = "--simulate= needs a folder";
         } else if (a == "--render-windows") {
             if (i + 1 >= arguments.size()) {
