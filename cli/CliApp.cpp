@@ -38,6 +38,12 @@ bool IsCommand(const std::vector<std::string>& names, const std::string& word) {
     return std::find(names.begin(), names.end(), word) != names.end();
 }
 
+bool CommandFollows(const std::vector<std::string>& names, int argc, const char* const* argv, int from) {
+    for (int i = from; i < argc; ++i)
+        if (IsCommand(names, argv[i])) return true;
+    return false;
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
@@ -85,7 +91,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
 
     // Before the command only global options stand, so the first other word is the command:
     // an unknown one is named with the nearest known one. `--simulate WORD` takes WORD as its
-    // folder there unless it is a command name.
+    // folder there unless it is a command name or no command follows it (`--simulate lst` is a
+    // mistyped command, not a folder).
     std::vector<std::string> words;
     bool commandSeen = false;
     for (int i = 1; i < argc; ++i) {
@@ -97,7 +104,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
             words.push_back("--simulate-dir");
             words.push_back(a.substr(11));
         } else if (a == "--simulate" && !commandSeen && i + 1 < argc && !next.empty() && next[0] != '-' &&
-                   !IsCommand(names, next)) {
+                   !IsCommand(names, next) && CommandFollows(names, argc, argv, i + 2)) {
             words.push_back("--simulate-dir");
             words.push_back(next);
             ++i;

@@ -28,7 +28,7 @@ struct CliRun {
 };
 
 // quillon-cli as a shell runs it: no transport handed in, so --simulate decides.
-CliRun Run(std::vector<const char*> args) {
+CliRun RunShell(std::vector<const char*> args) {
     args.insert(args.begin(), "quillon-cli");
     std::istringstream in;
     std::ostringstream out, err;
@@ -41,15 +41,17 @@ bool Contains(const std::string& text, const std::string& part) {
 }
 
 TEST(ShellConventions, VersionNamesTheProjectVersionAndCommit) {
-    const CliRun r = Run({"--version"});
+    const CliRun r = RunShell({"--version"});
     EXPECT_EQ(r.code, kExitOk);
     EXPECT_EQ(r.out.rfind(std::string("quillon-cli ") + kVersion, 0), 0u) << r.out;
-    if (*kGitCommit) EXPECT_TRUE(Contains(r.out, kGitCommit)) << r.out;
+    if (*kGitCommit) {
+        EXPECT_TRUE(Contains(r.out, kGitCommit)) << r.out;
+    }
     EXPECT_EQ(r.err, "");
 }
 
 TEST(ShellConventions, AloneItPrintsAShortUsage) {
-    const CliRun r = Run({});
+    const CliRun r = RunShell({});
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_EQ(r.err.rfind("Usage: quillon-cli ", 0), 0u) << r.err;
     EXPECT_LT(std::count(r.err.begin(), r.err.end(), '\n'), 12) << "short: " << r.err;
@@ -64,7 +66,7 @@ TEST(ShellConventions, GlobalOptionsStandAnywhere) {
         {"list", "--simulate", "--verbose", "--json"},
     };
     for (const auto& line : lines) {
-        const CliRun r = Run(line);
+        const CliRun r = RunShell(line);
         SCOPED_TRACE(line[0] + std::string(" ") + line[1] + " " + line[2]);
         EXPECT_EQ(r.code, kExitOk) << r.err;
         EXPECT_TRUE(Contains(r.err, "open ")) << "-v traces the commands: " << r.err;
@@ -79,7 +81,7 @@ TEST(ShellConventions, AnUnknownCommandIsNamedWithTheNearestOne) {
     } cases[] = {{"lst", "list"}, {"shwo", "show"}, {"frimware", "firmware"}, {"conifg", "config"},
                  {"RAID", "raid"}, {"xyzzy", ""}, {"install", ""}};
     for (const auto& c : cases) {
-        const CliRun r = Run({"--simulate", c.typed});
+        const CliRun r = RunShell({"--simulate", c.typed});
         EXPECT_EQ(r.code, kExitUsage) << c.typed;
         EXPECT_EQ(r.err.rfind(std::string("quillon-cli: unknown command \"") + c.typed + "\"", 0), 0u) << r.err;
         if (*c.nearest) {
@@ -91,7 +93,7 @@ TEST(ShellConventions, AnUnknownCommandIsNamedWithTheNearestOne) {
 }
 
 TEST(ShellConventions, UsageErrorsCarryThePrefix) {
-    const CliRun r = Run({"--simulate", "list", "--no-such-option"});
+    const CliRun r = RunShell({"--simulate", "list", "--no-such-option"});
     EXPECT_EQ(r.code, kExitUsage);
     EXPECT_EQ(r.err.rfind("quillon-cli: ", 0), 0u) << r.err;
 }
@@ -130,7 +132,7 @@ TEST_F(ScenarioFolder, BothSpellingsTakeTheFolderAndTildeIsTheHomeFolder) {
     };
     bool first = true;
     for (const auto& c : cases) {
-        const CliRun r = Run(c.args);
+        const CliRun r = RunShell(c.args);
         EXPECT_EQ(r.code, kExitOk) << r.err;
         EXPECT_TRUE(fs::is_directory(folder));
         // Only the run that created the folder says so.
@@ -140,16 +142,21 @@ TEST_F(ScenarioFolder, BothSpellingsTakeTheFolderAndTildeIsTheHomeFolder) {
     EXPECT_FALSE(fs::exists(fs::path("~"))) << "no folder literally named ~";
 }
 
-TEST_F(ScenarioFolder, ACommandNameAfterSimulateIsTheCommand) {
-    const CliRun r = Run({"--simulate", "list"});
+TEST_F(ScenarioFolder, AfterSimulateACommandNameOrAWordWithoutACommandAfterItIsTheCommand) {
+    const CliRun r = RunShell({"--simulate", "list"});
     EXPECT_EQ(r.code, kExitOk) << r.err;
     EXPECT_FALSE(fs::exists(fs::path("list")));
+
+    const CliRun typo = RunShell({"--simulate", "lst"});
+    EXPECT_EQ(typo.code, kExitUsage);
+    EXPECT_TRUE(Contains(typo.err, "did you mean \"list\"?")) << typo.err;
+    EXPECT_FALSE(fs::exists(fs::path("lst")));
 }
 
 TEST_F(ScenarioFolder, AFolderWhoseParentIsMissingIsNotCreated) {
     const std::string folder = (dir.Path() / "typo" / "bridges").string();
     const std::string option = "--simulate=" + folder;
-    const CliRun r = Run({option.c_str(), "list"});
+    const CliRun r = RunShell({option.c_str(), "list"});
     EXPECT_EQ(r.code, kExitIoError);
     EXPECT_EQ(r.err.rfind("quillon-cli: scenario folder " + folder + " cannot be created", 0), 0u) << r.err;
     EXPECT_TRUE(Contains(r.err, ": No such file or directory")) << r.err;
@@ -157,10 +164,10 @@ TEST_F(ScenarioFolder, AFolderWhoseParentIsMissingIsNotCreated) {
 }
 
 TEST(ShellConventions, ShowJsonNamesTheBridge) {
-    const CliRun r = Run({"--simulate", "show", "0", "--json"});
+    const CliRun r = RunShell({"--simulate", "show", "0", "--json"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
     const nlohmann::json j = nlohmann::json::parse(r.out);
-    const CliRun list = Run({"--simulate", "list", "--json"});
+    const CliRun list = RunShell({"--simulate", "list", "--json"});
     const nlohmann::json first = nlohmann::json::parse(list.out).at(0);
     for (const char* key : {"chip", "uniqueId", "firmwareVersion", "index", "path", "VendorID"}) {
         EXPECT_TRUE(j.contains(key)) << key;

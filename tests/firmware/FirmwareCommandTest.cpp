@@ -273,8 +273,11 @@ TEST_F(FirmwareCommand, CheckJudgesAnImageWithoutAskingOrSending) {
         args.insert(args.begin(), "--simulate");
         const auto run = cli(args, "y\n");
         EXPECT_EQ(run.code, c.code) << run.err;
-        if (c.code == 0) EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
-        if (c.code != 0) EXPECT_EQ(run.out, "");
+        if (c.code == 0) {
+            EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("continue"), std::string::npos) << "never asks: " << run.out;
         EXPECT_FALSE(Sent());

@@ -31,6 +31,7 @@ class FakeMachineTransport final : public ScsiTransport {
     int Execute(ScsiHandle h, ScsiRequest& r) override { return sim_.Execute(h, r); }
     void Close(ScsiHandle h) override { sim_.Close(h); }
     std::vector<std::string> ScanPaths() const override { return linux_.ScanPaths(); }
+    PathInfo DescribePath(const std::string& path) const override { return linux_.DescribePath(path); }
 
     // Paths that received at least one command.
     std::set<std::string> Commanded() const {
