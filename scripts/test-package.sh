@@ -37,7 +37,7 @@ deb=$(ls "$build"/quillon_*.deb)
 echo "test-package: built $deb"
 
 # Errors fail the stage; warnings are shown.
-lintian_out=$(lintian --no-tag-display-limit "$deb" 2>&1 || true)
+lintian_out=$(lintian --tag-display-limit 0 "$deb" 2>&1 || true)
 [[ -n $lintian_out ]] && echo "$lintian_out"
 if grep -q '^E:' <<<"$lintian_out"; then
   echo "test-package: lintian reports errors" >&2
@@ -68,7 +68,7 @@ check "/usr/bin/quillon --version" env QT_QPA_PLATFORM=offscreen /usr/bin/quillo
 check "/usr/bin/quillon-cli --simulate list" /usr/bin/quillon-cli --simulate list
 check "man -w quillon-cli" man -w quillon-cli
 check "man -w quillon" man -w quillon
-check "udev rule installed" test -f /lib/udev/rules.d/70-quillon.rules
+check "udev rule installed" test -f /usr/lib/udev/rules.d/70-quillon.rules
 check "bash completion completes commands" bash -c '
   source /usr/share/bash-completion/bash_completion
   source /usr/share/bash-completion/completions/quillon-cli

@@ -59,9 +59,6 @@ TEST(CommandLineTest, QuitAfterFirstPaintIsOnlyOnWhenAsked) {
     EXPECT_TRUE(parsed.options.quitAfterFirstPaint);
 }
 
-}  // namespace
-}  // namespace quillon::ui
-
 TEST(CommandLineTest, VersionFirewireOnlyAndTheHomeFolder) {
     EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
     EXPECT_FALSE(ParseCommandLine({}).options.version);
@@ -73,3 +70,6 @@ TEST(CommandLineTest, VersionFirewireOnlyAndTheHomeFolder) {
     EXPECT_EQ(ParseCommandLine({"--simulate=~/bridges"}).options.simulate, std::string(home) + "/bridges");
     EXPECT_EQ(ParseCommandLine({"--simulate=~other/b"}).options.simulate, "~other/b");
 }
+
+}  // namespace
+}  // namespace quillon::ui
