@@ -9,16 +9,16 @@
 #include <vector>
 
 #include "cli/Command.h"
-#include "cli/NearestName.h"
-#include "common/HomePath.h"
-#include "common/VersionText.h"
+#include "cli/ConfigCommand.h"
 #include "cli/ExitCode.h"
 #include "cli/FirmwareCommand.h"
 #include "cli/ListCommand.h"
-#include "cli/ShowCommand.h"
-#include "cli/ConfigCommand.h"
-#include "cli/SetCommand.h"
+#include "cli/NearestName.h"
 #include "cli/RaidCommand.h"
+#include "cli/SetCommand.h"
+#include "cli/ShowCommand.h"
+#include "common/HomePath.h"
+#include "common/VersionText.h"
 
 namespace quillon::cli {
 
@@ -66,9 +66,10 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     app.footer("Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.");
     std::string simulateDir;
     bool simulateBuiltin = false;
-    app.add_flag("--simulate", simulateBuiltin,
-                 "--simulate[=DIR], --simulate DIR: use simulated bridges, the built-in set, or the scenario "
-                 "in DIR (a missing DIR is created with the built-in set, with a note; its parent must exist)");
+    app.add_flag(
+        "--simulate", simulateBuiltin,
+        "--simulate[=DIR], --simulate DIR: use simulated bridges, the built-in set, or the scenario "
+        "in DIR (a missing DIR is created with the built-in set, with a note; its parent must exist)");
     // `--simulate=DIR` and `--simulate DIR` are rewritten to this before parsing, so a bare
     // `--simulate` never takes the command after it as its folder.
     app.add_option("--simulate-dir", simulateDir)->group("");

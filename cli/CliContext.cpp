@@ -49,7 +49,8 @@ ScsiTransport& CliContext::Transport() {
             }
         } else {
 #ifdef __linux__
-            base_ = std::make_unique<LinuxScsiTransport>(LinuxScsiTransport::Options{sysfsRoot, devRoot, firewireOnly});
+            base_ = std::make_unique<LinuxScsiTransport>(
+                LinuxScsiTransport::Options{sysfsRoot, devRoot, firewireOnly});
 #elif defined(_WIN32)
             base_ = std::make_unique<WindowsScsiTransport>();
 #else

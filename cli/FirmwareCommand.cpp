@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <cstdio>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -82,7 +82,8 @@ class WakingThreadStarter final : public ThreadStarter {
 
 // The question in the terminal's words: lines that fit 80 columns, and what to do before a
 // download from a shell (a mounted file system on the bridge's disk would lose its writes).
-std::string CliConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor) {
+std::string CliConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
+                                std::uint8_t imageMinor) {
     const std::string current = FormatFirmwareVersion(deviceVersion & 0xFF, (deviceVersion >> 8) & 0xFF);
     const int order = CompareFirmwareVersions(deviceVersion, imageMajor, imageMinor);
     return "Version of the current firmware = " + current +
@@ -110,7 +111,8 @@ void ExplainUnreadableFile(CliContext& ctx, const std::string& file) {
         error = std::fgetc(f) == EOF && std::ferror(f) ? errno : 0;
         std::fclose(f);
     }
-    if (error != 0) ctx.err << "quillon-cli: " << file << ": " << std::generic_category().message(error) << '\n';
+    if (error != 0)
+        ctx.err << "quillon-cli: " << file << ": " << std::generic_category().message(error) << '\n';
 }
 
 // Says why a download failed, beyond "Download Firmware Failed!".
@@ -210,7 +212,8 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
     }
     const std::string version = FormatFirmwareVersion(check.Major, check.Minor);
     if (device) {
-        const std::optional<std::uint32_t> limit = device->Transport->DescribePath(device->Path).maxTransferBytes;
+        const std::optional<std::uint32_t> limit =
+            device->Transport->DescribePath(device->Path).maxTransferBytes;
         if (limit && check.DownloadLength > *limit) {
             ctx.err << "quillon-cli: " << file << ": the image is " << check.DownloadLength << " bytes, but "
                     << device->Path << " passes at most " << *limit << " bytes in one command\n";
@@ -218,8 +221,12 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
         }
         const int order = CompareFirmwareVersions(device->FirmwareVersion, check.Major, check.Minor);
         ctx.out << file << ": accepted for " << device->Path << ": firmware " << version << " ("
-                << (order > 0 ? "older than" : order == 0 ? "the same as" : "newer than") << " the bridge's "
-                << FormatFirmwareVersion(device->FirmwareVersion & 0xFF, (device->FirmwareVersion >> 8) & 0xFF)
+                << (order > 0    ? "older than"
+                    : order == 0 ? "the same as"
+                                 : "newer than")
+                << " the bridge's "
+                << FormatFirmwareVersion(device->FirmwareVersion & 0xFF,
+                                         (device->FirmwareVersion >> 8) & 0xFF)
                 << "), " << check.DownloadLength << " bytes to download\n";
     } else {
         ctx.out << file << ": accepted: firmware " << version << ", " << check.DownloadLength
@@ -318,8 +325,9 @@ int RunPowerCycle(CliContext& ctx, const std::string& selector) {
 
 Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
     auto* cmd = app.add_subcommand("firmware", "Check a firmware image (*.upd) and download it to a bridge");
-    cmd->footer("Usage: quillon-cli firmware DEVICE FILE.upd [--yes]\n"
-                "       quillon-cli firmware --check FILE.upd [DEVICE]");
+    cmd->footer(
+        "Usage: quillon-cli firmware DEVICE FILE.upd [--yes]\n"
+        "       quillon-cli firmware --check FILE.upd [DEVICE]");
     auto device = std::make_shared<std::string>();
     auto file = std::make_shared<std::string>();
     auto checked = std::make_shared<std::string>();

@@ -72,6 +72,7 @@ int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& 
                 OpenFailure* openFailure = nullptr);
 
 // The same two commands on a path the caller has opened (and closes).
-int ProbeOpenedBridge(ScsiTransport& transport, ScsiHandle handle, InquiryData& inquiry, DeviceInfoBlock& info);
+int ProbeOpenedBridge(ScsiTransport& transport, ScsiHandle handle, InquiryData& inquiry,
+                      DeviceInfoBlock& info);
 
 }  // namespace quillon

@@ -114,8 +114,9 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     }
 
     const std::string question =
-        services.ConfirmationText ? services.ConfirmationText(device.FirmwareVersion, check.Major, check.Minor)
-                                  : FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
+        services.ConfirmationText
+            ? services.ConfirmationText(device.FirmwareVersion, check.Major, check.Minor)
+            : FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
     if (!prompt.Confirm(question)) {
         report.Outcome = DownloadOutcome::NotConfirmed;
         return report;

@@ -8,8 +8,8 @@
 namespace quillon {
 
 // SG_IO pass-through on Linux. Device paths ("/dev/sdb", or the Windows-style scan-list names) are
-// mapped to Linux nodes through sysfs (see docs/linux-devices.md); a handle is the file descriptor of the opened node. Keeps no
-// state beyond its two roots, so several threads may use one transport at once.
+// mapped to Linux nodes through sysfs (see docs/linux-devices.md); a handle is the file descriptor of the
+// opened node. Keeps no state beyond its two roots, so several threads may use one transport at once.
 class LinuxScsiTransport final : public ScsiTransport {
 public:
     struct Options {
@@ -28,7 +28,7 @@ public:
     // Every disk, CD/DVD and tape node of the machine, FireWire-attached ones first.
     std::vector<std::string> ScanPaths() const override;
 
-private:
+  private:
     LinuxDeviceMap map_;
     bool firewireOnly_;
 };

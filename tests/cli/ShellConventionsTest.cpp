@@ -78,12 +78,13 @@ TEST(ShellConventions, AnUnknownCommandIsNamedWithTheNearestOne) {
     const struct {
         const char* typed;
         const char* nearest;  // empty: too far from every command
-    } cases[] = {{"lst", "list"}, {"shwo", "show"}, {"frimware", "firmware"}, {"conifg", "config"},
-                 {"RAID", "raid"}, {"xyzzy", ""}, {"install", ""}};
+    } cases[] = {{"lst", "list"},  {"shwo", "show"}, {"frimware", "firmware"}, {"conifg", "config"},
+                 {"RAID", "raid"}, {"xyzzy", ""},    {"install", ""}};
     for (const auto& c : cases) {
         const CliRun r = RunShell({"--simulate", c.typed});
         EXPECT_EQ(r.code, kExitUsage) << c.typed;
-        EXPECT_EQ(r.err.rfind(std::string("quillon-cli: unknown command \"") + c.typed + "\"", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.rfind(std::string("quillon-cli: unknown command \"") + c.typed + "\"", 0), 0u)
+            << r.err;
         if (*c.nearest) {
             EXPECT_TRUE(Contains(r.err, std::string("did you mean \"") + c.nearest + "\"?")) << r.err;
         } else {
@@ -172,16 +173,18 @@ TEST(ShellConventions, ShowJsonNamesTheBridge) {
     for (const char* key : {"chip", "uniqueId", "firmwareVersion", "index", "path", "VendorID"}) {
         EXPECT_TRUE(j.contains(key)) << key;
     }
-    for (const char* key : {"chip", "uniqueId", "firmwareVersion", "path"}) EXPECT_EQ(j[key], first[key]) << key;
+    for (const char* key : {"chip", "uniqueId", "firmwareVersion", "path"})
+        EXPECT_EQ(j[key], first[key]) << key;
 }
 
 TEST(NearestName, PicksTheClosestOrNone) {
-    const std::vector<std::string> names = {"list", "show", "set", "raid", "config", "firmware", "power-cycle"};
+    const std::vector<std::string> names = {"list",   "show",     "set",        "raid",
+                                            "config", "firmware", "power-cycle"};
     const struct {
         const char* typed;
         const char* nearest;
-    } cases[] = {{"list", "list"}, {"lsit", "list"}, {"st", "set"}, {"powercycle", "power-cycle"},
-                 {"firmwre", "firmware"}, {"q", ""}, {"delete", ""}};
+    } cases[] = {{"list", "list"},        {"lsit", "list"}, {"st", "set"}, {"powercycle", "power-cycle"},
+                 {"firmwre", "firmware"}, {"q", ""},        {"delete", ""}};
     for (const auto& c : cases) EXPECT_EQ(NearestName(c.typed, names), c.nearest) << c.typed;
 }
 

@@ -18,7 +18,8 @@ namespace {
 // empty file standing for a node.
 class FakeMachineTransport final : public ScsiTransport {
   public:
-    FakeMachineTransport(const test::FakeSysfs& fake, bool firewireOnly, std::vector<sim::SimulatedBridge> bridges)
+    FakeMachineTransport(const test::FakeSysfs& fake, bool firewireOnly,
+                         std::vector<sim::SimulatedBridge> bridges)
         : linux_({fake.Sysfs(), fake.Dev(), firewireOnly}), sim_(std::move(bridges)) {}
 
     ScsiHandle Open(const std::string& path, OpenFailure* why) override {
@@ -127,7 +128,7 @@ TEST(LinuxScanPaths, FirewireUnitsFirstThenDisksCdromsAndTapesInKernelOrder) {
 
     const LinuxScsiTransport all({fake.Sysfs(), fake.Dev(), false});
     EXPECT_EQ(all.ScanPaths(), (std::vector<std::string>{dev + "sdaa", dev + "sr10", dev + "st1", dev + "sda",
-                                                          dev + "sdb", dev + "sr2", dev + "st0"}));
+                                                         dev + "sdb", dev + "sr2", dev + "st0"}));
     const LinuxScsiTransport firewire({fake.Sysfs(), fake.Dev(), true});
     EXPECT_EQ(firewire.ScanPaths(), (std::vector<std::string>{dev + "sdaa", dev + "sr10", dev + "st1"}));
 
@@ -152,10 +153,10 @@ TEST(LinuxScanPaths, TheNodeNamesAndTheOldNamesLeadToTheSameDevice) {
         {dev + "st0", dev + "nst0"},
         {dev + "nst0", dev + "nst0"},
         {test::Tape(0), dev + "nst0"},
-        {dev + "sdb", ""},          // no such disk
-        {dev + "sda1", ""},         // a partition
-        {dev + "sg3", ""},          // generic nodes are reached through their unit
-        {"/elsewhere/sda", ""},     // outside the device folder
+        {dev + "sdb", ""},       // no such disk
+        {dev + "sda1", ""},      // a partition
+        {dev + "sg3", ""},       // generic nodes are reached through their unit
+        {"/elsewhere/sda", ""},  // outside the device folder
     };
     for (const auto& c : cases) {
         const auto d = map.Resolve(c.path);

@@ -4,9 +4,9 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "common/VersionText.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioStore.h"
-#include "common/VersionText.h"
 #include "sim/SimulatedTransport.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
