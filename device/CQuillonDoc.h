@@ -55,8 +55,9 @@ public:
     const ScanReport& LastScan() const { return report_; }
     ScsiTransport& Transport() const { return transport_; }
 
-    std::uint8_t* FirmwareBuffer() { return firmwareBuffer_.data(); }
-    const std::uint8_t* FirmwareBuffer() const { return firmwareBuffer_.data(); }
+    // Zeroed, and allocated on first use: most runs (a `list`) never load firmware.
+    std::uint8_t* FirmwareBuffer() { return Buffer(); }
+    const std::uint8_t* FirmwareBuffer() const { return Buffer(); }
 
 private:
     struct ProbeOutcome {
@@ -75,7 +76,8 @@ private:
     std::uint8_t deviceCount_ = 0;
     InquiryData inquiryScratch_{};
     DeviceInfoBlock infoScratch_{};
-    std::vector<std::uint8_t> firmwareBuffer_;
+    std::uint8_t* Buffer() const;
+    mutable std::unique_ptr<std::uint8_t[]> firmwareBuffer_;
     ScanReport report_;
     ScanMode mode_ = ScanMode::Concurrent;
 };
