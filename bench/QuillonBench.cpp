@@ -78,7 +78,7 @@ void LinuxScan(const Options& o) {
     test::FakeSysfs few;
     AddFewNodes(few);
 
-    Header("scan of the 48 paths through the Linux transport, no bridges: whole process, median of " +
+    Header("scan through the Linux transport, no bridges: whole process, median of " +
            std::to_string(o.runs) + " runs");
     const ProcessTiming start = TimeProcess({o.floor}, o.runs);
     Row("floor: a program that starts and exits", start.medianMs, start.medianMs, start.peakRssKb);

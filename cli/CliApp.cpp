@@ -1,6 +1,7 @@
 #include "cli/CliApp.h"
 
 #include <CLI/CLI.hpp>
+#include <algorithm>
 #include <iostream>
 #include <sstream>
 #include <stdexcept>
@@ -8,31 +9,72 @@
 #include <vector>
 
 #include "cli/Command.h"
+#include "cli/ConfigCommand.h"
 #include "cli/ExitCode.h"
 #include "cli/FirmwareCommand.h"
 #include "cli/ListCommand.h"
-#include "cli/ShowCommand.h"
-#include "cli/ConfigCommand.h"
-#include "cli/SetCommand.h"
+#include "cli/NearestName.h"
 #include "cli/RaidCommand.h"
+#include "cli/SetCommand.h"
+#include "cli/ShowCommand.h"
+#include "common/HomePath.h"
+#include "common/VersionText.h"
 
 namespace quillon::cli {
+
+namespace {
+
+const char* const kShortUsage =
+    "Usage: quillon-cli [--simulate[=DIR]] [--firewire-only] [-v] COMMAND [ARGS...]\n"
+    "\n"
+    "Commands: list, show, config save, config load, set, raid, firmware, power-cycle\n"
+    "\n"
+    "  quillon-cli list                 the bridges on this machine\n"
+    "  quillon-cli --simulate list      the built-in simulated bridges\n"
+    "  quillon-cli COMMAND --help       help for one command\n"
+    "  quillon-cli --help               every option\n";
+
+bool IsCommand(const std::vector<std::string>& names, const std::string& word) {
+    return std::find(names.begin(), names.end(), word) != names.end();
+}
+
+bool CommandFollows(const std::vector<std::string>& names, int argc, const char* const* argv, int from) {
+    for (int i = from; i < argc; ++i)
+        if (IsCommand(names, argv[i])) return true;
+    return false;
+}
+
+}  // namespace
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
            const std::function<void(CliContext&)>& configure) {
     CliContext ctx(in, out, err);
+    if (argc <= 1) {
+        err << kShortUsage;
+        return kExitUsage;
+    }
 
     CLI::App app{"quillon-cli: configure IEEE 1394 to ATA/ATAPI bridges", "quillon-cli"};
     app.require_subcommand(1);
+    // Global options may follow the command too: the commands pass what they do not know up here.
+    // Set before the commands are added, which take it over.
+    app.fallthrough();
+    app.set_version_flag("--version", VersionText("quillon-cli"), "Print the version and end");
+    app.failure_message([](const CLI::App*, const CLI::Error& e) {
+        return "quillon-cli: " + std::string(e.what()) + "\nRun quillon-cli --help for more information.\n";
+    });
     app.footer("Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.");
     std::string simulateDir;
     bool simulateBuiltin = false;
-    app.add_flag("--simulate", simulateBuiltin,
-                 "--simulate[=DIR]: use simulated bridges, the built-in set, or the scenario in DIR "
-                 "(created with the built-in set when missing; changes persist there)");
-    // `--simulate=DIR` is rewritten to this before parsing, so a bare `--simulate` never takes
-    // the command after it as its folder.
+    app.add_flag(
+        "--simulate", simulateBuiltin,
+        "--simulate[=DIR], --simulate DIR: use simulated bridges, the built-in set, or the scenario "
+        "in DIR (a missing DIR is created with the built-in set, with a note; its parent must exist)");
+    // `--simulate=DIR` and `--simulate DIR` are rewritten to this before parsing, so a bare
+    // `--simulate` never takes the command after it as its folder.
     app.add_option("--simulate-dir", simulateDir)->group("");
+    app.add_flag("--firewire-only", ctx.firewireOnly,
+                 "Scan only units attached over IEEE 1394; nothing is sent to internal disks");
     app.add_flag("-v,--verbose", ctx.verbose, "Print every command sent and its outcome to stderr");
     app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
     app.add_option("--dev-root", ctx.devRoot)->group("");
@@ -45,19 +87,49 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     commands.push_back(RegisterConfigCommand(app, ctx));
     commands.push_back(RegisterSetCommand(app, ctx));
     commands.push_back(RegisterRaidCommand(app, ctx));
+    std::vector<std::string> names;
+    for (const CLI::App* c : app.get_subcommands({})) names.push_back(c->get_name());
 
-    std::vector<std::string> args;  // CLI11 takes them last first
-    for (int i = argc - 1; i >= 1; --i) {
-        std::string a = argv[i];
-        if (a.rfind("--simulate=", 0) == 0) {
-            args.push_back(a.substr(11));
-            args.push_back("--simulate-dir");
+    // Before the command only global options stand, so the first other word is the command:
+    // an unknown one is named with the nearest known one. `--simulate WORD` takes WORD as its
+    // folder there unless it is a command name or no command follows it (`--simulate lst` is a
+    // mistyped command, not a folder).
+    std::vector<std::string> words;
+    bool commandSeen = false;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        const std::string next = i + 1 < argc ? argv[i + 1] : "";
+        if (a == "--") {
+            for (; i < argc; ++i) words.push_back(argv[i]);
+        } else if (a.rfind("--simulate=", 0) == 0) {
+            words.push_back("--simulate-dir");
+            words.push_back(a.substr(11));
+        } else if (a == "--simulate" && !commandSeen && i + 1 < argc && !next.empty() && next[0] != '-' &&
+                   !IsCommand(names, next) && CommandFollows(names, argc, argv, i + 2)) {
+            words.push_back("--simulate-dir");
+            words.push_back(next);
+            ++i;
+        } else if ((a == "--sysfs-root" || a == "--dev-root") && !commandSeen && i + 1 < argc) {
+            words.push_back(a);
+            words.push_back(next);
+            ++i;
+        } else if (!a.empty() && a[0] == '-') {
+            words.push_back(a);
         } else {
-            args.push_back(a);
+            if (!commandSeen && !IsCommand(names, a)) {
+                const std::string nearest = NearestName(a, names);
+                err << "quillon-cli: unknown command \"" << a << '"';
+                if (!nearest.empty()) err << "; did you mean \"" << nearest << "\"?";
+                err << "\nRun quillon-cli --help for the commands.\n";
+                return kExitUsage;
+            }
+            commandSeen = true;
+            words.push_back(a);
         }
     }
+    std::reverse(words.begin(), words.end());  // CLI11 takes them last first
     try {
-        app.parse(args);
+        app.parse(words);
     } catch (const CLI::ParseError& e) {
         std::ostringstream o, x;
         const int code = app.exit(e, o, x);
@@ -65,8 +137,12 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         err << x.str();
         return code == 0 ? kExitOk : kExitUsage;
     }
-    if (!simulateDir.empty()) {
-        ctx.simulate = simulateDir;
+    if (app.count("--simulate-dir") > 0) {
+        if (simulateDir.empty()) {
+            err << "quillon-cli: --simulate= needs a folder; use --simulate alone for the built-in bridges\n";
+            return kExitUsage;
+        }
+        ctx.simulate = ExpandHome(simulateDir);
     } else if (simulateBuiltin) {
         ctx.simulate = std::string();
     }

@@ -1,7 +1,10 @@
 #include "cli/CliContext.h"
 
+#include <cerrno>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
+#include <system_error>
 
 #include "device/TracingTransport.h"
 #include "sim/BuiltinScenario.h"
@@ -26,10 +29,28 @@ ScsiTransport& CliContext::Transport() {
         } else if (simulate && simulate->empty()) {
             base_ = std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
         } else if (simulate) {
+            // A mistyped folder must not turn silently into a new scenario, nor into a tree of them.
+            namespace fs = std::filesystem;
+            const fs::path dir(*simulate);
+            std::error_code ec;
+            const bool existed = fs::exists(dir, ec);
+            if (!existed) {
+                const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
+                if (!fs::is_directory(parent, ec)) {
+                    const int why = fs::exists(parent, ec) ? ENOTDIR : ENOENT;
+                    throw std::runtime_error("scenario folder " + *simulate + " cannot be created: " +
+                                             parent.string() + ": " + std::generic_category().message(why));
+                }
+            }
             base_ = sim::OpenScenario(*simulate);
+            if (!existed) {
+                err << "note: scenario folder " << *simulate
+                    << " did not exist; created it with the built-in bridges\n";
+            }
         } else {
 #ifdef __linux__
-            base_ = std::make_unique<LinuxScsiTransport>(LinuxScsiTransport::Options{sysfsRoot, devRoot});
+            base_ = std::make_unique<LinuxScsiTransport>(
+                LinuxScsiTransport::Options{sysfsRoot, devRoot, firewireOnly});
 #elif defined(_WIN32)
             base_ = std::make_unique<WindowsScsiTransport>();
 #else

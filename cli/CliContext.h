@@ -27,6 +27,7 @@ public:
     bool verbose = false;
     std::optional<std::string> simulate;  // "" for the built-in bridges, else a scenario folder
     bool simulateGiven = false;
+    bool firewireOnly = false;  // scan and open FireWire-attached units only
     std::string sysfsRoot = "/sys";
     std::string devRoot = "/dev";
 

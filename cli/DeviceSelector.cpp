@@ -42,11 +42,13 @@ BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, 
         return nullptr;
     }
     BridgeDevice* found = nullptr;
+    // Another name of the same device (the Windows-style name of a Linux disk) leads to its node.
+    const std::string selectorNode = doc.Transport().DescribePath(selector).node;
     for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
         BridgeDevice* d = doc.GetDevice(i);
+        const std::string node = d->Transport->DescribePath(d->Path).node;
         const bool match = d->Path == selector || Upper(UniqueIdHex(*d)) == Upper(selector) ||
-                           (!d->Transport->DescribePath(d->Path).node.empty() &&
-                            d->Transport->DescribePath(d->Path).node == selector);
+                           (!node.empty() && (node == selector || node == selectorNode));
         if (match) {
             if (found && found != d) {
                 error = "more than one device matches \"" + selector + "\"";

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <condition_variable>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "cli/CliPrompt.h"
@@ -77,6 +80,41 @@ class WakingThreadStarter final : public ThreadStarter {
     StdThreadStarter threads_;
 };
 
+// The question in the terminal's words: lines that fit 80 columns, and what to do before a
+// download from a shell (a mounted file system on the bridge's disk would lose its writes).
+std::string CliConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
+                                std::uint8_t imageMinor) {
+    const std::string current = FormatFirmwareVersion(deviceVersion & 0xFF, (deviceVersion >> 8) & 0xFF);
+    const int order = CompareFirmwareVersions(deviceVersion, imageMajor, imageMinor);
+    return "Version of the current firmware = " + current +
+           "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(imageMajor, imageMinor) +
+           "\n\n" +
+           (order > 0    ? "This is an older version of the firmware.\n"
+            : order == 0 ? "This is the current version of the firmware.\n"
+                         : "This is a newer version of the firmware.\n") +
+           "Unmount the file systems on the bridge's disk before downloading.\n"
+           "Do you want to continue?";
+}
+
+const char* const kCliCompleted =
+    "Download Firmware Completed.\n\n"
+    "Power the bridge off and disconnect it, then power it on and reconnect it,\n"
+    "and run `quillon-cli list` to use it with its new firmware.";
+
+// The operating system's reason why `file` cannot be read, after the core's own message.
+void ExplainUnreadableFile(CliContext& ctx, const std::string& file) {
+    errno = 0;
+    std::FILE* f = std::fopen(file.c_str(), "rb");
+    int error = errno;
+    if (f) {
+        errno = 0;
+        error = std::fgetc(f) == EOF && std::ferror(f) ? errno : 0;
+        std::fclose(f);
+    }
+    if (error != 0)
+        ctx.err << "quillon-cli: " << file << ": " << std::generic_category().message(error) << '\n';
+}
+
 // Says why a download failed, beyond "Download Firmware Failed!".
 void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     const ScsiDiagnostics& d = report.Diagnostics;
@@ -109,7 +147,10 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
     SilentProgress silent;
     ProgressSink& progress = ctx.stdoutIsTerminal ? static_cast<ProgressSink&>(terminal) : silent;
 
-    const DownloadReport report = DownloadFirmware(doc, *device, file, {prompt, progress, clock, threads});
+    DownloadServices services{prompt, progress, clock, threads};
+    services.ConfirmationText = CliConfirmationText;
+    services.CompletedText = kCliCompleted;
+    const DownloadReport report = DownloadFirmware(doc, *device, file, services);
     switch (report.Outcome) {
         case DownloadOutcome::Completed:
             return kExitOk;
@@ -117,7 +158,9 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
             ExplainFailure(ctx, report);
             return kExitFailed;
         case DownloadOutcome::NotLoaded:
-            return report.LoadFailure == FirmwareLoadFailure::TooLarge ? kExitRefused : kExitIoError;
+            if (report.LoadFailure == FirmwareLoadFailure::TooLarge) return kExitRefused;
+            ExplainUnreadableFile(ctx, file);
+            return kExitIoError;
         case DownloadOutcome::WrongDevice:
         case DownloadOutcome::Inconsistent:
         case DownloadOutcome::TooLargeForPath:
@@ -132,6 +175,67 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
             return kExitRefused;
     }
     return kExitFailed;
+}
+
+// Loads and checks an image, and with a device whether its path can take it, as a download would
+// before its question; nothing is asked or sent.
+int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string& selector) {
+    // Without a device the image alone is checked: a transport with no bridges lends the
+    // document its buffer, so nothing is scanned or opened.
+    sim::SimulatedTransport none({});
+    std::unique_ptr<CQuillonDoc> own;
+    CQuillonDoc* doc = nullptr;
+    BridgeDevice* device = nullptr;
+    if (selector.empty()) {
+        own = std::make_unique<CQuillonDoc>(none);
+        doc = own.get();
+    } else {
+        doc = &ctx.Document();
+        ctx.ReportScanNotes();
+        std::string error;
+        device = SelectDevice(*doc, selector, error);
+        if (!device) {
+            ctx.err << "quillon-cli: " << error << '\n';
+            return kExitNoDevice;
+        }
+    }
+    CliPrompt prompt(ctx, false);
+    FirmwareLoadFailure why = FirmwareLoadFailure::None;
+    const std::optional<FirmwareImage> image = LoadFirmwareFile(*doc, file, prompt, &why);
+    if (!image) {
+        if (why == FirmwareLoadFailure::TooLarge) return kExitRefused;
+        ExplainUnreadableFile(ctx, file);
+        return kExitIoError;
+    }
+    BridgeDevice anyBridge(none);
+    const FirmwareCheck check = CheckFirmwareImage(device ? *device : anyBridge, *image);
+    if (check.Result != FirmwareCheckResult::Accepted) {
+        ctx.err << FirmwareCheckMessage(check.Result) << '\n';
+        return kExitRefused;
+    }
+    const std::string version = FormatFirmwareVersion(check.Major, check.Minor);
+    if (device) {
+        const std::optional<std::uint32_t> limit =
+            device->Transport->DescribePath(device->Path).maxTransferBytes;
+        if (limit && check.DownloadLength > *limit) {
+            ctx.err << "quillon-cli: " << file << ": the image is " << check.DownloadLength << " bytes, but "
+                    << device->Path << " passes at most " << *limit << " bytes in one command\n";
+            return kExitRefused;
+        }
+        const int order = CompareFirmwareVersions(device->FirmwareVersion, check.Major, check.Minor);
+        ctx.out << file << ": accepted for " << device->Path << ": firmware " << version << " ("
+                << (order > 0    ? "older than"
+                    : order == 0 ? "the same as"
+                                 : "newer than")
+                << " the bridge's "
+                << FormatFirmwareVersion(device->FirmwareVersion & 0xFF,
+                                         (device->FirmwareVersion >> 8) & 0xFF)
+                << "), " << check.DownloadLength << " bytes to download\n";
+    } else {
+        ctx.out << file << ": accepted: firmware " << version << ", " << check.DownloadLength
+                << " bytes to download\n";
+    }
+    return kExitOk;
 }
 
 std::string Upper(std::string s) {
@@ -224,13 +328,34 @@ int RunPowerCycle(CliContext& ctx, const std::string& selector) {
 
 Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
     auto* cmd = app.add_subcommand("firmware", "Check a firmware image (*.upd) and download it to a bridge");
+    cmd->footer(
+        "Usage: quillon-cli firmware DEVICE FILE.upd [--yes]\n"
+        "       quillon-cli firmware --check FILE.upd [DEVICE]");
     auto device = std::make_shared<std::string>();
     auto file = std::make_shared<std::string>();
-    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
-    cmd->add_option("FILE", *file, "The firmware image, FILE.upd")->required();
+    auto checked = std::make_shared<std::string>();
+    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)");
+    cmd->add_option("FILE", *file, "The firmware image, FILE.upd");
+    auto* check = cmd->add_option("--check", *checked,
+                                  "Check FILE (and with DEVICE its fit) without asking or writing: "
+                                  "exit 0 when it would be accepted, 4 when not");
     auto* yes = cmd->add_flag("-y,--yes")
                     ->description("Download without asking (needed when stdin is not a terminal)");
-    return {cmd, [&ctx, device, file, yes] { return RunFirmware(ctx, *device, *file, yes->count() > 0); }};
+    yes->excludes(check);
+    return {cmd, [&ctx, device, file, checked, check, yes]() -> int {
+                if (check->count() > 0) {
+                    if (!file->empty()) {
+                        ctx.err << "quillon-cli: firmware --check takes FILE and at most one DEVICE\n";
+                        return kExitUsage;
+                    }
+                    return RunFirmwareCheck(ctx, *checked, *device);
+                }
+                if (device->empty() || file->empty()) {
+                    ctx.err << "quillon-cli: firmware needs DEVICE and FILE (or --check FILE)\n";
+                    return kExitUsage;
+                }
+                return RunFirmware(ctx, *device, *file, yes->count() > 0);
+            }};
 }
 
 Command RegisterPowerCycleCommand(CLI::App& app, CliContext& ctx) {

@@ -67,6 +67,9 @@ json ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, const Workin
     json j = {
         {"index", index},
         {"path", d.Path},
+        {"chip", d.Chip ? d.Chip->Name : ""},
+        {"uniqueId", UniqueIdHex(d)},
+        {"firmwareVersion", d.FirmwareVersionText()},
         {"VendorText", v.VendorText},
         {"MasterModelText", v.MasterModelText},
         {"SlaveModelText", v.SlaveModelText},

@@ -22,9 +22,13 @@ int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& 
     ScopedScsiHandle handle(transport, path, openFailure);
     if (!handle.IsOpen()) return 0;
     if (nodeIdentity) *nodeIdentity = transport.HandleIdentity(handle.Get());
-    if (!ScsiInquiry(transport, handle.Get(), inquiry.data())) return 0;
-    if (!ScsiReadBuffer(transport, handle.Get(), info.data(), DeviceInfoBlock::kSize,
-                        kSelectorIdentification))
+    return ProbeOpenedBridge(transport, handle.Get(), inquiry, info);
+}
+
+int ProbeOpenedBridge(ScsiTransport& transport, ScsiHandle handle, InquiryData& inquiry,
+                      DeviceInfoBlock& info) {
+    if (!ScsiInquiry(transport, handle, inquiry.data())) return 0;
+    if (!ScsiReadBuffer(transport, handle, info.data(), DeviceInfoBlock::kSize, kSelectorIdentification))
         return 0;
     return FindChipType(info.ChipByte()) != nullptr ? 1 : 0;
 }

@@ -84,4 +84,8 @@ int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& 
                 DeviceInfoBlock& info, OpenFailure* openFailure = nullptr,
                 std::string* nodeIdentity = nullptr);
 
+// The same two commands on a path the caller has opened (and closes).
+int ProbeOpenedBridge(ScsiTransport& transport, ScsiHandle handle, InquiryData& inquiry,
+                      DeviceInfoBlock& info);
+
 }  // namespace quillon

@@ -4,14 +4,17 @@
 #include <atomic>
 #include <thread>
 
-#include "device/ScanList.h"
-
 namespace quillon {
 
 CQuillonDoc::CQuillonDoc(ScsiTransport& transport)
-    : transport_(transport), firmwareBuffer_(kFirmwareBufferSize, 0) {}
+    : transport_(transport) {}
 
 CQuillonDoc::~CQuillonDoc() = default;
+
+std::uint8_t* CQuillonDoc::Buffer() const {
+    if (!firmwareBuffer_) firmwareBuffer_ = std::make_unique<std::uint8_t[]>(kFirmwareBufferSize);
+    return firmwareBuffer_.get();
+}
 
 void CQuillonDoc::Clear() {
     for (auto& d : devices_) d.reset();
@@ -47,21 +50,38 @@ CQuillonDoc::ProbeOutcome CQuillonDoc::Probe(const std::string& path) const {
     return o;
 }
 
-std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently() const {
-    const auto& paths = ScanPaths();
+std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently(
+    const std::vector<std::string>& paths) const {
     std::vector<ProbeOutcome> outcomes(paths.size());
+    // Opening is quick; the commands are what may hang. So paths are opened here, one after the
+    // other, and only those that opened are handed to probe threads: a machine with nothing
+    // attached starts no thread at all.
+    std::vector<std::size_t> opened;
+    std::vector<ScsiHandle> handles(paths.size(), kInvalidScsiHandle);
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        handles[i] = transport_.Open(paths[i], &outcomes[i].why);
+        if (handles[i] == kInvalidScsiHandle) continue;
+        outcomes[i].node = transport_.HandleIdentity(handles[i]);
+        opened.push_back(i);
+    }
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
-        for (std::size_t i = next++; i < paths.size(); i = next++) outcomes[i] = Probe(paths[i]);
+        for (std::size_t k = next++; k < opened.size(); k = next++) {
+            ProbeOutcome& o = outcomes[opened[k]];
+            o.isBridge = ProbeOpenedBridge(transport_, handles[opened[k]], o.inquiry, o.info);
+        }
     };
     std::vector<std::thread> pool;
+    // This thread probes too, so one opened path needs no thread of its own.
+    const std::size_t threads = std::min<std::size_t>(kProbeThreads, opened.empty() ? 0 : opened.size() - 1);
     try {
-        for (unsigned t = 0; t < kProbeThreads; ++t) pool.emplace_back(worker);
+        for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
     } catch (const std::system_error&) {
         // Fewer threads than wanted (or none): the ones started, and this one, share the work.
     }
     worker();
     for (auto& t : pool) t.join();
+    for (std::size_t i : opened) transport_.Close(handles[i]);
     return outcomes;
 }
 
@@ -106,12 +126,12 @@ void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
 int CQuillonDoc::ScanDevices() {
     report_ = {};
     report_.passThroughNodesMissing = !transport_.PassThroughNodesExist();
-    const auto& paths = ScanPaths();
+    const std::vector<std::string> paths = transport_.ScanPaths();
     if (mode_ == ScanMode::Sequential) {
         for (const std::string& path : paths) Settle(path, Probe(path));
         return 1;
     }
-    const std::vector<ProbeOutcome> outcomes = ProbeAllConcurrently();
+    const std::vector<ProbeOutcome> outcomes = ProbeAllConcurrently(paths);
     for (std::size_t i = 0; i < paths.size(); ++i) Settle(paths[i], outcomes[i]);
     return 1;
 }

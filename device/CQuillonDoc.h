@@ -47,7 +47,7 @@ class CQuillonDoc {
     // 1 when a listed bridge has the block's identity.
     int IsListed(const DeviceInfoBlock& info) const;
 
-    // Probes the 48 paths in order and appends the new bridges; always 1.
+    // Probes the transport's scan paths in order and appends the new bridges; always 1.
     int ScanDevices();
 
     void SetScanMode(ScanMode mode) { mode_ = mode; }
@@ -56,8 +56,9 @@ class CQuillonDoc {
     const ScanReport& LastScan() const { return report_; }
     ScsiTransport& Transport() const { return transport_; }
 
-    std::uint8_t* FirmwareBuffer() { return firmwareBuffer_.data(); }
-    const std::uint8_t* FirmwareBuffer() const { return firmwareBuffer_.data(); }
+    // Zeroed, and allocated on first use: most runs (a `list`) never load firmware.
+    std::uint8_t* FirmwareBuffer() { return Buffer(); }
+    const std::uint8_t* FirmwareBuffer() const { return Buffer(); }
 
   private:
     struct ProbeOutcome {
@@ -69,7 +70,7 @@ class CQuillonDoc {
     };
     void Clear();
     ProbeOutcome Probe(const std::string& path) const;
-    std::vector<ProbeOutcome> ProbeAllConcurrently() const;
+    std::vector<ProbeOutcome> ProbeAllConcurrently(const std::vector<std::string>& paths) const;
     void Settle(const std::string& path, const ProbeOutcome& outcome);
     std::unique_ptr<BridgeDevice> NewDevice(const std::string& path, const ProbeOutcome& outcome);
 
@@ -78,7 +79,8 @@ class CQuillonDoc {
     std::uint8_t deviceCount_ = 0;
     InquiryData inquiryScratch_{};
     DeviceInfoBlock infoScratch_{};
-    std::vector<std::uint8_t> firmwareBuffer_;
+    std::uint8_t* Buffer() const;
+    mutable std::unique_ptr<std::uint8_t[]> firmwareBuffer_;
     ScanReport report_;
     ScanMode mode_ = ScanMode::Concurrent;
 };

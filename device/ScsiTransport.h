@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
+
+#include "device/ScanList.h"
 
 namespace quillon {
 
@@ -73,6 +76,11 @@ class ScsiTransport {
     // False when the platform's pass-through nodes are missing altogether (Linux without any SCSI
     // generic node), so the user can be told why few or no devices answer.
     virtual bool PassThroughNodesExist() const { return true; }
+    // The paths a scan probes, in order: the 48 names of the scan list unless the platform knows
+    // its devices better.
+    virtual std::vector<std::string> ScanPaths() const {
+        return {quillon::ScanPaths().begin(), quillon::ScanPaths().end()};
+    }
 };
 
 // Opens a path and closes it again when the scope ends.

@@ -49,6 +49,15 @@ void FinishBar(ProgressSink& progress, Clock& clock, int upper) {
 
 }  // namespace
 
+int CompareFirmwareVersions(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor) {
+    const std::uint8_t deviceMajor = deviceVersion & 0xFF;
+    const std::uint8_t deviceMinor = (deviceVersion >> 8) & 0xFF;
+    return deviceMajor != imageMajor ? (deviceMajor > imageMajor ? 1 : -1)
+                                     : (deviceMinor > imageMinor   ? 1
+                                        : deviceMinor < imageMinor ? -1
+                                                                   : 0);
+}
+
 std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
                                      std::uint8_t imageMinor) {
     const std::uint8_t deviceMajor = deviceVersion & 0xFF;
@@ -57,10 +66,7 @@ std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t i
         "Version of the current firmware = " + FormatFirmwareVersion(deviceMajor, deviceMinor) +
         "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(imageMajor, imageMinor) +
         "\n\n";
-    const int order = deviceMajor != imageMajor ? (deviceMajor > imageMajor ? 1 : -1)
-                                                : (deviceMinor > imageMinor   ? 1
-                                                   : deviceMinor < imageMinor ? -1
-                                                                              : 0);
+    const int order = CompareFirmwareVersions(deviceVersion, imageMajor, imageMinor);
     if (order > 0) {
         text += "You're downloading an older version of \n";
     } else if (order == 0) {
@@ -120,7 +126,10 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
         return report;
     }
 
-    std::string question = FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
+    std::string question =
+        services.ConfirmationText
+            ? services.ConfirmationText(device.FirmwareVersion, check.Major, check.Minor)
+            : FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
     if (services.NameBridgeInConfirmation) question += "\n\n" + FirmwareBridgeLines(device);
     if (!prompt.Confirm(question)) {
         report.Outcome = DownloadOutcome::NotConfirmed;
@@ -152,7 +161,8 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
 
     if (succeeded) {
         report.Outcome = DownloadOutcome::Completed;
-        prompt.Message(kCompleted, MessageIcon::Information);
+        prompt.Message(services.CompletedText.empty() ? std::string(kCompleted) : services.CompletedText,
+                       MessageIcon::Information);
     } else {
         report.Outcome = DownloadOutcome::Failed;
         const std::string why = DescribeDeviceFailure(report.Failure);

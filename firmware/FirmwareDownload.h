@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -31,6 +32,11 @@ struct DownloadServices {
     // against unplugging it during the transfer (the desktop program, where the tree's selection
     // is all that says which bridge is meant).
     bool NameBridgeInConfirmation = false;
+    // The question and the note after success, for a front end that words them its own way; the
+    // desktop program's texts when empty.
+    std::function<std::string(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor)>
+        ConfirmationText = nullptr;
+    std::string CompletedText = std::string();
 };
 
 enum class DownloadOutcome {
@@ -61,6 +67,10 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
 
 // The lines that name `device` below the confirmation question, with the warning not to unplug it.
 std::string FirmwareBridgeLines(const BridgeDevice& device);
+
+// 1 when the image is older than the device's firmware, 0 when the same, -1 when newer. The
+// device's version has the major number in its low byte.
+int CompareFirmwareVersions(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor);
 
 // The confirmation question: both versions, then the paragraph for a newer, the current or an
 // older image. The device's version has the major number in its low byte.

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
 # Installs the Debian packages Quillon needs, skipping what is present.
-# Usage: scripts/install-deps.sh [--gui] [--test] [--windows] [--guest]
+# Usage: scripts/install-deps.sh [--gui] [--test] [--windows] [--guest] [--package]
 set -euo pipefail
 
 want=(cmake g++ make pkg-config libcli11-dev nlohmann-json3-dev libsgutils2-dev)
 for arg in "$@"; do
   case "$arg" in
-    --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core) ;;
-    --test) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core googletest libgtest-dev libgmock-dev
+    --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev) ;;
+    --test) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev googletest libgtest-dev libgmock-dev
                    clang libclang-rt-dev) ;;
     --windows) want+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest) ;;
     # The end-to-end guest (scripts/test-guest.sh): qemu, the guest's userland and SCSI tools, the
     # image packer, and GoogleTest for the SCSI target handler's own tests.
     --guest) want+=(qemu-system-x86 busybox-static sg3-utils cpio xz-utils googletest libgtest-dev libgmock-dev) ;;
+    # The Debian package and its check (scripts/test-package.sh).
+    --package) want+=(dpkg-dev fakeroot lintian man-db bash-completion) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/VersionText.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CommandLine.h"
@@ -33,10 +34,14 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    // Both answer without a window, so they need no display either.
+    // These answer without a window, so they need no display either.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
             std::cout << quillon::ui::UsageText();
+            return 0;
+        }
+        if (std::strcmp(argv[i], "--version") == 0) {
+            std::cout << quillon::VersionText("quillon") << '\n';
             return 0;
         }
         if (std::strncmp(argv[i], "--render-windows", 16) == 0 &&

@@ -24,6 +24,28 @@ bool IsGenericName(std::string_view name) {
     return name.size() > 2 && name.substr(0, 2) == "sg" && IsDigits(name.substr(2));
 }
 
+// "sr0", "st12": a prefix and a decimal number.
+std::optional<unsigned> Numbered(std::string_view name, std::string_view prefix) {
+    if (name.substr(0, prefix.size()) != prefix) return std::nullopt;
+    const std::string_view digits = name.substr(prefix.size());
+    if (!IsDigits(digits) || digits.size() > 9) return std::nullopt;
+    unsigned n = 0;
+    for (char c : digits) n = n * 10 + static_cast<unsigned>(c - '0');
+    return n;
+}
+
+bool KernelNameOrder(const std::string& a, const std::string& b) {
+    return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+std::vector<std::string> DirectoryNames(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
+        names.push_back(it->path().filename().string());
+    return names;
+}
+
 bool Exists(const fs::path& p) {
     std::error_code ec;
     return fs::exists(p, ec);
@@ -82,9 +104,7 @@ std::vector<std::string> LinuxDeviceMap::ScsiDisks() const {
         if (IsDiskName(name)) disks.push_back(std::move(name));
     }
     // The kernel names disks sda..sdz, sdaa..sdzz, sdaaa...: shorter names come first.
-    std::sort(disks.begin(), disks.end(), [](const std::string& a, const std::string& b) {
-        return a.size() != b.size() ? a.size() < b.size() : a < b;
-    });
+    std::sort(disks.begin(), disks.end(), KernelNameOrder);
     return disks;
 }
 
@@ -107,37 +127,86 @@ std::string LinuxDeviceMap::GenericName(const std::string& sysfsDevice) const {
     return {};
 }
 
-std::optional<LinuxDevice> LinuxDeviceMap::Resolve(std::string_view path) const {
-    const std::optional<ScanPathName> name = ParseScanPath(path);
-    if (!name) return std::nullopt;
+std::vector<std::string> LinuxDeviceMap::ScanPaths(bool firewireOnly) const {
+    std::vector<std::string> disks = ScsiDisks();
+    std::vector<std::string> cdroms, tapes;
+    for (const std::string& name : DirectoryNames(fs::path(sysfsRoot_) / "block"))
+        if (Numbered(name, "sr")) cdroms.push_back(name);
+    for (const std::string& name : DirectoryNames(fs::path(sysfsRoot_) / "class" / "scsi_tape"))
+        if (Numbered(name, "st")) tapes.push_back(name);
+    std::sort(cdroms.begin(), cdroms.end(), KernelNameOrder);
+    std::sort(tapes.begin(), tapes.end(), KernelNameOrder);
 
+    std::vector<std::string> firewire, others;
+    for (const auto* group : {&disks, &cdroms, &tapes}) {
+        for (const std::string& name : *group) {
+            const std::string path = (fs::path(devRoot_) / name).string();
+            const std::optional<LinuxDevice> d = ResolveKernelName(name);
+            if (d && !d->sysfsDevice.empty() && !Ieee1394Id(d->sysfsDevice).empty()) {
+                firewire.push_back(path);
+            } else if (!firewireOnly) {
+                others.push_back(path);
+            }
+        }
+    }
+    firewire.insert(firewire.end(), others.begin(), others.end());
+    return firewire;
+}
+
+bool LinuxDeviceMap::IsFirewireAttached(std::string_view path) const {
+    const std::optional<LinuxDevice> d = Resolve(path);
+    return d && !d->sysfsDevice.empty() && !Ieee1394Id(d->sysfsDevice).empty();
+}
+
+std::string LinuxDeviceMap::Ieee1394Id(const std::string& sysfsDevice) const {
+    // The identity is an attribute of the SCSI device (firewire-sbp2 puts it there); look at its
+    // ancestors too, up to the sysfs root.
+    const fs::path top = Canonical(sysfsRoot_);
+    for (fs::path dir = Canonical(sysfsDevice); !dir.empty() && dir != top; dir = dir.parent_path()) {
+        std::string id = ReadAttribute(dir / "ieee1394_id");
+        if (!id.empty() || dir == dir.parent_path()) return id;
+    }
+    return {};
+}
+
+std::optional<LinuxDevice> LinuxDeviceMap::Resolve(std::string_view path) const {
+    if (const std::optional<ScanPathName> name = ParseScanPath(path)) {
+        switch (name->group) {
+            case ScanPathGroup::PhysicalDrive: {
+                const std::vector<std::string> disks = ScsiDisks();
+                if (name->number >= disks.size()) return std::nullopt;
+                return ResolveKernelName(disks[name->number]);
+            }
+            case ScanPathGroup::CdRom:
+                return ResolveKernelName("sr" + std::to_string(name->number));
+            case ScanPathGroup::Tape:
+                return ResolveKernelName("st" + std::to_string(name->number));
+        }
+        return std::nullopt;
+    }
+    // "<dev>/sdb", "<dev>/sr0", "<dev>/st0" or "<dev>/nst0": the node a Linux user knows.
+    const fs::path p(path);
+    if (p.parent_path() != fs::path(devRoot_)) return std::nullopt;
+    std::string name = p.filename().string();
+    if (Numbered(name, "nst")) name.erase(0, 1);
+    if (!IsDiskName(name) && !Numbered(name, "sr") && !Numbered(name, "st")) return std::nullopt;
+    return ResolveKernelName(std::move(name));
+}
+
+std::optional<LinuxDevice> LinuxDeviceMap::ResolveKernelName(std::string kernelName) const {
     const fs::path sysfs(sysfsRoot_);
     const fs::path dev(devRoot_);
     LinuxDevice d;
+    d.kernelName = std::move(kernelName);
     fs::path deviceDir;
-    std::string fallbackNode;
-    switch (name->group) {
-        case ScanPathGroup::PhysicalDrive: {
-            const std::vector<std::string> disks = ScsiDisks();
-            if (name->number >= disks.size()) return std::nullopt;
-            d.kernelName = disks[name->number];
-            fallbackNode = d.kernelName;
-            break;
-        }
-        case ScanPathGroup::CdRom:
-            d.kernelName = "sr" + std::to_string(name->number);
-            if (!Exists(sysfs / "block" / d.kernelName)) return std::nullopt;
-            fallbackNode = d.kernelName;
-            break;
-        case ScanPathGroup::Tape:
-            d.kernelName = "st" + std::to_string(name->number);
-            if (!Exists(sysfs / "class" / "scsi_tape" / d.kernelName)) return std::nullopt;
-            deviceDir = sysfs / "class" / "scsi_tape" / d.kernelName / "device";
-            // The non-rewinding node, so that opening and closing never moves the tape.
-            fallbackNode = "n" + d.kernelName;
-            break;
-    }
-    if (name->group != ScanPathGroup::Tape) {
+    std::string fallbackNode = d.kernelName;
+    if (Numbered(d.kernelName, "st")) {
+        if (!Exists(sysfs / "class" / "scsi_tape" / d.kernelName)) return std::nullopt;
+        deviceDir = sysfs / "class" / "scsi_tape" / d.kernelName / "device";
+        // The non-rewinding node, so that opening and closing never moves the tape.
+        fallbackNode = "n" + d.kernelName;
+    } else {
+        if (!Exists(sysfs / "block" / d.kernelName)) return std::nullopt;
         d.blockDir = (sysfs / "block" / d.kernelName).string();
         deviceDir = fs::path(d.blockDir) / "device";
     }
@@ -162,15 +231,7 @@ PathInfo LinuxDeviceMap::Describe(std::string_view path) const {
     PathInfo info;
     info.node = d->node;
 
-    // The IEEE 1394 identity is an attribute of the SCSI device (firewire-sbp2 puts it there);
-    // look at its ancestors too, up to the sysfs root.
-    if (!d->sysfsDevice.empty()) {
-        const fs::path top = Canonical(sysfsRoot_);
-        for (fs::path dir = Canonical(d->sysfsDevice); !dir.empty() && dir != top; dir = dir.parent_path()) {
-            info.ieee1394Id = ReadAttribute(dir / "ieee1394_id");
-            if (!info.ieee1394Id.empty() || dir == dir.parent_path()) break;
-        }
-    }
+    if (!d->sysfsDevice.empty()) info.ieee1394Id = Ieee1394Id(d->sysfsDevice);
 
     if (!d->blockDir.empty()) {
         const std::string kb = ReadAttribute(fs::path(d->blockDir) / "queue" / "max_hw_sectors_kb");

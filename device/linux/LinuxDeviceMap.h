@@ -31,7 +31,8 @@ struct LinuxDevice {
     std::string blockDir;  // "<sysfs>/block/sdb" for disks and CD-ROMs, empty for tapes
 };
 
-// Maps the Windows-style device paths of the scan list to Linux devices through sysfs:
+// Maps device paths to Linux devices through sysfs. The scan names the nodes a Linux user knows,
+// "<dev>/sdb", "<dev>/sr0", "<dev>/st0"; the Windows-style names are understood too:
 // "\\.\PhysicalDriveN" is the N-th SCSI disk in kernel name order (sda ... sdz, sdaa ...),
 // "\\.\CdRomN" is srN and "\\.\TapeN" is stN. Commands go through the unit's SCSI generic node
 // when it has one, else through the disk, CD-ROM or non-rewinding tape node.
@@ -41,6 +42,14 @@ struct LinuxDevice {
 class LinuxDeviceMap {
 public:
     LinuxDeviceMap(std::string sysfsRoot, std::string devRoot);
+
+    // Every disk, CD/DVD and tape the kernel has, as "<dev>/sdb" paths: units attached over
+    // IEEE 1394 first, then the others (none with `firewireOnly`); within each, disks in kernel
+    // name order, then CD/DVD drives and tapes by number.
+    std::vector<std::string> ScanPaths(bool firewireOnly) const;
+
+    // Whether the unit behind `path` shows an IEEE 1394 identity in sysfs.
+    bool IsFirewireAttached(std::string_view path) const;
 
     // The SCSI disks ("sda", "sdb", ...) in kernel name order: shorter names first, then by name.
     std::vector<std::string> ScsiDisks() const;
@@ -53,6 +62,8 @@ public:
 
 private:
     std::string GenericName(const std::string& sysfsDevice) const;
+    std::string Ieee1394Id(const std::string& sysfsDevice) const;
+    std::optional<LinuxDevice> ResolveKernelName(std::string kernelName) const;
 
     std::string sysfsRoot_;
     std::string devRoot_;

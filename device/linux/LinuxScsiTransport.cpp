@@ -36,11 +36,16 @@ OpenFailure ClassifyOpenError(int error) {
 LinuxScsiTransport::LinuxScsiTransport(Options options)
     : sysfsRoot_(options.sysfsRoot),
       devRoot_(options.devRoot),
-      map_(std::move(options.sysfsRoot), std::move(options.devRoot)) {}
+      map_(std::move(options.sysfsRoot), std::move(options.devRoot)),
+      firewireOnly_(options.firewireOnly) {}
+
+std::vector<std::string> LinuxScsiTransport::ScanPaths() const {
+    return map_.ScanPaths(firewireOnly_);
+}
 
 ScsiHandle LinuxScsiTransport::Open(const std::string& path, OpenFailure* why) {
     const std::optional<LinuxDevice> device = map_.Resolve(path);
-    if (!device) {
+    if (!device || (firewireOnly_ && !map_.IsFirewireAttached(path))) {
         if (why) *why = OpenFailure::NotFound;
         return kInvalidScsiHandle;
     }

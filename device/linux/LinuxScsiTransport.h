@@ -7,14 +7,16 @@
 
 namespace quillon {
 
-// SG_IO pass-through on Linux. Device paths of the scan list are mapped to Linux nodes through
-// sysfs (see docs/linux-devices.md); a handle is the file descriptor of the opened node. Keeps no
-// state beyond its two roots, so several threads may use one transport at once.
+// SG_IO pass-through on Linux. Device paths ("/dev/sdb", or the Windows-style scan-list names) are
+// mapped to Linux nodes through sysfs (see docs/linux-devices.md); a handle is the file descriptor of the
+// opened node. Keeps no state beyond its roots and options, so several threads may use one transport at once.
 class LinuxScsiTransport final : public ScsiTransport {
   public:
     struct Options {
         std::string sysfsRoot = "/sys";
         std::string devRoot = "/dev";
+        // Scan and open only units attached over IEEE 1394, so nothing reaches internal disks.
+        bool firewireOnly = false;
     };
     LinuxScsiTransport() : LinuxScsiTransport(Options{}) {}
     explicit LinuxScsiTransport(Options options);
@@ -27,11 +29,14 @@ class LinuxScsiTransport final : public ScsiTransport {
     std::string HandleIdentity(ScsiHandle handle) const override;
     // Whether any SCSI generic node (sg0, sg1, ...) exists.
     bool PassThroughNodesExist() const override;
+    // Every disk, CD/DVD and tape node of the machine, FireWire-attached ones first.
+    std::vector<std::string> ScanPaths() const override;
 
   private:
     std::string sysfsRoot_;
     std::string devRoot_;
     LinuxDeviceMap map_;
+    bool firewireOnly_;
 };
 
 }  // namespace quillon

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <optional>
 #include <string>
 #include <vector>
@@ -56,6 +57,18 @@ TEST(CommandLineTest, QuitAfterFirstPaintIsOnlyOnWhenAsked) {
     const ParsedCommandLine parsed = ParseCommandLine({"--simulate", "--quit-after-first-paint"});
     EXPECT_TRUE(parsed.error.empty());
     EXPECT_TRUE(parsed.options.quitAfterFirstPaint);
+}
+
+TEST(CommandLineTest, VersionFirewireOnlyAndTheHomeFolder) {
+    EXPECT_TRUE(ParseCommandLine({"--version"}).options.version);
+    EXPECT_FALSE(ParseCommandLine({}).options.version);
+    EXPECT_TRUE(ParseCommandLine({"--firewire-only"}).options.firewireOnly);
+    EXPECT_FALSE(ParseCommandLine({"--simulate"}).options.firewireOnly);
+
+    const char* home = std::getenv("HOME");
+    if (!home || !*home) GTEST_SKIP() << "no home folder";
+    EXPECT_EQ(ParseCommandLine({"--simulate=~/bridges"}).options.simulate, std::string(home) + "/bridges");
+    EXPECT_EQ(ParseCommandLine({"--simulate=~other/b"}).options.simulate, "~other/b");
 }
 
 }  // namespace

@@ -18,15 +18,16 @@ using test::Disk;
 using test::MakeBridge;
 using test::MakeImage;
 
+// The terminal's wording: what to do from a shell, in lines that fit 80 columns.
 const std::string kQuestion =
     "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
-    "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
-    "downloading.\n \nDo you want to continue ?";
+    "This is a newer version of the firmware.\n"
+    "Unmount the file systems on the bridge's disk before downloading.\n"
+    "Do you want to continue?";
 const std::string kCompleted =
     "Download Firmware Completed.\n\n"
-    "Please power off the device and disconnect it from the system.\n"
-    "To use it again, power on and re-connect it to the system.\n"
-    "Then click \"Rescan 1394 Bus\" button.\n";
+    "Power the bridge off and disconnect it, then power it on and reconnect it,\n"
+    "and run `quillon-cli list` to use it with its new firmware.\n";
 
 // A path whose platform passes at most `limit` bytes in one command.
 class LimitedTransport final : public ScsiTransport {
@@ -151,19 +152,22 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
         std::optional<std::vector<std::uint8_t>> bytes;  // none: no such file
         int code;
         const char* message;
+        const char* reason;  // the operating system's, on a line of its own after the message
     } cases[] = {
-        {"no such file", std::nullopt, 5, "Couldn't find firmware file !\n"},
-        {"too large", MakeImage(CQuillonDoc::kFirmwareBufferSize), 4, "Not a valid firmware file!\n"},
-        {"wrong tag", wrongTag, 4, "The firmware is not for this selected device\n"},
-        {"length past the end", MakeImage(500, 501), 4, "Inconsistent firmware file\n"},
-        {"empty file", std::vector<std::uint8_t>{}, 4, "The firmware is not for this selected device\n"},
+        {"no such file", std::nullopt, 5, "Couldn't find firmware file !\n", "No such file or directory"},
+        {"too large", MakeImage(CQuillonDoc::kFirmwareBufferSize), 4, "Not a valid firmware file!\n",
+         nullptr},
+        {"wrong tag", wrongTag, 4, "The firmware is not for this selected device\n", nullptr},
+        {"length past the end", MakeImage(500, 501), 4, "Inconsistent firmware file\n", nullptr},
+        {"empty file", std::vector<std::uint8_t>{}, 4, "The firmware is not for this selected device\n",
+         nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string file = c.bytes ? dir.Write("f.upd", *c.bytes) : (dir.Path() / "none.upd").string();
         const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
         EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.err, c.message);
+        EXPECT_EQ(run.err, c.message + (c.reason ? "quillon-cli: " + file + ": " + c.reason + "\n" : ""));
         EXPECT_EQ(run.out, "");
         EXPECT_FALSE(Sent());
     }
@@ -243,6 +247,78 @@ TEST_F(FirmwareCommand, AnImageThePathCannotPassInOneCommandIsNotSent) {
     run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
     EXPECT_EQ(run.code, 0) << run.err;
     EXPECT_TRUE(Sent());
+}
+
+TEST_F(FirmwareCommand, CheckJudgesAnImageWithoutAskingOrSending) {
+    std::vector<std::uint8_t> wrongTag = MakeImage(500);
+    wrongTag[64] = 0x00;
+    const std::string good = Image(5000);
+    const std::string bad = dir.Write("bad.upd", wrongTag);
+    const std::string missing = (dir.Path() / "none.upd").string();
+    const struct {
+        const char* what;
+        std::vector<const char*> args;
+        std::optional<std::uint32_t> limit;
+        int code;
+        const char* out;  // the start of stdout
+        const char* err;  // a part of stderr
+    } cases[] = {
+        {"image alone",
+         {"firmware", "--check", good.c_str()},
+         std::nullopt,
+         0,
+         "accepted: firmware 2.0A, 5000 bytes",
+         ""},
+        {"with a device",
+         {"firmware", "--check", good.c_str(), "0"},
+         std::nullopt,
+         0,
+         "accepted for \\\\.\\PhysicalDrive0: firmware 2.0A (newer than the bridge's 1.05)",
+         ""},
+        {"device first", {"firmware", "0", "--check", good.c_str()}, std::nullopt, 0, "accepted for", ""},
+        {"too large for the path",
+         {"firmware", "--check", good.c_str(), "0"},
+         4999,
+         4,
+         "",
+         "passes at most 4999 bytes"},
+        {"no device needed for the image", {"firmware", "--check", good.c_str()}, 4999, 0, "accepted", ""},
+        {"wrong tag",
+         {"firmware", "--check", bad.c_str()},
+         std::nullopt,
+         4,
+         "",
+         "The firmware is not for this selected device"},
+        {"missing file",
+         {"firmware", "--check", missing.c_str()},
+         std::nullopt,
+         5,
+         "",
+         "No such file or directory"},
+        {"unknown device",
+         {"firmware", "--check", good.c_str(), "7"},
+         std::nullopt,
+         3,
+         "",
+         "no device at index 7"},
+        {"with --yes", {"firmware", "--check", good.c_str(), "0", "--yes"}, std::nullopt, 2, "", "excludes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        cli.maxTransfer = c.limit;
+        std::vector<const char*> args = c.args;
+        args.insert(args.begin(), "--simulate");
+        const auto run = cli(args, "y\n");
+        EXPECT_EQ(run.code, c.code) << run.err;
+        if (c.code == 0) {
+            EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+        } else {
+            EXPECT_EQ(run.out, "");
+        }
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(run.out.find("continue"), std::string::npos) << "never asks: " << run.out;
+        EXPECT_FALSE(Sent());
+    }
 }
 
 TEST_F(FirmwareCommand, NamesABridgeThatIsThere) {

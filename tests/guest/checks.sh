@@ -131,12 +131,13 @@ checksum_ok() {
         END { s = 0; for (i = 0; i < 511; i++) s += b[i]; exit !(n == 512 && s % 256 == b[511]) }'
 }
 
-# The built-in scenario, and where each path's LUN must land.
-D1='\\.\PhysicalDrive1'
-C0='\\.\CdRom0'
-C1='\\.\CdRom1'
-T0='\\.\Tape0'
-D0='\\.\PhysicalDrive0'
+# The built-in scenario's paths, which the handler serves as LUNs of the matching kind and number;
+# the scan names each by its Linux node (D1 and so on, set once the LUNs exist).
+W_D1='\\.\PhysicalDrive1'
+W_C0='\\.\CdRom0'
+W_C1='\\.\CdRom1'
+W_T0='\\.\Tape0'
+D0=/dev/sda
 json_path() { echo "$1" | sed 's/\\/\\\\/g'; }
 # generic NODE: the sg node of a kernel device (sdb, sr1, st0).
 generic() {
@@ -176,7 +177,7 @@ wait_for 40 test -f /run/tcmu.map
 cat "$HLOG"
 check_handler_starts() {
     [ -f /run/tcmu.map ] || fail "no LUN map within 40 s; $(tail -n 3 /run/tcmu.trace | tr '\n' ' ')"
-    for p in "$D1" "$C0" "$C1" "$T0"; do
+    for p in "$W_D1" "$W_C0" "$W_C1" "$W_T0"; do
         [ -n "$(map_field "$p" 4)" ] || fail "no LUN for $p"
     done
 }
@@ -186,14 +187,18 @@ if ! [ -f /run/tcmu.map ]; then
     report "$passed passed, $failed failed"
     exit 1
 fi
-SG_D1="/dev/$(map_field "$D1" 5)"
-SG_C0="/dev/$(map_field "$C0" 5)"
-SG_C1="/dev/$(map_field "$C1" 5)"
-SG_T0="/dev/$(map_field "$T0" 5)"
+SG_D1="/dev/$(map_field "$W_D1" 5)"
+SG_C0="/dev/$(map_field "$W_C0" 5)"
+SG_C1="/dev/$(map_field "$W_C1" 5)"
+SG_T0="/dev/$(map_field "$W_T0" 5)"
+D1="/dev/$(map_field "$W_D1" 4)"
+C0="/dev/$(map_field "$W_C0" 4)"
+C1="/dev/$(map_field "$W_C1" 4)"
+T0="/dev/$(map_field "$W_T0" 4)"
 
 check_lun_names() {
     disks=$(ls /sys/block | grep '^sd' | awk '{ print length($0) " " $0 }' | sort | cut -d' ' -f2)
-    for p in "$D1" "$C0" "$C1" "$T0"; do
+    for p in "$W_D1" "$W_C0" "$W_C1" "$W_T0"; do
         node=$(map_field "$p" 4)
         num=${p##*[!0-9]}
         case "$p" in
@@ -295,7 +300,7 @@ check "sg_raw sends the identification READ BUFFER of the -v trace and reads the
 check_sg_raw_configuration() {
     for p in "$D1" "$C1" "$T0"; do
         node=$(row "$p" | cut -d'|' -f2)
-        bridge=$(map_field "$p" 3)
+        bridge=$(N="${p#/dev/}" awk '$4 == ENVIRON["N"] { print $3 }' /run/tcmu.map)
         cdb=$(cdb_of "$p" "3C 01 00 00 FF")
         [ "$cdb" = "3C 01 00 00 FF 00 00 02 00 00" ] || fail "$p: configuration READ BUFFER in the trace is '$cdb'"
         run "$STEP" sg_raw -t 5 -r 512 -o "$WORK/config.bin" "$node" $cdb
@@ -393,7 +398,9 @@ check_sg_raw_image() {
 check "a 200000-byte WRITE BUFFER from sg_raw arrives intact" check_sg_raw_image
 
 # ---- permissions: the kernel's command filter on block and tape nodes ----------------------
-SDB="$(map_field "$D1" 4)"
+SDB="$(map_field "$W_D1" 4)"
+# Scanned under the other device folder, the disk is named there too.
+SD_ONLY_D1="/tmp/sd-only/$SDB"
 mkdir -p /tmp/sd-only
 chown tester /tmp/sd-only
 # The disk's own node, without any generic node beside it: quillon-cli must use /dev/sdX then.
@@ -420,12 +427,12 @@ check "without CAP_SYS_RAWIO the kernel refuses WRITE BUFFER on /dev/sdX and pas
 check_cli_filter() {
     run_as_tester "$STEP" quillon-cli --dev-root=/tmp/sd-only -v list
     [ "$rc" = 0 ] || fail "list through /tmp/sd-only/$SDB exited with $rc"
-    grep -qF "$D1 (/tmp/sd-only/$SDB)" "$WORK/out" || fail "list does not show the disk node in use"
+    grep -qF "$SD_ONLY_D1 (/tmp/sd-only/$SDB)" "$WORK/out" || fail "list does not show the disk node in use"
     run_as_tester "$STEP" quillon-cli --dev-root=/tmp/sd-only -v set 0 wait-time=11
     [ "$rc" = 1 ] || fail "set through /dev/$SDB exited with $rc, not 1"
     grep -q 'Error writing configuration to device!' "$WORK/out" "$WORK/err" || fail "no failure message"
-    grep -qF "open $D1 (/tmp/sd-only/$SDB)" "$WORK/err" || fail "the trace does not name the node"
-    grep -qF "$D1: 3B 05 00 00 FF 00 00 02 00 00 out 512 bytes -> failed (SG_IO: Operation not permitted)" \
+    grep -qF "open $SD_ONLY_D1 (/tmp/sd-only/$SDB)" "$WORK/err" || fail "the trace does not name the node"
+    grep -qF "$SD_ONLY_D1: 3B 05 00 00 FF 00 00 02 00 00 out 512 bytes -> failed (SG_IO: Operation not permitted)" \
         "$WORK/err" || fail "the trace does not say the kernel refused WRITE BUFFER"
     read_config "$SG_D1" "$WORK/now.bin"
     [ "$(hex "$WORK/now.bin")" = "$(hex /tmp/config.bin)" ] || fail "the refused write changed the block"

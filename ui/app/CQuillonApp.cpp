@@ -4,11 +4,15 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "common/VersionText.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioStore.h"
 #include "sim/SimulatedTransport.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
+#ifdef QUILLON_HAVE_UDEV
+#include "ui/app/UdevEventSource.h"
+#endif
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/ScanningNotice.h"
@@ -45,7 +49,9 @@ std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
     }
     if (options_.simulate) return sim::OpenScenario(*options_.simulate);
 #ifdef __linux__
-    return std::make_unique<LinuxScsiTransport>();
+    LinuxScsiTransport::Options where;
+    where.firewireOnly = options_.firewireOnly;
+    return std::make_unique<LinuxScsiTransport>(where);
 #elif defined(_WIN32)
     return std::make_unique<WindowsScsiTransport>();
 #else
@@ -63,6 +69,11 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     }
     if (options_.help) {
         std::cout << UsageText();
+        exitCode_ = 0;
+        return false;
+    }
+    if (options_.version) {
+        std::cout << VersionText("quillon") << '\n';
         exitCode_ = 0;
         return false;
     }
@@ -95,6 +106,10 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     view_->SetWorkSeams(*clock_, *threads_);
     frame_->SetView(view_);
     view_->OnInitialUpdate();
+#ifdef QUILLON_HAVE_UDEV
+    if (!events_ && !options_.simulate) events_ = std::make_unique<UdevEventSource>();
+#endif
+    if (events_) view_->WatchDevices(*events_);
 
     frame_->show();
     frame_->setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));

@@ -10,6 +10,7 @@
 #include "device/ScsiTransport.h"
 #include "firmware/ThreadStarter.h"
 #include "ui/app/CommandLine.h"
+#include "ui/app/DeviceEventSource.h"
 #include "ui/app/GuiClock.h"
 
 namespace quillon::ui {
@@ -47,6 +48,9 @@ class CQuillonApp {
     // threads they control.
     void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
     void SetWorkSeams(Clock& clock, ThreadStarter& threads);
+    // Device events for the view's hotplug rescan; by default the kernel's through udev (none
+    // with simulated bridges).
+    void SetDeviceEvents(std::unique_ptr<DeviceEventSource> events) { events_ = std::move(events); }
 
     // Message 100: why the program could not start.
     static std::string StartFailureText(const std::string& why);
@@ -64,6 +68,7 @@ class CQuillonApp {
 
     // Destroyed in reverse: the window (and the view borrowing the document), the document, the
     // transport.
+    std::unique_ptr<DeviceEventSource> events_;
     std::unique_ptr<ScsiTransport> transport_;
     std::unique_ptr<CQuillonDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;

@@ -1,6 +1,8 @@
 #include "ui/app/CQuillonView.h"
 
 #include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QTreeWidget>
@@ -9,6 +11,7 @@
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CProgressDialog.h"
+#include "ui/app/DeviceEventSource.h"
 #include "ui/app/InputBlocker.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/toolkit/UiServices.h"
@@ -41,6 +44,18 @@ const DialogTemplate& FormTemplate() {
 }
 // clang-format on
 
+// Marks the view busy while a dialog or a download runs, so a device change waits for the user.
+class BusyScope {
+  public:
+    explicit BusyScope(int& count) : count_(count) { ++count_; }
+    ~BusyScope() { --count_; }
+    BusyScope(const BusyScope&) = delete;
+    BusyScope& operator=(const BusyScope&) = delete;
+
+  private:
+    int& count_;
+};
+
 }  // namespace
 
 CQuillonView::CQuillonView(CQuillonDoc& doc, QWidget* parent)
@@ -66,6 +81,33 @@ CQuillonView::CQuillonView(CQuillonDoc& doc, QWidget* parent)
     scanNotes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     scanNotes_->setGeometry(Units().ToPixels(DluRect{175, 73, 88, 66}));
     scanNotes_->hide();
+
+    // Sits on the lower part of the tree when devices changed while a rescan had to wait.
+    changedNote_ = new QFrame(this);
+    static_cast<QFrame*>(changedNote_)->setFrameShape(QFrame::StyledPanel);
+    changedNote_->setAutoFillBackground(true);
+    auto* layout = new QHBoxLayout(changedNote_);
+    layout->setContentsMargins(6, 2, 2, 2);
+    layout->addWidget(new QLabel(QString::fromLatin1(kBridgesChangedText), changedNote_), 1);
+    changedButton_ = new QPushButton(QString::fromLatin1(kBridgesChangedButton), changedNote_);
+    layout->addWidget(changedButton_);
+    QObject::connect(changedButton_, &QPushButton::clicked, this, [this] { OnRescanBus(); });
+    changedNote_->setGeometry(Units().ToPixels(DluRect{17, 84, 139, 18}));
+    changedNote_->hide();
+}
+
+void CQuillonView::WatchDevices(DeviceEventSource& source) {
+    source.Watch([this] { OnDevicesChanged(); });
+}
+
+void CQuillonView::OnDevicesChanged() {
+    const bool busy = busy_ > 0 || scanning_ || QApplication::activeModalWidget() != nullptr;
+    if (!busy) {
+        OnRescanBus();
+        return;
+    }
+    changedNote_->show();
+    changedNote_->raise();
 }
 
 CQuillonView::~CQuillonView() {
@@ -133,6 +175,7 @@ void CQuillonView::OnConfigurationEditor() {
     CConfigEditor editor(nullptr);
     BridgeDevice* device = GetSelectedBridge();
     if (!device) return;
+    const BusyScope busy(busy_);
     if (editor.AttachDevice(*device) == 0) {
         // The system's words; below them why the block is not to be trusted, when the core knows.
         const std::string why = DescribeDeviceFailure(device->LastFailure);
@@ -149,6 +192,7 @@ void CQuillonView::OnDownloadFirmware() {
 }
 
 void CQuillonView::DownloadFirmware(BridgeDevice& device) {
+    const BusyScope busy(busy_);
     const std::optional<std::string> path = Files().ChooseOpen(kFirmwareFilter, this);
     if (!path) return;
     CProgressDialog progress;
@@ -168,6 +212,7 @@ void CQuillonView::ShowScanning(bool show) {
 }
 
 void CQuillonView::OnRescanBus() {
+    changedNote_->hide();
     {
         // The windows keep painting while the document scans on a thread; nothing the user does
         // meanwhile may reach a command, which would see the list half rebuilt.

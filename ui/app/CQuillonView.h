@@ -16,6 +16,8 @@ class QPushButton;
 
 namespace quillon::ui {
 
+class DeviceEventSource;
+
 // The device view: form 139 in the main window's client area, with the tree of bridges and the
 // three buttons that act on them.
 class CQuillonView : public QWidget, public ControlHost {
@@ -30,6 +32,8 @@ class CQuillonView : public QWidget, public ControlHost {
     static constexpr const char* kCannotGetConfiguration =
         "Can't get configuration information of the selected device";
     static constexpr const char* kScanningText = "Scanning for bridges...";
+    static constexpr const char* kBridgesChangedText = "Bridges changed";
+    static constexpr const char* kBridgesChangedButton = "Rescan";
 
     explicit CQuillonView(CQuillonDoc& doc, QWidget* parent = nullptr);
     ~CQuillonView() override;
@@ -64,6 +68,16 @@ class CQuillonView : public QWidget, public ControlHost {
     static std::string ScanNotesText(const ScanReport& scan);
     QLabel* ScanNotes() const { return scanNotes_; }
 
+    // Rescans on every change `source` reports (see OnDevicesChanged).
+    void WatchDevices(DeviceEventSource& source);
+    // A disk, CD/DVD or tape node appeared or went: rescan now when nothing is open or running,
+    // else show the note "Bridges changed" with a button to rescan. Never rescans under a dialog,
+    // a message or a firmware transfer.
+    void OnDevicesChanged();
+    // The note and its button; hidden unless a change waits for a rescan.
+    QWidget* BridgesChangedNote() const { return changedNote_; }
+    QPushButton* BridgesChangedButton() const { return changedButton_; }
+
   private:
     void DoDataExchange();
     void ShowScanning(bool show);
@@ -83,6 +97,9 @@ class CQuillonView : public QWidget, public ControlHost {
     QLabel* scanningNote_ = nullptr;
     QLabel* scanNotes_ = nullptr;
     bool scanning_ = false;
+    int busy_ = 0;  // a dialog or a firmware download of this view is under way
+    QWidget* changedNote_ = nullptr;
+    QPushButton* changedButton_ = nullptr;
     bool cursorSet_ = false;
 };
 

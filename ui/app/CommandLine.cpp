@@ -1,5 +1,7 @@
 #include "ui/app/CommandLine.h"
 
+#include "common/HomePath.h"
+
 namespace quillon::ui {
 
 namespace {
@@ -17,10 +19,14 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         const std::string& a = arguments[i];
         if (a == "--help" || a == "-h") {
             o.help = true;
+        } else if (a == "--version") {
+            o.version = true;
+        } else if (a == "--firewire-only") {
+            o.firewireOnly = true;
         } else if (a == "--simulate") {
             o.simulate = std::string();
         } else if (StartsWith(a, "--simulate=")) {
-            o.simulate = a.substr(11);
+            o.simulate = ExpandHome(a.substr(11));
             if (o.simulate->empty()) parsed.error = "--simulate= needs a folder";
         } else if (a == "--render-windows") {
             if (i + 1 >= arguments.size()) {
@@ -43,15 +49,18 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageText() {
-    return "Usage: quillon [--simulate[=DIR]] [--render-windows DIR]\n"
+    return "Usage: quillon [--simulate[=DIR]] [--firewire-only] [--render-windows DIR]\n"
            "\n"
            "Configures IEEE 1394 to ATA/ATAPI bridges and updates their firmware.\n"
            "\n"
            "  --simulate             work on the built-in simulated bridges instead of the devices\n"
            "  --simulate=DIR         work on the simulated bridges of the scenario folder DIR (created\n"
            "                         with the built-in set when missing; changes persist there)\n"
+           "  --firewire-only        scan only units attached over IEEE 1394; nothing is sent to\n"
+           "                         internal disks\n"
            "  --render-windows DIR   draw every window and dialog into PNG files in DIR, then end\n"
            "  --quit-after-first-paint  end as soon as the main window has been painted (for timing)\n"
+           "  --version              show the version and end\n"
            "  -h, --help             show this text\n";
 }
 

@@ -9,6 +9,8 @@ namespace quillon::ui {
 // What the desktop program is asked to do at start-up.
 struct AppOptions {
     bool help = false;
+    bool version = false;
+    bool firewireOnly = false;             // scan FireWire-attached units only
     std::optional<std::string> simulate;   // "" for the built-in bridges, else a scenario folder
     std::optional<std::string> renderDir;  // draw every window into PNG files there, then end
     bool quitAfterFirstPaint = false;      // end once the main window has been painted (benchmarks)

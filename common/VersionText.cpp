@@ -1,0 +1,13 @@
+#include "common/VersionText.h"
+
+#include "common/Version.h"
+
+namespace quillon {
+
+std::string VersionText(const std::string& program) {
+    std::string text = program + " " + kVersion;
+    if (*kGitCommit) text += std::string(" (git ") + kGitCommit + ")";
+    return text;
+}
+
+}  // namespace quillon

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <stdlib.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliApp.h"
+#include "cli/ExitCode.h"
+#include "cli/NearestName.h"
+#include "common/Version.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliRun {
+    int code;
+    std::string out, err;
+};
+
+// quillon-cli as a shell runs it: no transport handed in, so --simulate decides.
+CliRun RunShell(std::vector<const char*> args) {
+    args.insert(args.begin(), "quillon-cli");
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int code = RunCli(static_cast<int>(args.size()), args.data(), in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+TEST(ShellConventions, VersionNamesTheProjectVersionAndCommit) {
+    const CliRun r = RunShell({"--version"});
+    EXPECT_EQ(r.code, kExitOk);
+    EXPECT_EQ(r.out.rfind(std::string("quillon-cli ") + kVersion, 0), 0u) << r.out;
+    if (*kGitCommit) {
+        EXPECT_TRUE(Contains(r.out, kGitCommit)) << r.out;
+    }
+    EXPECT_EQ(r.err, "");
+}
+
+TEST(ShellConventions, AloneItPrintsAShortUsage) {
+    const CliRun r = RunShell({});
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_EQ(r.err.rfind("Usage: quillon-cli ", 0), 0u) << r.err;
+    EXPECT_LT(std::count(r.err.begin(), r.err.end(), '\n'), 12) << "short: " << r.err;
+    EXPECT_EQ(r.out, "");
+}
+
+TEST(ShellConventions, GlobalOptionsStandAnywhere) {
+    const std::vector<std::vector<const char*>> lines = {
+        {"-v", "--simulate", "list"},
+        {"--simulate", "list", "-v"},
+        {"list", "-v", "--simulate"},
+        {"list", "--simulate", "--verbose", "--json"},
+    };
+    for (const auto& line : lines) {
+        const CliRun r = RunShell(line);
+        SCOPED_TRACE(line[0] + std::string(" ") + line[1] + " " + line[2]);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_TRUE(Contains(r.err, "open ")) << "-v traces the commands: " << r.err;
+        EXPECT_TRUE(Contains(r.out, "Tevano")) << r.out;
+    }
+}
+
+TEST(ShellConventions, AnUnknownCommandIsNamedWithTheNearestOne) {
+    const struct {
+        const char* typed;
+        const char* nearest;  // empty: too far from every command
+    } cases[] = {{"lst", "list"},  {"shwo", "show"}, {"frimware", "firmware"}, {"conifg", "config"},
+                 {"RAID", "raid"}, {"xyzzy", ""},    {"install", ""}};
+    for (const auto& c : cases) {
+        const CliRun r = RunShell({"--simulate", c.typed});
+        EXPECT_EQ(r.code, kExitUsage) << c.typed;
+        EXPECT_EQ(r.err.rfind(std::string("quillon-cli: unknown command \"") + c.typed + "\"", 0), 0u)
+            << r.err;
+        if (*c.nearest) {
+            EXPECT_TRUE(Contains(r.err, std::string("did you mean \"") + c.nearest + "\"?")) << r.err;
+        } else {
+            EXPECT_FALSE(Contains(r.err, "did you mean")) << r.err;
+        }
+    }
+}
+
+TEST(ShellConventions, UsageErrorsCarryThePrefix) {
+    const CliRun r = RunShell({"--simulate", "list", "--no-such-option"});
+    EXPECT_EQ(r.code, kExitUsage);
+    EXPECT_EQ(r.err.rfind("quillon-cli: ", 0), 0u) << r.err;
+}
+
+// A scenario folder under a temporary home.
+class ScenarioFolder : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        const char* home = std::getenv("HOME");
+        if (home) oldHome_ = home;
+        ::setenv("HOME", dir.Path().c_str(), 1);
+    }
+    void TearDown() override {
+        if (oldHome_) {
+            ::setenv("HOME", oldHome_->c_str(), 1);
+        } else {
+            ::unsetenv("HOME");
+        }
+    }
+    test::TempDir dir;
+
+  private:
+    std::optional<std::string> oldHome_;
+};
+
+TEST_F(ScenarioFolder, BothSpellingsTakeTheFolderAndTildeIsTheHomeFolder) {
+    const std::string folder = (dir.Path() / "bridges").string();
+    const std::string joined = "--simulate=" + folder;
+    const struct {
+        std::vector<const char*> args;
+    } cases[] = {
+        {{"--simulate", folder.c_str(), "list"}},
+        {{"--simulate=~/bridges", "list"}},
+        {{"--simulate", "~/bridges", "list"}},
+        {{"list", joined.c_str()}},
+    };
+    bool first = true;
+    for (const auto& c : cases) {
+        const CliRun r = RunShell(c.args);
+        EXPECT_EQ(r.code, kExitOk) << r.err;
+        EXPECT_TRUE(fs::is_directory(folder));
+        // Only the run that created the folder says so.
+        EXPECT_EQ(Contains(r.err, "note: scenario folder"), first) << r.err;
+        first = false;
+    }
+    EXPECT_FALSE(fs::exists(fs::path("~"))) << "no folder literally named ~";
+}
+
+TEST_F(ScenarioFolder, AfterSimulateACommandNameOrAWordWithoutACommandAfterItIsTheCommand) {
+    const CliRun r = RunShell({"--simulate", "list"});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_FALSE(fs::exists(fs::path("list")));
+
+    const CliRun typo = RunShell({"--simulate", "lst"});
+    EXPECT_EQ(typo.code, kExitUsage);
+    EXPECT_TRUE(Contains(typo.err, "did you mean \"list\"?")) << typo.err;
+    EXPECT_FALSE(fs::exists(fs::path("lst")));
+}
+
+TEST_F(ScenarioFolder, AFolderWhoseParentIsMissingIsNotCreated) {
+    const std::string folder = (dir.Path() / "typo" / "bridges").string();
+    const std::string option = "--simulate=" + folder;
+    const CliRun r = RunShell({option.c_str(), "list"});
+    EXPECT_EQ(r.code, kExitIoError);
+    EXPECT_EQ(r.err.rfind("quillon-cli: scenario folder " + folder + " cannot be created", 0), 0u) << r.err;
+    EXPECT_TRUE(Contains(r.err, ": No such file or directory")) << r.err;
+    EXPECT_FALSE(fs::exists(dir.Path() / "typo"));
+}
+
+TEST(ShellConventions, ShowJsonNamesTheBridge) {
+    const CliRun r = RunShell({"--simulate", "show", "0", "--json"});
+    ASSERT_EQ(r.code, kExitOk) << r.err;
+    const nlohmann::json j = nlohmann::json::parse(r.out);
+    const CliRun list = RunShell({"--simulate", "list", "--json"});
+    const nlohmann::json first = nlohmann::json::parse(list.out).at(0);
+    for (const char* key : {"chip", "uniqueId", "firmwareVersion", "index", "path", "VendorID"}) {
+        EXPECT_TRUE(j.contains(key)) << key;
+    }
+    for (const char* key : {"chip", "uniqueId", "firmwareVersion", "path"})
+        EXPECT_EQ(j[key], first[key]) << key;
+}
+
+TEST(NearestName, PicksTheClosestOrNone) {
+    const std::vector<std::string> names = {"list",   "show",     "set",        "raid",
+                                            "config", "firmware", "power-cycle"};
+    const struct {
+        const char* typed;
+        const char* nearest;
+    } cases[] = {{"list", "list"},        {"lsit", "list"}, {"st", "set"}, {"powercycle", "power-cycle"},
+                 {"firmwre", "firmware"}, {"q", ""},        {"delete", ""}};
+    for (const auto& c : cases) EXPECT_EQ(NearestName(c.typed, names), c.nearest) << c.typed;
+}
+
+}  // namespace
+}  // namespace quillon::cli
