@@ -15,6 +15,8 @@
 #include "cli/ConfigCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/RaidCommand.h"
+#include "cli/HistoryCommand.h"
+#include "device/WriteRecorder.h"
 
 namespace quillon::cli {
 
@@ -45,6 +47,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     commands.push_back(RegisterConfigCommand(app, ctx));
     commands.push_back(RegisterSetCommand(app, ctx));
     commands.push_back(RegisterRaidCommand(app, ctx));
+    commands.push_back(RegisterHistoryCommand(app, ctx));
+    commands.push_back(RegisterRestoreCommand(app, ctx));
 
     std::vector<std::string> args;  // CLI11 takes them last first
     for (int i = argc - 1; i >= 1; --i) {
@@ -71,15 +75,30 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         ctx.simulate = std::string();
     }
     if (configure) configure(ctx);
+    int status = kExitUsage;
     try {
+        // Every write through the core records the block it replaces in this history.
+        struct Recorder {
+            explicit Recorder(WriteRecorder* r) { InstallWriteRecorder(r); }
+            ~Recorder() { InstallWriteRecorder(nullptr); }
+        } recorder(ctx.History());
         for (const Command& c : commands) {
-            if (c.app->parsed()) return c.run();
+            if (c.app->parsed()) {
+                status = c.run();
+                break;
+            }
         }
     } catch (const std::exception& e) {
         err << "quillon-cli: " << e.what() << '\n';
         return kExitIoError;
     }
-    return kExitUsage;
+    // Output that did not arrive (a full disk, a closed pipe) is a failure, whatever the command did.
+    out.flush();
+    if (!out) {
+        err << "quillon-cli: standard output could not be written\n";
+        return status == kExitOk ? kExitIoError : status;
+    }
+    return status;
 }
 
 }  // namespace quillon::cli

@@ -3,12 +3,17 @@
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
+#include <csignal>
+#include <optional>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "cli/BridgeWrite.h"
 #include "cli/CliPrompt.h"
+#include "cli/ConfigCommand.h"
+#include "cli/HeldSignals.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/TerminalProgress.h"
@@ -77,6 +82,32 @@ class WakingThreadStarter final : public ThreadStarter {
     StdThreadStarter threads_;
 };
 
+// The progress window is shown for exactly the transfer: SIGINT and SIGTERM are held meanwhile, so
+// Ctrl-C never cuts an image in half (at the question it still ends the command at once).
+class HoldingProgress final : public ProgressSink {
+  public:
+    explicit HoldingProgress(ProgressSink& inner) : inner_(inner) {}
+    void Show() override {
+        held_.emplace();
+        inner_.Show();
+    }
+    void Close() override {
+        inner_.Close();
+        if (held_) stopped_ = held_->Caught();
+        held_.reset();
+    }
+    void GetRange(int& lower, int& upper) override { inner_.GetRange(lower, upper); }
+    void SetStep(int step) override { inner_.SetStep(step); }
+    int GetPos() override { return inner_.GetPos(); }
+    void StepIt() override { inner_.StepIt(); }
+    int Stopped() const { return stopped_; }
+
+  private:
+    ProgressSink& inner_;
+    std::optional<HeldSignals> held_;
+    int stopped_ = 0;
+};
+
 // Says why a download failed, beyond "Download Firmware Failed!".
 void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     const ScsiDiagnostics& d = report.Diagnostics;
@@ -99,6 +130,9 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
         return kExitNoDevice;
     }
 
+    if (const int status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
+    NameBridge(ctx, *device);
+
     CliPrompt prompt(ctx, yes);
     WorkerClock clock;
     WakingThreadStarter threads(clock);
@@ -106,13 +140,20 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
     SilentProgress silent;
     ProgressSink& progress = ctx.stdoutIsTerminal ? static_cast<ProgressSink&>(terminal) : silent;
 
-    const DownloadReport report = DownloadFirmware(doc, *device, file, {prompt, progress, clock, threads});
+    HoldingProgress holding(progress);
+    const DownloadReport report = DownloadFirmware(doc, *device, file, {prompt, holding, clock, threads});
+    const int stopped = holding.Stopped();
+    if (stopped) ctx.err << "quillon-cli: stopped by " << (stopped == SIGINT ? "SIGINT" : "SIGTERM")
+                         << " after the transfer ended\n";
+    if (stopped && report.Outcome == DownloadOutcome::Completed) return 128 + stopped;
     switch (report.Outcome) {
         case DownloadOutcome::Completed:
             return kExitOk;
         case DownloadOutcome::Failed:
             ExplainFailure(ctx, report);
-            return kExitFailed;
+            return stopped ? 128 + stopped : kExitFailed;
+        case DownloadOutcome::NotRecorded:
+            return kExitIoError;
         case DownloadOutcome::NotLoaded:
             return report.LoadFailure == FirmwareLoadFailure::TooLarge ? kExitRefused : kExitIoError;
         case DownloadOutcome::WrongDevice:
@@ -225,6 +266,7 @@ Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
     auto file = std::make_shared<std::string>();
     cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
     cmd->add_option("FILE", *file, "The firmware image, FILE.upd")->required();
+    AddExpectIdOption(cmd, ctx);
     auto* yes = cmd->add_flag("-y,--yes")
                     ->description("Download without asking (needed when stdin is not a terminal)");
     return {cmd, [&ctx, device, file, yes] { return RunFirmware(ctx, *device, *file, yes->count() > 0); }};

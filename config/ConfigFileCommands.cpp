@@ -1,6 +1,8 @@
 #include "config/ConfigFileCommands.h"
 
+#include "common/InputFile.h"
 #include "config/ConfigFile.h"
+#include "config/ProfileText.h"
 
 namespace quillon {
 
@@ -20,7 +22,19 @@ LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, Profile
                             UserPrompt& prompt) {
     const auto path = chooser.ChooseOpenFile();
     if (!path) return {};
-    const ConfigFileReadResult read = ReadConfigFile(*path, values, store);
+    const InputFile file = ReadInputFile(*path, kMaxConfigFileBytes, true);
+    if (!file && file.status != InputFileStatus::Missing) {
+        prompt.Message(file.Message(*path), MessageIcon::Error);
+        return {LoadOutcome::Unreadable, {}};
+    }
+    ConfigFileReadResult read;
+    if (store.ReadsAsText()) {
+        // Every key from the one reading: a save running meanwhile cannot mix two versions.
+        ProfileText text(file.bytes);
+        read = ReadConfigFile(*path, values, text);
+    } else {
+        read = ReadConfigFile(*path, values, store);
+    }
     if (!read.ok) {
         prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
         return {LoadOutcome::Failed, {}};
