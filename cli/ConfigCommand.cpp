@@ -113,13 +113,13 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
     ConfigEditorSession editor;
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
     CliPrompt prompt(ctx);
-    ReportKeys(ctx, name, *text);
     ProfileText store(*text);
     const ConfigFileReadResult read = ReadConfigFile(name, editor.Values, store);
     if (!read.ok) {
         prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
         return kExitRefused;
     }
+    ReportKeys(ctx, name, *text);
     RefreshControls(editor.Values);
     if (!dryRun) return ApplyEditor(ctx, editor, prompt);
 

@@ -92,7 +92,10 @@ TEST_F(ConfigCommand, SaveOneBridgeLoadIntoAnother) {
 
     const auto r = cli_({"config", "load", "1", file.c_str()});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_EQ(r.out, "Device configuration updated successfully!\n");
+    EXPECT_EQ(r.out,
+              "Bridge: \\\\.\\PhysicalDrive1, unique id 000AB00000000002\nChanges:\n"
+              "  Model ID: 006220 -> ABCDEF\n  Startup wait time: 5 seconds -> 21 seconds\n  Checksum: DD -> D2\n"
+              "Device configuration updated successfully!\n");
     const ConfigBlock b = cli_.Block(1);
     EXPECT_EQ(b.GetStartWaitTime(), 21);
     EXPECT_EQ(b.GetModelID(), 0xABCDEFu);
@@ -153,8 +156,11 @@ TEST_F(ConfigCommand, WriteThatDoesNotVerifyFails) {
     WriteFile(file, "");  // every default
     const auto r = cli_({"config", "load", "0", file.c_str()});
     EXPECT_EQ(r.code, kExitFailed);
-    EXPECT_EQ(r.err, "Error writing configuration to device!\n");
-    EXPECT_EQ(r.out, "");
+    // The keys that took their defaults are named before the write; then its result.
+    EXPECT_NE(r.err.find("no [1394 Config ROM] ModelID; it takes its default \"000000\"\n"), std::string::npos);
+    const std::string failed = "Error writing configuration to device!\n";
+    EXPECT_EQ(r.err.substr(r.err.size() - failed.size()), failed);
+    EXPECT_EQ(r.out.rfind("Bridge: ", 0), 0u) << r.out;
 }
 
 TEST_F(ConfigCommand, EmptyFileLoadsEveryDefaultButAMissingOneIsRefused) {

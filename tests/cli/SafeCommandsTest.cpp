@@ -169,7 +169,7 @@ TEST(CliSignals, CtrlCDuringAWriteWaitsForTheEndThenFails) {
             auto t = std::make_unique<InterruptingTransport>(
                 std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)});
             transport = t.get();
-            t->sim_.SetChangeListener([&](const sim::SimulatedBridge& b) { written = b.configuration; });
+            t->sim_.SetChangeListener([&](const sim::SimulatedBridge& b) { written.assign(b.configuration.begin(), b.configuration.end()); });
             return t;
         };
     });

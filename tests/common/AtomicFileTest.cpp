@@ -63,7 +63,9 @@ TEST_F(SharedFolder, LinksAreFollowedOnlyWhereTheKernelWould) {
         EXPECT_EQ(WriteFileAtomically(link, "new\n", &error), c.followed) << c.name;
         EXPECT_EQ(TempFolder::Read(victim), c.followed ? "new\n" : "precious\n") << c.name;
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << c.name;
-        if (!c.followed) EXPECT_NE(error.find("not followed"), std::string::npos) << error;
+        if (!c.followed) {
+            EXPECT_NE(error.find("not followed"), std::string::npos) << error;
+        }
         TempFolder::Write(victim, "precious\n");
     }
 }
