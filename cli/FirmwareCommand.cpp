@@ -4,18 +4,18 @@
 #include <cctype>
 #include <condition_variable>
 #include <csignal>
-#include <optional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "cli/BridgeWrite.h"
 #include "cli/CliPrompt.h"
 #include "cli/ConfigCommand.h"
-#include "cli/HeldSignals.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "cli/HeldSignals.h"
 #include "cli/TerminalProgress.h"
 #include "device/ScsiSense.h"
 #include "firmware/FirmwareDownload.h"
@@ -82,6 +82,24 @@ class WakingThreadStarter final : public ThreadStarter {
     StdThreadStarter threads_;
 };
 
+// The bridge is named right before the question that lets the download go: once the image has
+// passed its checks, and never for a file that is refused.
+class NamingPrompt final : public UserPrompt {
+  public:
+    NamingPrompt(CliContext& ctx, const BridgeDevice& device, UserPrompt& inner)
+        : ctx_(ctx), device_(device), inner_(inner) {}
+    void Message(const std::string& text, MessageIcon icon) override { inner_.Message(text, icon); }
+    bool Confirm(const std::string& text) override {
+        NameBridge(ctx_, device_);
+        return inner_.Confirm(text);
+    }
+
+  private:
+    CliContext& ctx_;
+    const BridgeDevice& device_;
+    UserPrompt& inner_;
+};
+
 // The progress window is shown for exactly the transfer: SIGINT and SIGTERM are held meanwhile, so
 // Ctrl-C never cuts an image in half (at the question it still ends the command at once).
 class HoldingProgress final : public ProgressSink {
@@ -131,9 +149,9 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
     }
 
     if (const int status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
-    NameBridge(ctx, *device);
 
-    CliPrompt prompt(ctx, yes);
+    CliPrompt cliPrompt(ctx, yes);
+    NamingPrompt prompt(ctx, *device, cliPrompt);
     WorkerClock clock;
     WakingThreadStarter threads(clock);
     TerminalProgress terminal(ctx.out, clock);
@@ -143,8 +161,9 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
     HoldingProgress holding(progress);
     const DownloadReport report = DownloadFirmware(doc, *device, file, {prompt, holding, clock, threads});
     const int stopped = holding.Stopped();
-    if (stopped) ctx.err << "quillon-cli: stopped by " << (stopped == SIGINT ? "SIGINT" : "SIGTERM")
-                         << " after the transfer ended\n";
+    if (stopped)
+        ctx.err << "quillon-cli: stopped by " << (stopped == SIGINT ? "SIGINT" : "SIGTERM")
+                << " after the transfer ended\n";
     if (stopped && report.Outcome == DownloadOutcome::Completed) return 128 + stopped;
     switch (report.Outcome) {
         case DownloadOutcome::Completed:

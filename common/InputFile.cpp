@@ -1,5 +1,6 @@
 #include "common/InputFile.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -22,8 +23,11 @@ InputFile Refuse(InputFileStatus status, std::string reason) {
     return f;
 }
 
-InputFile TooLarge(std::size_t maxBytes) {
-    return Refuse(InputFileStatus::TooLarge, "is larger than " + std::to_string(maxBytes) + " bytes");
+InputFile TooLarge(std::size_t maxBytes, std::string bytes) {
+    InputFile f = Refuse(InputFileStatus::TooLarge, "is larger than " + std::to_string(maxBytes) + " bytes");
+    bytes.resize(std::min(bytes.size(), maxBytes));
+    f.bytes = std::move(bytes);
+    return f;
 }
 
 InputFile Finish(std::string bytes, bool text) {
@@ -52,7 +56,7 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
     char chunk[8192];
     while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
         bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (bytes.size() > maxBytes) return TooLarge(maxBytes);
+        if (bytes.size() > maxBytes) return TooLarge(maxBytes, std::move(bytes));
     }
     if (in.bad()) return Refuse(InputFileStatus::Unreadable, "cannot be read");
     return Finish(std::move(bytes), text);
@@ -77,7 +81,8 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
         return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return Refuse(InputFileStatus::NotRegular, "is a folder");
     if (!S_ISREG(st.st_mode)) return Refuse(InputFileStatus::NotRegular, "is not a regular file");
-    if (static_cast<unsigned long long>(st.st_size) > maxBytes) return TooLarge(maxBytes);
+    // Read, not trusted from fstat: a file may grow or shrink meanwhile. At most one chunk past the
+    // limit is read.
     std::string bytes;
     char chunk[8192];
     for (;;) {
@@ -90,7 +95,7 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
         if (n == 0) break;
         bytes.append(chunk, static_cast<std::size_t>(n));
         // The file may grow while it is read.
-        if (bytes.size() > maxBytes) return TooLarge(maxBytes);
+        if (bytes.size() > maxBytes) return TooLarge(maxBytes, std::move(bytes));
     }
     return Finish(std::move(bytes), text);
 }

@@ -17,7 +17,7 @@ enum class InputFileStatus {
 
 struct InputFile {
     InputFileStatus status = InputFileStatus::Ok;
-    std::string bytes;   // the whole file, when Ok
+    std::string bytes;   // the whole file, when Ok; its first maxBytes bytes when TooLarge
     std::string reason;  // for the message: "is a folder", "is larger than 65536 bytes", ...
 
     explicit operator bool() const { return status == InputFileStatus::Ok; }

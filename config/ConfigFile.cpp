@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <optional>
 
+#include "common/InputFile.h"
 #include "config/NumberText.h"
 #include "config/ProfileText.h"
 #include "config/ParseHex.h"
@@ -195,6 +196,12 @@ bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileSto
 }
 
 ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& values, ProfileStore& store) {
+    if (store.ReadsAsText()) {
+        // One reading of the file for every key: a save running meanwhile cannot mix two versions.
+        const InputFile file = ReadInputFile(path, kMaxConfigFileBytes, true);
+        ProfileText text(file ? file.bytes : std::string());
+        return ReadConfigFile(path, values, text);
+    }
     Reader read(store, path);
     WorkingValues next = values;
 

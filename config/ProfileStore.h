@@ -38,8 +38,8 @@ class ProfileStore {
         return true;
     }
 
-    // True when this store reads a file's bytes exactly as ProfileText reads them, so a caller that
-    // has read the file once may read every entry from that one copy.
+    // True when this store reads a file's bytes exactly as ProfileText reads them, so a caller may
+    // read the file once and take every entry from that one copy (ReadConfigFile does).
     virtual bool ReadsAsText() const { return false; }
 };
 

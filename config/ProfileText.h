@@ -19,7 +19,6 @@ class ProfileText final : public ProfileStore {
                           const std::string& defaultText, std::size_t capacity) override;
     bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
-    bool ReadsAsText() const override { return true; }
 
     // Sets one entry; false (nothing changed) for what the layout cannot hold.
     bool Write(const std::string& section, const std::string& key, const std::string& value);

@@ -20,21 +20,20 @@ std::optional<FirmwareImage> Refuse(UserPrompt& prompt, const std::string& text,
 
 std::optional<FirmwareImage> LoadFirmwareFile(CQuillonDoc& doc, const std::string& path, UserPrompt& prompt,
                                               FirmwareLoadFailure* why) {
-    // A full buffer refuses the file even if the end would come next, so the largest file that
-    // loads is one byte short of the buffer. Only a regular file is read, without blocking: a FIFO
-    // or a device would stall the download or never end.
+    // Only a regular file is read, without blocking: a FIFO or a device would stall the download or
+    // never end. A full buffer refuses the file even if the end would come next, so the largest
+    // file that loads is one byte short of the buffer; what was read stays in the buffer.
     constexpr std::size_t capacity = CQuillonDoc::kFirmwareBufferSize;
-    const InputFile file = ReadInputFile(path, capacity - 1);
+    const InputFile file = ReadInputFile(path, capacity);
     switch (file.status) {
         case InputFileStatus::Ok:
         case InputFileStatus::NotText:
+        case InputFileStatus::TooLarge:
             break;
         case InputFileStatus::Missing:
             return Refuse(prompt, "Couldn't find firmware file !", FirmwareLoadFailure::CannotOpen, why);
         case InputFileStatus::NotRegular:
             return Refuse(prompt, file.Message(path), FirmwareLoadFailure::NotRegular, why);
-        case InputFileStatus::TooLarge:
-            return Refuse(prompt, "Not a valid firmware file!", FirmwareLoadFailure::TooLarge, why);
         case InputFileStatus::Unreadable:
             return Refuse(prompt, file.Message(path), FirmwareLoadFailure::ReadError, why);
     }
@@ -44,6 +43,8 @@ std::optional<FirmwareImage> LoadFirmwareFile(CQuillonDoc& doc, const std::strin
     std::uint8_t* buffer = doc.FirmwareBuffer();
     std::memset(buffer, 0, capacity);
     std::memcpy(buffer, file.bytes.data(), file.bytes.size());
+    if (file.bytes.size() >= capacity)
+        return Refuse(prompt, "Not a valid firmware file!", FirmwareLoadFailure::TooLarge, why);
     if (why) *why = FirmwareLoadFailure::None;
     return FirmwareImage{buffer, static_cast<std::uint32_t>(file.bytes.size())};
 }
