@@ -11,7 +11,10 @@ namespace quillon::cli {
 namespace {
 
 std::string Quoted(const std::string& s) {
-    return "\"" + Printable(s) + "\"";
+    std::string quoted(1, '"');
+    quoted += Printable(s);
+    quoted += '"';
+    return quoted;
 }
 
 std::string Hex(std::uint32_t value, int digits) {

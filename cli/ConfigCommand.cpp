@@ -32,7 +32,10 @@ class NamedFile final : public FileChooser {
 };
 
 std::string Quoted(const std::string& s) {
-    return "\"" + Printable(s) + "\"";
+    std::string quoted(1, '"');
+    quoted += Printable(s);
+    quoted += '"';
+    return quoted;
 }
 
 constexpr char kStandardStream[] = "-";
