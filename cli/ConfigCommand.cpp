@@ -62,6 +62,7 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
         case SaveOutcome::Invalid:
             return kExitRefused;
         default:
+            if (!r.why.empty()) ctx.err << "quillon-cli: " << r.why << '\n';
             return kExitFailed;
     }
 }

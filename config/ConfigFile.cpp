@@ -145,7 +145,7 @@ const char* DefaultVendorIdText() {
 }
 
 bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store,
-                     UserPrompt& prompt) {
+                     UserPrompt& prompt, std::string* why) {
     if (HasLineBreak(v.VendorText) || HasLineBreak(v.MasterModelText) || HasLineBreak(v.SlaveModelText)) {
         prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
         return false;
@@ -187,7 +187,7 @@ bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileSto
     for (const Entry& e : entries) {
         if (e.value) written.push_back({e.section, e.key, *e.value});
     }
-    if (!store.WriteEntries(path, written)) {
+    if (!store.WriteEntries(path, written, why)) {
         prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
         return false;
     }

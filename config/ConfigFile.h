@@ -30,9 +30,10 @@ const char* DefaultVendorIdText();
 // can (ProfileFile: the file is replaced once, and a failure leaves it as it was); a store that
 // writes entry by entry stops at the first failure. A text holding a line break would add entries
 // of its own to the file, so it fails the save before anything is written. True only when every
-// entry written succeeded.
+// entry written succeeded. `why`, when given, gets the reason of a failure where the store knows it
+// (the message itself is always the same).
 bool WriteConfigFile(const std::string& path, const WorkingValues& values, ProfileStore& store,
-                     UserPrompt& prompt);
+                     UserPrompt& prompt, std::string* why = nullptr);
 
 struct ConfigFileReadResult {
     bool ok = true;

@@ -11,11 +11,13 @@ SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& control
     const ValidationResult valid = ValidateAll(values, controls);
     if (!valid) {
         prompt.Message(valid.message, MessageIcon::Error);
-        return {SaveOutcome::Invalid, valid.focusId};
+        return {SaveOutcome::Invalid, valid.focusId, {}};
     }
     const auto path = chooser.ChooseSaveFile();
-    if (!path) return {SaveOutcome::Cancelled, 0};
-    return {WriteConfigFile(*path, values, store, prompt) ? SaveOutcome::Saved : SaveOutcome::Failed, 0};
+    if (!path) return {SaveOutcome::Cancelled, 0, {}};
+    SaveResult result;
+    result.outcome = WriteConfigFile(*path, values, store, prompt, &result.why) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return result;
 }
 
 LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store,

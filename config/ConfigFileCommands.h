@@ -29,6 +29,7 @@ enum class SaveOutcome { Invalid, Cancelled, Saved, Failed };
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Cancelled;
     int focusId = 0;  // for Invalid: the edit that takes the focus
+    std::string why;  // for Failed: the reason, where the store knows it
 };
 
 // The editor's save command: ValidateAll over what the controls hold (its message shown and no

@@ -96,6 +96,16 @@ TEST_F(SafeCommands, DashIsStandardOutputForSaveAndStandardInputForLoad) {
     EXPECT_EQ(cli_({"config", "load", "1", "-"}, std::string("[S]\0", 4)).code, kExitIoError);
 }
 
+// A save over what is no text file keeps it as it was and says why.
+TEST_F(SafeCommands, SaveOverWhatIsNoTextFileSaysWhyAndKeepsIt) {
+    const std::string binary = File("binary.txt", std::string("[S]\0K=V\n", 8));
+    const auto r = cli_({"config", "save", "0", binary.c_str()});
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_TRUE(Has(r.err, "Error when saving configuration file!\n")) << r.err;
+    EXPECT_TRUE(Has(r.err, binary + ": is not a text file")) << r.err;
+    EXPECT_EQ(TempFolder::Read(binary), std::string("[S]\0K=V\n", 8));
+}
+
 TEST_F(SafeCommands, WritesThatChangeNothingWriteNothing) {
     const struct {
         std::vector<const char*> args;
