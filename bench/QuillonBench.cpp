@@ -158,7 +158,7 @@ void ConfigFileSaveLoad(const Options& o) {
         TimeRuns(o.runs, [&] { WriteFileAtomically((dir / "floor.txt").string(), content); });
     const Timing save = TimeRuns(o.runs, [&] { WriteConfigFile(file, values, store, prompt); });
     Row("floor: the same bytes written once, atomically", floorWrite.medianMs, floorWrite.medianMs);
-    Row("save: 19 entries, each a whole-file atomic update", save.medianMs, floorWrite.medianMs);
+    Row("save: 19 entries built in memory, the file replaced once", save.medianMs, floorWrite.medianMs);
 
     const Timing floorRead = TimeRuns(o.runs * 10, [&] {
         std::ifstream in(file, std::ios::binary);
@@ -167,7 +167,7 @@ void ConfigFileSaveLoad(const Options& o) {
     WorkingValues loaded = values;
     const Timing load = TimeRuns(o.runs * 10, [&] { ReadConfigFile(file, loaded, store); });
     Row("floor: the file read once", floorRead.medianMs, floorRead.medianMs);
-    Row("load: 19 entries, each read from the file", load.medianMs, floorRead.medianMs);
+    Row("load: the file read once, 19 entries parsed", load.medianMs, floorRead.medianMs);
 
     std::error_code ec;
     fs::remove_all(dir, ec);

@@ -15,10 +15,12 @@
 #include "cli/ListCommand.h"
 #include "cli/NearestName.h"
 #include "cli/RaidCommand.h"
+#include "cli/HistoryCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
 #include "common/HomePath.h"
 #include "common/VersionText.h"
+#include "device/WriteRecorder.h"
 
 namespace quillon::cli {
 
@@ -87,6 +89,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     commands.push_back(RegisterConfigCommand(app, ctx));
     commands.push_back(RegisterSetCommand(app, ctx));
     commands.push_back(RegisterRaidCommand(app, ctx));
+    commands.push_back(RegisterHistoryCommand(app, ctx));
+    commands.push_back(RegisterRestoreCommand(app, ctx));
     std::vector<std::string> names;
     for (const CLI::App* c : app.get_subcommands({})) names.push_back(c->get_name());
 
@@ -147,15 +151,30 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         ctx.simulate = std::string();
     }
     if (configure) configure(ctx);
+    int status = kExitUsage;
     try {
+        // Every write through the core records the block it replaces in this history.
+        struct Recorder {
+            explicit Recorder(WriteRecorder* r) { InstallWriteRecorder(r); }
+            ~Recorder() { InstallWriteRecorder(nullptr); }
+        } recorder(ctx.History());
         for (const Command& c : commands) {
-            if (c.app->parsed()) return c.run();
+            if (c.app->parsed()) {
+                status = c.run();
+                break;
+            }
         }
     } catch (const std::exception& e) {
         err << "quillon-cli: " << e.what() << '\n';
         return kExitIoError;
     }
-    return kExitUsage;
+    // Output that did not arrive (a full disk, a closed pipe) is a failure, whatever the command did.
+    out.flush();
+    if (!out) {
+        err << "quillon-cli: standard output could not be written\n";
+        return status == kExitOk ? kExitIoError : status;
+    }
+    return status;
 }
 
 }  // namespace quillon::cli

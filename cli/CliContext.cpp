@@ -75,6 +75,24 @@ CQuillonDoc& CliContext::Document() {
     return *doc_;
 }
 
+history::BlockHistory* CliContext::History() {
+    if (!historyChosen_) {
+        historyChosen_ = true;
+        std::filesystem::path folder;
+        if (historyFolder) {
+            folder = *historyFolder;
+        } else if (transportFactory || (simulate && simulate->empty())) {
+            // Bridges that live for this run only: nothing to undo later.
+        } else if (simulate) {
+            folder = std::filesystem::path(*simulate) / "history";
+        } else {
+            folder = history::BlockHistory::DefaultFolder();
+        }
+        if (!folder.empty()) history_ = std::make_unique<history::BlockHistory>(folder);
+    }
+    return history_.get();
+}
+
 void CliContext::ReportScanNotes() {
     if (notesReported_ || !doc_) return;
     notesReported_ = true;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <iosfwd>
 #include <memory>
@@ -8,6 +9,7 @@
 
 #include "device/CQuillonDoc.h"
 #include "device/ScsiTransport.h"
+#include "history/BlockHistory.h"
 
 namespace quillon::cli {
 
@@ -31,6 +33,15 @@ public:
     std::string sysfsRoot = "/sys";
     std::string devRoot = "/dev";
 
+    // --expect-id of a write command: the unique id the chosen bridge must have.
+    std::optional<std::string> expectId;
+
+    // Where the history of replaced blocks lives: set by tests; else a scenario folder's own
+    // history/, the user's state folder for real bridges, none for the fresh built-in set.
+    std::optional<std::filesystem::path> historyFolder;
+    // The history in use, or nullptr when there is none.
+    history::BlockHistory* History();
+
     // Tests hand in their own transport instead of the one the options name.
     std::function<std::unique_ptr<ScsiTransport>()> transportFactory;
 
@@ -48,6 +59,8 @@ private:
     std::unique_ptr<ScsiTransport> base_;
     std::unique_ptr<ScsiTransport> tracing_;
     std::unique_ptr<CQuillonDoc> doc_;
+    std::unique_ptr<history::BlockHistory> history_;
+    bool historyChosen_ = false;
     bool notesReported_ = false;
 };
 

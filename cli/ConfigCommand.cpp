@@ -1,12 +1,17 @@
 #include "cli/ConfigCommand.h"
 
 #include <cstdio>
-#include <filesystem>
-#include <fstream>
+#include <optional>
 
+#include "cli/BridgeWrite.h"
+#include "cli/ChangeList.h"
 #include "cli/CliPrompt.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "cli/PlainText.h"
+#include "common/InputFile.h"
+#include "config/ConfigFile.h"
+#include "config/ProfileText.h"
 #include "config/ApplyChanges.h"
 #include "config/ConfigFileCommands.h"
 #include "config/PlatformProfileStore.h"
@@ -27,65 +32,25 @@ class NamedFile final : public FileChooser {
 };
 
 std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
+    std::string quoted(1, '"');
+    quoted += Printable(s);
+    quoted += '"';
+    return quoted;
 }
 
-std::string Hex(std::uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
-
-std::string ModesText(std::uint32_t mask) {
-    const TransferModes m = DecodeTransferModes(mask);
-    const auto one = [](const char* kind, const std::optional<int>& mode) {
-        return mode ? std::string(kind) + " " + std::to_string(*mode) : std::string("no ") + kind;
-    };
-    return one("PIO", m.PIO) + ", " + one("DMA", m.DMA) + ", " + one("UDMA", m.UDMA);
-}
-
-std::string FlagText(bool set) {
-    return set ? "this block" : "the ATA/ATAPI device";
-}
-
-// One line per field that the write would change, in the words `show` uses.
-void PrintChanges(std::ostream& out, const WorkingValues& before, const WorkingValues& after,
-                  const ConfigBlock& old, const ConfigBlock& next) {
-    int changes = 0;
-    const auto line = [&](const char* name, const std::string& from, const std::string& to) {
-        if (from == to) return;
-        out << "  " << name << ": " << from << " -> " << to << '\n';
-        ++changes;
-    };
-    out << "Would change:\n";
-    line("Vendor text", Quoted(old.GetVendorText()), Quoted(next.GetVendorText()));
-    line("Master model text", Quoted(before.MasterModelText), Quoted(after.MasterModelText));
-    line("Slave model text", Quoted(before.SlaveModelText), Quoted(after.SlaveModelText));
-    line("Vendor text from", FlagText(before.VendorTextFrom), FlagText(after.VendorTextFrom));
-    line("Model texts from", FlagText(before.ModelTextFrom), FlagText(after.ModelTextFrom));
-    line("Chip ID Hi from", before.ChipIDHiFrom ? "user defined value" : "product ID",
-         after.ChipIDHiFrom ? "user defined value" : "product ID");
-    line("Source flags word", Hex(old.GetSourceFlags(), 4), Hex(next.GetSourceFlags(), 4));
-    line("Vendor ID", FormatId24(before.VendorID), FormatId24(after.VendorID));
-    line("Chip ID Hi", FormatId8(before.ChipIDHi), FormatId8(after.ChipIDHi));
-    line("Chip ID Lo", FormatId24(before.ChipIDLo), FormatId24(after.ChipIDLo));
-    line("Model ID", FormatId24(before.ModelID), FormatId24(after.ModelID));
-    line("Master modes", ModesText(before.MasterModes), ModesText(after.MasterModes));
-    line("Master mode mask", Hex(before.MasterModes, 8), Hex(after.MasterModes, 8));
-    line("Slave modes", ModesText(before.SlaveModes), ModesText(after.SlaveModes));
-    line("Slave mode mask", Hex(before.SlaveModes, 8), Hex(after.SlaveModes, 8));
-    line("Startup wait time", std::to_string(before.StartWaitTime) + " seconds",
-         std::to_string(after.StartWaitTime) + " seconds");
-    line("Read max payload", std::to_string(before.ReadMaxPayload * 256) + " bytes",
-         std::to_string(after.ReadMaxPayload * 256) + " bytes");
-    line("Write max payload", std::to_string(before.WriteMaxPayload * 256) + " bytes",
-         std::to_string(after.WriteMaxPayload * 256) + " bytes");
-    if (changes == 0) out << "  nothing: the bridge already holds these values\n";
-}
+constexpr char kStandardStream[] = "-";
 
 int RunSave(CliContext& ctx, const std::string& selector, const std::string& file) {
     ConfigEditorSession editor;
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
+    if (file == kStandardStream) {
+        // The file goes to stdout; the result message goes to stderr, out of its way.
+        CliPrompt prompt(ctx.in, ctx.err, ctx.err, ctx.stdinIsTerminal);
+        ProfileText text;
+        if (!WriteConfigFile("", editor.Values, text, prompt)) return kExitFailed;
+        ctx.out << text.Text() << std::flush;
+        return kExitOk;
+    }
     CliPrompt prompt(ctx);
     NamedFile chooser(file);
     PlatformProfileStore store;
@@ -97,31 +62,69 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
         case SaveOutcome::Invalid:
             return kExitRefused;
         default:
+            if (!r.why.empty()) ctx.err << "quillon-cli: " << r.why << '\n';
             return kExitFailed;
     }
 }
 
-int RunLoad(CliContext& ctx, const std::string& selector, const std::string& file, bool dryRun) {
-    // The desktop program loads a missing file as every default; from a shell that is far more
-    // likely a typing mistake, and it would overwrite the bridge. An empty file does it on purpose.
-    std::error_code ec;
-    if (!std::filesystem::exists(file, ec)) {
+// The file's text, read once: standard input for "-", else a regular text file of a bounded size.
+std::optional<std::string> ReadLoadFile(CliContext& ctx, const std::string& file) {
+    if (file == kStandardStream) {
+        std::string text;
+        char chunk[4096];
+        while (ctx.in.read(chunk, sizeof chunk) || ctx.in.gcount() > 0) {
+            text.append(chunk, static_cast<std::size_t>(ctx.in.gcount()));
+            if (text.size() > kMaxConfigFileBytes) {
+                ctx.err << "quillon-cli: standard input: is larger than " << kMaxConfigFileBytes << " bytes\n";
+                return std::nullopt;
+            }
+        }
+        if (text.find('\0') != std::string::npos) {
+            ctx.err << "quillon-cli: standard input: is not a text file (it holds NUL bytes; UTF-16 or binary?)\n";
+            return std::nullopt;
+        }
+        return text;
+    }
+    InputFile input = ReadInputFile(file, kMaxConfigFileBytes, true);
+    if (input.status == InputFileStatus::Missing) {
+        // The desktop program loads a missing file as every default; from a shell that is far
+        // more likely a typing mistake, and it would overwrite the bridge. An empty file does it
+        // on purpose.
         ctx.err << "quillon-cli: " << file << ": no such file (to load every default, load an empty file)\n";
-        return kExitIoError;
+        return std::nullopt;
     }
-    // A file that is there but cannot be read would load as every default just the same.
-    if (!std::ifstream(file, std::ios::binary)) {
-        ctx.err << "quillon-cli: " << file << ": cannot be read\n";
-        return kExitIoError;
+    if (!input) {
+        ctx.err << "quillon-cli: " << input.Message(file) << '\n';
+        return std::nullopt;
     }
+    return std::move(input.bytes);
+}
+
+// Keys a typing mistake left unused, and keys that take their defaults, before anything is written.
+void ReportKeys(CliContext& ctx, const std::string& name, const std::string& text) {
+    const ConfigFileKeyReport keys = DescribeConfigFileKeys(text);
+    for (const std::string& k : keys.unknown)
+        ctx.err << "quillon-cli: " << name << ": unknown key " << Printable(k) << " (ignored)\n";
+    for (const ConfigFileKey& k : keys.defaulted)
+        ctx.err << "note: " << name << ": no [" << k.section << "] " << k.key << "; it takes its default \""
+                << k.defaultText << "\"\n";
+}
+
+int RunLoad(CliContext& ctx, const std::string& selector, const std::string& file, bool dryRun) {
+    const std::optional<std::string> text = ReadLoadFile(ctx, file);
+    if (!text) return kExitIoError;
+    const std::string name = file == kStandardStream ? "standard input" : file;
     ConfigEditorSession editor;
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
     CliPrompt prompt(ctx);
-    NamedFile chooser(file);
-    PlatformProfileStore store;
-    const WorkingValues before = editor.Values;
-    if (OnLoadConfigFile(editor.Values, chooser, store, prompt).outcome != LoadOutcome::Loaded)
+    ProfileText store(*text);
+    const ConfigFileReadResult read = ReadConfigFile(name, editor.Values, store);
+    if (!read.ok) {
+        prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
         return kExitRefused;
+    }
+    ReportKeys(ctx, name, *text);
+    RefreshControls(editor.Values);
     if (!dryRun) return ApplyEditor(ctx, editor, prompt);
 
     const ValidationResult valid = ValidateAll(editor.Values, ControlsShowing(editor.Values));
@@ -132,7 +135,11 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
     ConfigBlock next = editor.Block;
     StoreToBlock(editor.Values, next);
     next.UpdateChecksum();
-    PrintChanges(ctx.out, before, editor.Values, editor.Block, next);
+    ConfigBlock before;
+    before.Assign(editor.Device()->Configuration, BridgeDevice::kConfigurationCapacity);
+    ctx.out << "Would change:\n";
+    if (PrintBlockChanges(ctx.out, before, next) == 0)
+        ctx.out << "  nothing: the bridge already holds these values\n";
     if (editor.Values.VendorText.size() > ConfigBlock::kVendorTextWidth) {
         ctx.err << "note: the bridge keeps the first " << ConfigBlock::kVendorTextWidth
                 << " characters of the vendor text " << Quoted(editor.Values.VendorText) << '\n';
@@ -173,7 +180,15 @@ int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt
         ctx.err << "note: the bridge keeps the first " << ConfigBlock::kVendorTextWidth
                 << " characters of the vendor text " << Quoted(editor.Values.VendorText) << '\n';
     }
-    return ApplyChanges(editor.Values, editor.Block, *editor.Device(), prompt) == 1 ? kExitOk : kExitFailed;
+    StoreToBlock(editor.Values, editor.Block);
+    editor.Block.UpdateChecksum();
+    return WriteBlock(ctx, *editor.Device(), editor.Block, prompt, "configuration");
+}
+
+void AddExpectIdOption(CLI::App* command, CliContext& ctx) {
+    command->add_option("--expect-id", ctx.expectId,
+                        "Write only when the bridge has this unique id (16 hex digits, see list); "
+                        "safe when indexes shift");
 }
 
 Command RegisterConfigCommand(CLI::App& app, CliContext& ctx) {
@@ -190,12 +205,13 @@ Command RegisterConfigCommand(CLI::App& app, CliContext& ctx) {
     auto* save =
         cmd->add_subcommand("save", "Write the bridge's values to FILE (an existing file is updated)");
     save->add_option("DEVICE", args->device, "Index, path or unique id (see list)")->required();
-    save->add_option("FILE", args->file, "Configuration text file")->required();
+    save->add_option("FILE", args->file, "Configuration text file; - for standard output")->required();
 
     auto* load = cmd->add_subcommand("load", "Read FILE, then write its values to the bridge");
     load->add_option("DEVICE", args->device, "Index, path or unique id (see list)")->required();
-    load->add_option("FILE", args->file, "Configuration text file")->required();
+    load->add_option("FILE", args->file, "Configuration text file; - for standard input")->required();
     load->add_flag("--dry-run", args->dryRun, "Check the file and show what would change; write nothing");
+    AddExpectIdOption(load, ctx);
 
     return {cmd, [&ctx, save, args] {
                 if (save->parsed()) return RunSave(ctx, args->device, args->file);

@@ -23,6 +23,11 @@ int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession
 // "Apply Changes" on what the editor holds: ValidateAll (refusal: kExitRefused), then the store,
 // checksum, verified write and the result message (kExitOk or kExitFailed). Says so on stderr when
 // the vendor text is longer than the bridge keeps.
+// Goes through WriteBlock: change list, nothing written when nothing changes, the bridge named,
+// --expect-id, history, held signals.
 int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt);
+
+// --expect-id ID on a command that writes to a bridge.
+void AddExpectIdOption(CLI::App* command, CliContext& ctx);
 
 }  // namespace quillon::cli

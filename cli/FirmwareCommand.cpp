@@ -5,15 +5,20 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
+#include <csignal>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
+#include "cli/BridgeWrite.h"
 #include "cli/CliPrompt.h"
+#include "cli/ConfigCommand.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "cli/HeldSignals.h"
 #include "cli/TerminalProgress.h"
 #include "device/ScsiSense.h"
 #include "firmware/FirmwareDownload.h"
@@ -115,6 +120,50 @@ void ExplainUnreadableFile(CliContext& ctx, const std::string& file) {
         ctx.err << "quillon-cli: " << file << ": " << std::generic_category().message(error) << '\n';
 }
 
+// The bridge is named right before the question that lets the download go: once the image has
+// passed its checks, and never for a file that is refused.
+class NamingPrompt final : public UserPrompt {
+  public:
+    NamingPrompt(CliContext& ctx, const BridgeDevice& device, UserPrompt& inner)
+        : ctx_(ctx), device_(device), inner_(inner) {}
+    void Message(const std::string& text, MessageIcon icon) override { inner_.Message(text, icon); }
+    bool Confirm(const std::string& text) override {
+        NameBridge(ctx_, device_);
+        return inner_.Confirm(text);
+    }
+
+  private:
+    CliContext& ctx_;
+    const BridgeDevice& device_;
+    UserPrompt& inner_;
+};
+
+// The progress window is shown for exactly the transfer: SIGINT and SIGTERM are held meanwhile, so
+// Ctrl-C never cuts an image in half (at the question it still ends the command at once).
+class HoldingProgress final : public ProgressSink {
+  public:
+    explicit HoldingProgress(ProgressSink& inner) : inner_(inner) {}
+    void Show() override {
+        held_.emplace();
+        inner_.Show();
+    }
+    void Close() override {
+        inner_.Close();
+        if (held_) stopped_ = held_->Caught();
+        held_.reset();
+    }
+    void GetRange(int& lower, int& upper) override { inner_.GetRange(lower, upper); }
+    void SetStep(int step) override { inner_.SetStep(step); }
+    int GetPos() override { return inner_.GetPos(); }
+    void StepIt() override { inner_.StepIt(); }
+    int Stopped() const { return stopped_; }
+
+  private:
+    ProgressSink& inner_;
+    std::optional<HeldSignals> held_;
+    int stopped_ = 0;
+};
+
 // Says why a download failed, beyond "Download Firmware Failed!".
 void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     const ScsiDiagnostics& d = report.Diagnostics;
@@ -140,26 +189,38 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
         return kExitNoDevice;
     }
 
-    CliPrompt prompt(ctx, yes);
+    if (const int status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
+
+    CliPrompt cliPrompt(ctx, yes);
+    NamingPrompt prompt(ctx, *device, cliPrompt);
     WorkerClock clock;
     WakingThreadStarter threads(clock);
     TerminalProgress terminal(ctx.out, clock);
     SilentProgress silent;
     ProgressSink& progress = ctx.stdoutIsTerminal ? static_cast<ProgressSink&>(terminal) : silent;
 
-    DownloadServices services{prompt, progress, clock, threads};
+    HoldingProgress holding(progress);
+    DownloadServices services{prompt, holding, clock, threads};
     services.ConfirmationText = CliConfirmationText;
     services.CompletedText = kCliCompleted;
     const DownloadReport report = DownloadFirmware(doc, *device, file, services);
+    const int stopped = holding.Stopped();
+    if (stopped)
+        ctx.err << "quillon-cli: stopped by " << (stopped == SIGINT ? "SIGINT" : "SIGTERM")
+                << " after the transfer ended\n";
+    if (stopped && report.Outcome == DownloadOutcome::Completed) return 128 + stopped;
     switch (report.Outcome) {
         case DownloadOutcome::Completed:
             return kExitOk;
         case DownloadOutcome::Failed:
             ExplainFailure(ctx, report);
-            return kExitFailed;
+            return stopped ? 128 + stopped : kExitFailed;
+        case DownloadOutcome::NotRecorded:
+            return kExitIoError;
         case DownloadOutcome::NotLoaded:
             if (report.LoadFailure == FirmwareLoadFailure::TooLarge) return kExitRefused;
-            ExplainUnreadableFile(ctx, file);
+            // Only the missing file's message lacks the system's reason; the others carry it.
+            if (report.LoadFailure == FirmwareLoadFailure::CannotOpen) ExplainUnreadableFile(ctx, file);
             return kExitIoError;
         case DownloadOutcome::WrongDevice:
         case DownloadOutcome::Inconsistent:
@@ -204,7 +265,7 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
     const std::optional<FirmwareImage> image = LoadFirmwareFile(*doc, file, prompt, &why);
     if (!image) {
         if (why == FirmwareLoadFailure::TooLarge) return kExitRefused;
-        ExplainUnreadableFile(ctx, file);
+        if (why == FirmwareLoadFailure::CannotOpen) ExplainUnreadableFile(ctx, file);
         return kExitIoError;
     }
     BridgeDevice anyBridge(none);
@@ -339,6 +400,7 @@ Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
     auto* check = cmd->add_option("--check", *checked,
                                   "Check FILE (and with DEVICE its fit) without asking or writing: "
                                   "exit 0 when it would be accepted, 4 when not");
+    AddExpectIdOption(cmd, ctx);
     auto* yes = cmd->add_flag("-y,--yes")
                     ->description("Download without asking (needed when stdin is not a terminal)");
     yes->excludes(check);

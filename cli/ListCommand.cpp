@@ -5,6 +5,7 @@
 
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "cli/PlainText.h"
 #include "device/DeviceTypeName.h"
 
 namespace quillon::cli {
@@ -45,11 +46,11 @@ int RunList(CliContext& ctx, bool json) {
     for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
         const BridgeDevice& d = *doc.GetDevice(i);
         const PathInfo info = d.Transport->DescribePath(d.Path);
-        std::string where = d.Path;
-        if (!info.node.empty()) where += " (" + info.node + ")";
+        std::string where = Printable(d.Path);
+        if (!info.node.empty()) where += " (" + Printable(info.node) + ")";
         ctx.out << std::left << std::setw(3) << static_cast<int>(i) << ' ' << std::setw(28) << where << ' '
                 << std::setw(10) << (d.Chip ? d.Chip->Name : "?") << ' ' << std::setw(15)
-                << DeviceTypeName(d.DeviceType) << ' ' << std::setw(28) << d.DescriptionText() << ' '
+                << DeviceTypeName(d.DeviceType) << ' ' << std::setw(28) << Printable(d.DescriptionText()) << ' '
                 << std::setw(8) << d.FirmwareVersionText() << ' ' << UniqueIdHex(d);
         if (!info.ieee1394Id.empty()) ctx.out << "  ieee1394 " << info.ieee1394Id;
         ctx.out << '\n';

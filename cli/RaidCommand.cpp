@@ -117,6 +117,7 @@ Command RegisterRaidCommand(CLI::App& app, CliContext& ctx) {
     cmd->add_option("--order", a->order,
                     "Member slots in order: c0-master, c0-slave, c1-master, c1-slave, n/a");
     cmd->add_option("--stripe", a->stripe, "Stripe size in bytes (stored types 41h and 43h only)");
+    AddExpectIdOption(cmd, ctx);
     return {cmd, [&ctx, a] { return RunRaid(ctx, *a); }};
 }
 

@@ -43,6 +43,7 @@ Command RegisterSetCommand(CLI::App& app, CliContext& ctx) {
     auto setting = std::make_shared<std::string>();
     cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
     cmd->add_option("SETTING", *setting, "wait-time=SECONDS, 2 to 35")->required();
+    AddExpectIdOption(cmd, ctx);
     return {cmd, [&ctx, device, setting] { return RunSet(ctx, *device, *setting); }};
 }
 

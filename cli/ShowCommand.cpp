@@ -6,6 +6,7 @@
 
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "cli/PlainText.h"
 #include "config/AdvancedOptions.h"
 #include "config/ConfigBlock.h"
 #include "config/RaidSettings.h"
@@ -114,10 +115,10 @@ json ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, const Workin
 void PrintText(std::ostream& out, const BridgeDevice& d, int index, const ConfigBlock& b,
                const WorkingValues& v) {
     const auto row = [&out](const char* name, const std::string& value) {
-        out << "  " << std::left << std::setw(20) << name << value << '\n';
+        out << "  " << std::left << std::setw(20) << name << Printable(value) << '\n';
     };
-    out << "Bridge " << index << ": " << d.Path << "  " << (d.Chip ? d.Chip->Name : "?") << "  "
-        << d.DescriptionText() << '\n';
+    out << "Bridge " << index << ": " << Printable(d.Path) << "  " << (d.Chip ? d.Chip->Name : "?") << "  "
+        << Printable(d.DescriptionText()) << '\n';
     out << "IEEE 1394 configuration ROM\n";
     row("Vendor ID:", v.VendorIDText);
     row("Chip ID Hi:", v.ChipIDHiText + (v.ChipIDHiFrom ? " (user defined value)"

@@ -1,11 +1,18 @@
 #include "config/ApplyChanges.h"
 
+#include "device/WriteRecorder.h"
+
 namespace quillon {
 
 int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& device, UserPrompt& prompt) {
     StoreToBlock(values, block);
     block.UpdateChecksum();
-    const int result = device.WriteConfiguration(block);
+    std::string error;
+    const int result = RecordAndWriteConfiguration(device, block, "configuration", &error);
+    if (!error.empty()) {
+        prompt.Message(error, MessageIcon::Error);
+        return 0;
+    }
     if (result == 1) {
         prompt.Message(kConfigurationUpdated, MessageIcon::Information);
     } else {
@@ -16,6 +23,16 @@ int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& 
                        MessageIcon::Error);
     }
     return result;
+}
+
+int RecordAndWriteConfiguration(BridgeDevice& device, const ConfigBlock& block, std::string_view operation,
+                                std::string* error) {
+    std::string why;
+    if (!RecordBeforeWrite(device, operation, &why)) {
+        if (error) *error = "The configuration was not written: " + why;
+        return 0;
+    }
+    return device.WriteConfiguration(block);
 }
 
 }  // namespace quillon

@@ -1,9 +1,12 @@
 #include "config/ConfigFile.h"
 
+#include <cctype>
 #include <cstdio>
 #include <optional>
 
+#include "common/InputFile.h"
 #include "config/NumberText.h"
+#include "config/ProfileText.h"
 #include "config/ParseHex.h"
 #include "config/TransferModes.h"
 
@@ -82,14 +85,67 @@ std::string Formatted(const char* format, int a, int b, int c = 0) {
     return line;
 }
 
+bool EqualNoCase(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+std::string TrimBlanks(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
 }  // namespace
+
+ConfigFileKeyReport DescribeConfigFileKeys(const std::string& text) {
+    const ConfigFileKey layout[] = {
+        {kVendorName, "VendorText", "Tevano"},
+        {kModelName, "MasterModelText", "MERA-6220"},
+        {kModelName, "SlaveModelText", "MERA-6220"},
+        {kFirmwareControl, "VendorTextFrom", "1"},
+        {kFirmwareControl, "ModelTextFrom", "1"},
+        {kFirmwareControl, "ChipIDHiFrom", "0"},
+        {kConfigRom, "VendorID", DefaultVendorIdText()},
+        {kConfigRom, "ChipIDHi", "06"},
+        {kConfigRom, "ChipIDLo", "000000"},
+        {kConfigRom, "ModelID", "000000"},
+        {kHardwareControl, "MasterPIO", "2"},
+        {kHardwareControl, "MasterDMA", "2"},
+        {kHardwareControl, "MasterUDMA", "4"},
+        {kHardwareControl, "SlavePIO", "2"},
+        {kHardwareControl, "SlaveDMA", "2"},
+        {kHardwareControl, "SlaveUDMA", "4"},
+        {kHardwareControl, "StartWaitTime", "2"},
+        {kHardwareControl, "ReadMaxPayload", "2048"},
+        {kHardwareControl, "WriteMaxPayload", "2048"},
+    };
+    const auto keys = ProfileText(text).Keys();
+    ConfigFileKeyReport report;
+    for (const auto& [section, key] : keys) {
+        bool known = false;
+        for (const ConfigFileKey& k : layout)
+            known = known || (EqualNoCase(TrimBlanks(section), k.section) && EqualNoCase(key, k.key));
+        if (!known) report.unknown.push_back("[" + section + "] " + key);
+    }
+    ProfileText file(text);
+    const std::string absent(1, '\x01');  // no value a file can hold
+    for (const ConfigFileKey& k : layout) {
+        if (file.ReadEntry({}, k.section, k.key, absent, 2) == absent) report.defaulted.push_back(k);
+    }
+    return report;
+}
 
 const char* DefaultVendorIdText() {
     return QUILLON_DEFAULT_VENDOR_ID;
 }
 
 bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store,
-                     UserPrompt& prompt) {
+                     UserPrompt& prompt, std::string* why) {
     if (HasLineBreak(v.VendorText) || HasLineBreak(v.MasterModelText) || HasLineBreak(v.SlaveModelText)) {
         prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
         return false;
@@ -127,18 +183,25 @@ bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileSto
         {kHardwareControl, "ReadMaxPayload", Payload(v.ReadMaxPayload)},
         {kHardwareControl, "WriteMaxPayload", Payload(v.WriteMaxPayload)},
     };
+    std::vector<ProfileStore::Entry> written;
     for (const Entry& e : entries) {
-        if (!e.value) continue;
-        if (!store.WriteEntry(path, e.section, e.key, *e.value)) {
-            prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
-            return false;
-        }
+        if (e.value) written.push_back({e.section, e.key, *e.value});
+    }
+    if (!store.WriteEntries(path, written, why)) {
+        prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
+        return false;
     }
     prompt.Message(kConfigFileSaved, MessageIcon::Information);
     return true;
 }
 
 ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& values, ProfileStore& store) {
+    if (store.ReadsAsText()) {
+        // One reading of the file for every key: a save running meanwhile cannot mix two versions.
+        const InputFile file = ReadInputFile(path, kMaxConfigFileBytes, true);
+        ProfileText text(file ? file.bytes : std::string());
+        return ReadConfigFile(path, values, text);
+    }
     Reader read(store, path);
     WorkingValues next = values;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "common/UserPrompt.h"
 #include "config/ProfileStore.h"
@@ -23,13 +24,16 @@ inline constexpr char kHardwareControl[] = "Hardware Control";
 // The Vendor ID a file without one gets: six upper-case hex digits, fixed when the program is built.
 const char* DefaultVendorIdText();
 
-// Writes the working values into the file, entry by entry, then tells the user the outcome.
-// An existing file is updated in place. A mode kind the mask holds no mode of is not written.
-// The first entry that cannot be written ends the save (the entries before it stay). A text
-// holding a line break would add entries of its own to the file, so it fails the save before
-// anything is written. True only when every entry written succeeded.
+// Writes the working values into the file, then tells the user the outcome. An existing file is
+// updated: other sections, keys and lines stay, each entry is replaced where it stands. A mode
+// kind the mask holds no mode of is not written. The store writes all entries at once where it
+// can (ProfileFile: the file is replaced once, and a failure leaves it as it was); a store that
+// writes entry by entry stops at the first failure. A text holding a line break would add entries
+// of its own to the file, so it fails the save before anything is written. True only when every
+// entry written succeeded. `why`, when given, gets the reason of a failure where the store knows it
+// (the message itself is always the same).
 bool WriteConfigFile(const std::string& path, const WorkingValues& values, ProfileStore& store,
-                     UserPrompt& prompt);
+                     UserPrompt& prompt, std::string* why = nullptr);
 
 struct ConfigFileReadResult {
     bool ok = true;
@@ -41,5 +45,20 @@ struct ConfigFileReadResult {
 // they are replaced only once every key has passed. The identifier texts and the chip ID hi
 // source are left for RefreshControls.
 ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& values, ProfileStore& store);
+
+// A key of the file's layout and the text it reads as when the file lacks it.
+struct ConfigFileKey {
+    const char* section;
+    const char* key;
+    std::string defaultText;
+};
+
+// What a file's text holds beside the layout: entries the layout does not know (a typing mistake
+// leaves its key at the default), and the layout's keys it lacks, which take their defaults.
+struct ConfigFileKeyReport {
+    std::vector<std::string> unknown;     // "[Section] Key" as the file spells them
+    std::vector<ConfigFileKey> defaulted;  // in the layout's order
+};
+ConfigFileKeyReport DescribeConfigFileKeys(const std::string& text);
 
 }  // namespace quillon

@@ -1,6 +1,8 @@
 #include "config/ConfigFileCommands.h"
 
+#include "common/InputFile.h"
 #include "config/ConfigFile.h"
+#include "config/ProfileText.h"
 
 namespace quillon {
 
@@ -9,18 +11,32 @@ SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& control
     const ValidationResult valid = ValidateAll(values, controls);
     if (!valid) {
         prompt.Message(valid.message, MessageIcon::Error);
-        return {SaveOutcome::Invalid, valid.focusId};
+        return {SaveOutcome::Invalid, valid.focusId, {}};
     }
     const auto path = chooser.ChooseSaveFile();
-    if (!path) return {SaveOutcome::Cancelled, 0};
-    return {WriteConfigFile(*path, values, store, prompt) ? SaveOutcome::Saved : SaveOutcome::Failed, 0};
+    if (!path) return {SaveOutcome::Cancelled, 0, {}};
+    SaveResult result;
+    result.outcome = WriteConfigFile(*path, values, store, prompt, &result.why) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    return result;
 }
 
 LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store,
                             UserPrompt& prompt) {
     const auto path = chooser.ChooseOpenFile();
     if (!path) return {};
-    const ConfigFileReadResult read = ReadConfigFile(*path, values, store);
+    const InputFile file = ReadInputFile(*path, kMaxConfigFileBytes, true);
+    if (!file && file.status != InputFileStatus::Missing) {
+        prompt.Message(file.Message(*path), MessageIcon::Error);
+        return {LoadOutcome::Unreadable, {}};
+    }
+    ConfigFileReadResult read;
+    if (store.ReadsAsText()) {
+        // Every key from the one reading: a save running meanwhile cannot mix two versions.
+        ProfileText text(file.bytes);
+        read = ReadConfigFile(*path, values, text);
+    } else {
+        read = ReadConfigFile(*path, values, store);
+    }
     if (!read.ok) {
         prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
         return {LoadOutcome::Failed, {}};

@@ -29,6 +29,7 @@ enum class SaveOutcome { Invalid, Cancelled, Saved, Failed };
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Cancelled;
     int focusId = 0;  // for Invalid: the edit that takes the focus
+    std::string why;  // for Failed: the reason, where the store knows it
 };
 
 // The editor's save command: ValidateAll over what the controls hold (its message shown and no
@@ -36,14 +37,16 @@ struct SaveResult {
 SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& controls, FileChooser& chooser,
                             ProfileStore& store, UserPrompt& prompt);
 
-enum class LoadOutcome { Cancelled, Loaded, Failed };
+enum class LoadOutcome { Cancelled, Loaded, Failed, Unreadable };
 
 struct LoadResult {
     LoadOutcome outcome = LoadOutcome::Cancelled;
     ControlRefresh refresh;  // for Loaded: what the controls must show; then show every value
 };
 
-// The editor's load command: the Open dialog, then ReadConfigFile. A loaded file is refreshed
+// The editor's load command: the Open dialog, then ReadConfigFile over one reading of the file. A
+// file that is there but is no regular file, is too large, is not text or cannot be read is
+// refused with a message naming it and why (Unreadable); a missing one loads every default. A loaded file is refreshed
 // into the identifier texts and the chip ID hi source at once, so the values are consistent
 // before the caller shows them; a failure shows "Configuration file parsing error:" and the
 // failing line, and leaves every value as it was.

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <string>
+#include <vector>
 
 namespace quillon {
 
@@ -22,6 +23,24 @@ class ProfileStore {
     // every other line stays as it was. False when the entry could not be written.
     virtual bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
                             const std::string& value) = 0;
+
+    struct Entry {
+        std::string section, key, value;
+    };
+    // Writes the entries in order. Here one WriteEntry each, the first failure ending the writing;
+    // a store that can builds the whole new file first and replaces it once, so a failure leaves
+    // the file as it was. `error` says why, where the store knows.
+    virtual bool WriteEntries(const std::string& path, const std::vector<Entry>& entries,
+                              std::string* error = nullptr) {
+        (void)error;
+        for (const Entry& e : entries)
+            if (!WriteEntry(path, e.section, e.key, e.value)) return false;
+        return true;
+    }
+
+    // True when this store reads a file's bytes exactly as ProfileText reads them, so a caller may
+    // read the file once and take every entry from that one copy (ReadConfigFile does).
+    virtual bool ReadsAsText() const { return false; }
 };
 
 }  // namespace quillon

@@ -1,5 +1,7 @@
 #include "firmware/FirmwareDownload.h"
 
+#include "device/WriteRecorder.h"
+
 #include <chrono>
 #include <cstdio>
 
@@ -133,6 +135,14 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     if (services.NameBridgeInConfirmation) question += "\n\n" + FirmwareBridgeLines(device);
     if (!prompt.Confirm(question)) {
         report.Outcome = DownloadOutcome::NotConfirmed;
+        return report;
+    }
+
+    // The configuration block is kept before the image goes: new firmware may change what it holds.
+    std::string why;
+    if (!RecordBeforeWrite(device, "firmware", &why)) {
+        prompt.Message("The firmware was not downloaded: " + why, MessageIcon::Error);
+        report.Outcome = DownloadOutcome::NotRecorded;
         return report;
     }
 

@@ -43,6 +43,7 @@ enum class DownloadOutcome {
     Completed,        // the bridge took the image
     Failed,           // the worker could not start, the path could not be opened, or the write failed
     NotLoaded,        // the file could not be opened or read, or is too large
+    NotRecorded,      // the block to be replaced could not be kept in the history; nothing sent
     WrongDevice,      // nothing sent
     Inconsistent,     // nothing sent
     TooLargeForPath,  // the device path cannot pass the image in one command; nothing sent

@@ -4,14 +4,12 @@
 #include <cstring>
 #include <memory>
 
+#include "common/InputFile.h"
+
 namespace quillon {
 namespace {
 
-struct FileCloser {
-    void operator()(std::FILE* f) const { std::fclose(f); }
-};
-
-std::optional<FirmwareImage> Refuse(UserPrompt& prompt, const char* text, FirmwareLoadFailure reason,
+std::optional<FirmwareImage> Refuse(UserPrompt& prompt, const std::string& text, FirmwareLoadFailure reason,
                                     FirmwareLoadFailure* why) {
     if (why) *why = reason;
     prompt.Message(text, MessageIcon::Error);
@@ -22,35 +20,33 @@ std::optional<FirmwareImage> Refuse(UserPrompt& prompt, const char* text, Firmwa
 
 std::optional<FirmwareImage> LoadFirmwareFile(CQuillonDoc& doc, const std::string& path, UserPrompt& prompt,
                                               FirmwareLoadFailure* why) {
-    std::unique_ptr<std::FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
-    if (!file) return Refuse(prompt, "Couldn't find firmware file !", FirmwareLoadFailure::CannotOpen, why);
+    // Only a regular file is read, without blocking: a FIFO or a device would stall the download or
+    // never end. A full buffer refuses the file even if the end would come next, so the largest
+    // file that loads is one byte short of the buffer; what was read stays in the buffer.
+    constexpr std::size_t capacity = CQuillonDoc::kFirmwareBufferSize;
+    const InputFile file = ReadInputFile(path, capacity);
+    switch (file.status) {
+        case InputFileStatus::Ok:
+        case InputFileStatus::NotText:
+        case InputFileStatus::TooLarge:
+            break;
+        case InputFileStatus::Missing:
+            return Refuse(prompt, "Couldn't find firmware file !", FirmwareLoadFailure::CannotOpen, why);
+        case InputFileStatus::NotRegular:
+            return Refuse(prompt, file.Message(path), FirmwareLoadFailure::NotRegular, why);
+        case InputFileStatus::Unreadable:
+            return Refuse(prompt, file.Message(path), FirmwareLoadFailure::ReadError, why);
+    }
 
     // The check reads fixed offsets up to byte 121 whatever the file's length; clearing first makes a
     // short file read as zeros there instead of an earlier file's header.
     std::uint8_t* buffer = doc.FirmwareBuffer();
-    constexpr std::size_t capacity = CQuillonDoc::kFirmwareBufferSize;
     std::memset(buffer, 0, capacity);
-
-    std::size_t stored = 0;
-    for (;;) {
-        // A full buffer refuses the file even if the end would come next, so the largest file
-        // that loads is one byte short of the buffer.
-        if (stored == capacity) {
-            file.reset();
-            return Refuse(prompt, "Not a valid firmware file!", FirmwareLoadFailure::TooLarge, why);
-        }
-        const std::size_t n = std::fread(buffer + stored, 1, capacity - stored, file.get());
-        if (n == 0) {
-            if (std::ferror(file.get())) {
-                file.reset();
-                return Refuse(prompt, "Not a valid firmware file!", FirmwareLoadFailure::ReadError, why);
-            }
-            break;
-        }
-        stored += n;
-    }
+    std::memcpy(buffer, file.bytes.data(), file.bytes.size());
+    if (file.bytes.size() >= capacity)
+        return Refuse(prompt, "Not a valid firmware file!", FirmwareLoadFailure::TooLarge, why);
     if (why) *why = FirmwareLoadFailure::None;
-    return FirmwareImage{buffer, static_cast<std::uint32_t>(stored)};
+    return FirmwareImage{buffer, static_cast<std::uint32_t>(file.bytes.size())};
 }
 
 FirmwareCheck CheckFirmwareImage(const BridgeDevice& /*device*/, const FirmwareImage& image) {

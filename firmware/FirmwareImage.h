@@ -25,7 +25,8 @@ inline constexpr std::uint32_t kFirmwareMajorOffset = 120;
 inline constexpr std::uint32_t kFirmwareMinorOffset = 121;
 
 // Why a load was refused, for callers that report more than the message (the CLI's exit status).
-enum class FirmwareLoadFailure { None, CannotOpen, TooLarge, ReadError };
+// NotRegular: a folder, a device, a FIFO; ReadError: there but unreadable (permission, I/O).
+enum class FirmwareLoadFailure { None, CannotOpen, TooLarge, ReadError, NotRegular };
 
 // Reads the file at `path` into doc.FirmwareBuffer(). On failure the user has been told through
 // `prompt` (error icon) and the result is empty.

@@ -5,11 +5,14 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <stdexcept>
 
 #include "common/AtomicFile.h"
+#include "common/FileLock.h"
+#include "common/InputFile.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioFields.h"
 
@@ -21,6 +24,7 @@ namespace fs = std::filesystem;
 constexpr const char* kBridgeExtension = ".bridge";
 constexpr const char* kFirmwareExtension = ".firmware";
 constexpr std::size_t kMaxScenarioFile = 1 << 20;  // a bridge file is a few kilobytes; refuse junk
+constexpr const char* kLockFile = ".lock";
 
 std::string Trim(std::string s) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
@@ -280,16 +284,9 @@ class Parser {
 };
 
 std::string ReadSmallFile(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) throw std::runtime_error(path.string() + ": cannot be read");
-    std::string text;
-    char chunk[4096];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        text.append(chunk, static_cast<std::size_t>(in.gcount()));
-        if (text.size() > kMaxScenarioFile)
-            throw std::runtime_error(path.string() + ": too large for a bridge file");
-    }
-    return text;
+    InputFile file = ReadInputFile(path.string(), kMaxScenarioFile);
+    if (!file) throw std::runtime_error(file.Message(path.string()));
+    return std::move(file.bytes);
 }
 
 std::string CommandList(const std::set<SimCommand>& commands) {
@@ -396,10 +393,10 @@ std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
         SimulatedBridge b = p.Parse(file.stem().string());
         if (!p.firmwareFile.empty()) {
             const fs::path image = dir / fs::path(p.firmwareFile).filename();
-            if (fs::exists(image)) {
-                const std::string bytes = ReadSmallFile(image);
-                b.firmware.assign(bytes.begin(), bytes.end());
-            }
+            InputFile bytes = ReadInputFile(image.string(), kMaxScenarioFile);
+            if (!bytes && bytes.status != InputFileStatus::Missing)
+                throw std::runtime_error(bytes.Message(image.string()));
+            b.firmware.assign(bytes.bytes.begin(), bytes.bytes.end());
         }
         bridges.push_back(std::move(b));
     }
@@ -417,15 +414,28 @@ void SaveBridge(const fs::path& dir, const SimulatedBridge& bridge) {
         throw std::runtime_error(error);
 }
 
-std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock) {
+std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock, ScenarioLock hold) {
     std::error_code ec;
-    if (!fs::exists(dir, ec)) {
-        fs::create_directories(dir, ec);
-        if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
+    fs::create_directories(dir, ec);
+    if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
+    if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + ": not a scenario folder");
+    // Held for as long as the transport lives, that is the whole command: a second command on the
+    // folder waits, then loads what this one wrote, so neither loses the other's changes.
+    const std::string lockPath = (dir / kLockFile).string();
+    auto lock = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile);
+    bool fresh = true;  // nothing in it but the lock: a new folder, filled with the built-in set
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        fresh = fresh && entry.path().filename() == kLockFile;
+    if (fresh && !ec) {
         for (const auto& b : BuiltinBridges()) SaveBridge(dir, b);
     }
     auto transport = std::make_unique<SimulatedTransport>(LoadScenario(dir), clock);
-    transport->SetChangeListener([dir](const SimulatedBridge& b) { SaveBridge(dir, b); });
+    if (hold == ScenarioLock::WhileWriting) lock.reset();
+    transport->SetChangeListener([dir, lock, lockPath](const SimulatedBridge& b) {
+        std::optional<FileLock> brief;
+        if (!lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
+        SaveBridge(dir, b);
+    });
     return transport;
 }
 

@@ -23,9 +23,16 @@ std::vector<SimulatedBridge> LoadScenario(const std::filesystem::path& dir);
 // Writes one bridge's file in the folder, replacing the old one atomically.
 void SaveBridge(const std::filesystem::path& dir, const SimulatedBridge& bridge);
 
+// How long a transport holds its folder's lock (the file ".lock" in it). ForLifetime: a command
+// that loads, changes and saves, so concurrent commands take turns and keep each other's changes.
+// WhileWriting: a program that runs for long (the desktop program, the guest target) takes it
+// for each save only, and never keeps commands waiting.
+enum class ScenarioLock { ForLifetime, WhileWriting };
+
 // A transport over the scenario in `dir` that writes every change back there. A folder that
-// does not exist yet is created with the built-in bridges.
+// does not exist yet, or holds nothing, is filled with the built-in bridges.
 std::unique_ptr<SimulatedTransport> OpenScenario(const std::filesystem::path& dir,
-                                                 Clock& clock = SystemClock::Instance());
+                                                 Clock& clock = SystemClock::Instance(),
+                                                 ScenarioLock hold = ScenarioLock::ForLifetime);
 
 }  // namespace quillon::sim

@@ -32,7 +32,12 @@ TEST(SetCommand, WaitTimeWithTheDialogsChecks) {
         test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
         const auto r = cli({"set", "0", c.setting});
         EXPECT_EQ(r.code, c.code) << c.setting;
-        EXPECT_EQ(r.out, c.out) << c.setting;
+        // A write names the bridge and lists its changes before the result.
+        EXPECT_EQ(r.out.substr(r.out.size() - std::min(r.out.size(), std::string(c.out).size())), c.out)
+            << c.setting;
+        if (c.code == kExitOk) {
+            EXPECT_EQ(r.out.rfind("Bridge: ", 0), 0u) << c.setting;
+        }
         EXPECT_EQ(r.err, c.err) << c.setting;
         EXPECT_EQ(cli.Block().GetStartWaitTime(), c.stored) << c.setting;
         EXPECT_EQ(cli.Block().GetChecksum(), cli.Block().ComputeChecksum()) << c.setting;

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -29,6 +31,7 @@ class SimCli {
         sent_.clear();
         const int code =
             cli::RunCli(static_cast<int>(args.size()), args.data(), in, out, err, [&](cli::CliContext& ctx) {
+                ctx.historyFolder = history;
                 ctx.transportFactory = [this] {
                     auto t = std::make_unique<RecordingTransport>(bridges_, *this);
                     t->SetChangeListener([this](const sim::SimulatedBridge& b) {
@@ -48,6 +51,9 @@ class SimCli {
         return b;
     }
     std::vector<sim::SimulatedBridge>& Bridges() { return bridges_; }
+
+    // Where the runs keep the history of replaced blocks; none when empty.
+    std::optional<std::filesystem::path> history;
 
     // Configuration writes sent during the last run.
     std::size_t ConfigWrites() const {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -18,6 +20,9 @@ using test::Disk;
 using test::MakeBridge;
 using test::MakeImage;
 
+// Every write names the bridge it acts on, just before the question.
+const std::string kBridge = "Bridge: \\\\.\\PhysicalDrive0, unique id 000AB00000000001\n";
+
 // The terminal's wording: what to do from a shell, in lines that fit 80 columns.
 const std::string kQuestion =
     "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
@@ -29,14 +34,23 @@ const std::string kCompleted =
     "Power the bridge off and disconnect it, then power it on and reconnect it,\n"
     "and run `quillon-cli list` to use it with its new firmware.\n";
 
-// A path whose platform passes at most `limit` bytes in one command.
+// A path whose platform passes at most `limit` bytes in one command; with `interrupt`, a user
+// presses Ctrl-C while a WRITE BUFFER is on its way.
 class LimitedTransport final : public ScsiTransport {
   public:
-    LimitedTransport(std::unique_ptr<sim::SimulatedTransport> inner, std::uint32_t limit)
-        : inner_(std::move(inner)), limit_(limit) {}
+    LimitedTransport(std::unique_ptr<sim::SimulatedTransport> inner, std::optional<std::uint32_t> limit,
+                     bool interrupt)
+        : inner_(std::move(inner)), limit_(limit), interrupt_(interrupt) {}
     ScsiHandle Open(const std::string& path, OpenFailure* why) override { return inner_->Open(path, why); }
-    int Execute(ScsiHandle handle, ScsiRequest& request) override { return inner_->Execute(handle, request); }
-    void Close(ScsiHandle handle) override { inner_->Close(handle); }
+    int Execute(ScsiHandle handle, ScsiRequest& request) override {
+#ifndef _WIN32
+        if (interrupt_ && request.cdb[0] == 0x3B) std::raise(SIGINT);
+#endif
+        return inner_->Execute(handle, request);
+    }
+    void Close(ScsiHandle handle) override {
+        inner_->Close(handle);
+    }
     PathInfo DescribePath(const std::string&) const override {
         PathInfo info;
         info.maxTransferBytes = limit_;
@@ -45,7 +59,8 @@ class LimitedTransport final : public ScsiTransport {
 
   private:
     std::unique_ptr<sim::SimulatedTransport> inner_;
-    std::uint32_t limit_;
+    std::optional<std::uint32_t> limit_;
+    bool interrupt_;
 };
 
 // quillon-cli over simulated bridges that keep what happened to them from one run to the next.
@@ -62,21 +77,23 @@ class FirmwareCli {
         args.insert(args.begin(), "quillon-cli");
         std::istringstream in(input);
         std::ostringstream out, err;
-        const int code = cli::RunCli(
-            static_cast<int>(args.size()), args.data(), in, out, err, [this](cli::CliContext& ctx) {
-                ctx.stdinIsTerminal = stdinIsTerminal;
-                ctx.stdoutIsTerminal = stdoutIsTerminal;
-                ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
-                    auto t = std::make_unique<sim::SimulatedTransport>(bridges);
-                    t->SetChangeListener([this](const sim::SimulatedBridge& b) {
-                        for (auto& mine : bridges) {
-                            if (mine.name == b.name) mine = b;
-                        }
-                    });
-                    if (!maxTransfer) return t;
-                    return std::make_unique<LimitedTransport>(std::move(t), *maxTransfer);
-                };
-            });
+        const int code = cli::RunCli(static_cast<int>(args.size()), args.data(), in, out, err,
+                                     [this](cli::CliContext& ctx) {
+                                         ctx.stdinIsTerminal = stdinIsTerminal;
+                                         ctx.stdoutIsTerminal = stdoutIsTerminal;
+                                         ctx.historyFolder = history;
+                                         ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
+                                             auto t = std::make_unique<sim::SimulatedTransport>(bridges);
+                                             t->SetChangeListener([this](const sim::SimulatedBridge& b) {
+                                                 for (auto& mine : bridges) {
+                                                     if (mine.name == b.name) mine = b;
+                                                 }
+                                             });
+                                             if (!maxTransfer && !interruptDuringWrite) return t;
+                                             return std::make_unique<LimitedTransport>(
+                                                 std::move(t), maxTransfer, interruptDuringWrite);
+                                         };
+                                     });
         return {code, out.str(), err.str()};
     }
 
@@ -84,6 +101,8 @@ class FirmwareCli {
     bool stdinIsTerminal = false;
     bool stdoutIsTerminal = false;
     std::optional<std::uint32_t> maxTransfer;
+    bool interruptDuringWrite = false;
+    std::optional<std::filesystem::path> history;
 };
 
 class FirmwareCommand : public ::testing::Test {
@@ -99,8 +118,9 @@ TEST_F(FirmwareCommand, UpdatesTheBridgeWhoseNewVersionShowsAfterAPowerCycle) {
     const std::string file = Image();
     const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
     EXPECT_EQ(run.code, 0) << run.err;
-    // Not on a terminal: the question as asked, the answer given, the result, and nothing else.
-    EXPECT_EQ(run.out, kQuestion + "\nAnswered yes in advance.\n" + kCompleted);
+    // Not on a terminal: the bridge named, the question as asked, the answer given, the result, and
+    // nothing else.
+    EXPECT_EQ(run.out, kBridge + kQuestion + "\nAnswered yes in advance.\n" + kCompleted);
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(cli.bridges[0].firmware, MakeImage(5000));
 
@@ -117,6 +137,32 @@ TEST_F(FirmwareCommand, UpdatesTheBridgeWhoseNewVersionShowsAfterAPowerCycle) {
     EXPECT_EQ(list.out.find(" 1.05 "), std::string::npos) << list.out;
 }
 
+#ifndef _WIN32
+// Ctrl-C while the image goes does not cut it off: the download ends whole, then the command
+// fails. The block the new firmware may change was kept before.
+TEST_F(FirmwareCommand, CtrlCDuringTheTransferWaitsForItsEnd) {
+    cli.interruptDuringWrite = true;
+    cli.history = dir.Path() / "history";
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 128 + SIGINT);
+    EXPECT_TRUE(Sent());
+    EXPECT_NE(run.out.find("Download Firmware Completed."), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("stopped by SIGINT after the transfer ended"), std::string::npos) << run.err;
+    cli.interruptDuringWrite = false;
+    const auto history = cli({"--simulate", "history", "0", "--json"});
+    EXPECT_NE(history.out.find("\"operation\": \"firmware\""), std::string::npos) << history.out;
+}
+#endif
+
+TEST_F(FirmwareCommand, ExpectIdRefusesAnotherBridge) {
+    const std::string file = Image();
+    const auto run =
+        cli({"--simulate", "firmware", "0", file.c_str(), "--yes", "--expect-id", "000AB00000000009"});
+    EXPECT_EQ(run.code, 3);
+    EXPECT_FALSE(Sent());
+}
+
 TEST_F(FirmwareCommand, AsksOnATerminal) {
     const struct {
         const char* input;
@@ -130,7 +176,7 @@ TEST_F(FirmwareCommand, AsksOnATerminal) {
         cli.bridges[0].firmware.clear();
         const auto run = cli({"--simulate", "firmware", "0", file.c_str()}, c.input);
         EXPECT_EQ(run.code, c.code) << run.err;
-        EXPECT_EQ(run.out.rfind(kQuestion + " [y/N] ", 0), 0u) << run.out;
+        EXPECT_EQ(run.out.rfind(kBridge + kQuestion + " [y/N] ", 0), 0u) << run.out;
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(run.out.find("Download Firmware Completed.") != std::string::npos, c.sent);
     }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <cstring>
 
 #include "firmware/FirmwareImage.h"
@@ -66,15 +70,29 @@ TEST_F(LoadFirmware, AFileThatCannotBeOpenedLeavesTheBufferAlone) {
     for (std::size_t i = 0; i < kBuffer; ++i) ASSERT_EQ(doc.FirmwareBuffer()[i], 0x5A) << i;
 }
 
-TEST_F(LoadFirmware, AReadErrorIsRefusedLikeAnInvalidFile) {
-    // A folder opens for reading here, and the first read fails.
-    FirmwareLoadFailure why = FirmwareLoadFailure::None;
-    EXPECT_FALSE(LoadFirmwareFile(doc, dir.Path().string(), prompt, &why));
-    EXPECT_EQ(why, FirmwareLoadFailure::ReadError);
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, "Not a valid firmware file!");
-    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+#ifndef _WIN32
+// What is no regular file is refused by name, without being read: a FIFO would block the
+// download for ever, /dev/zero would never end.
+TEST_F(LoadFirmware, WhatIsNoRegularFileIsRefusedByName) {
+    const std::string fifo = (dir.Path() / "fifo.upd").string();
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {{dir.Path().string(), "is a folder"},
+                 {fifo, "is not a regular file"},
+                 {"/dev/zero", "is not a regular file"}};
+    for (const auto& c : cases) {
+        prompt.messages.clear();
+        FirmwareLoadFailure why = FirmwareLoadFailure::None;
+        EXPECT_FALSE(LoadFirmwareFile(doc, c.path, prompt, &why)) << c.path;
+        EXPECT_EQ(why, FirmwareLoadFailure::NotRegular) << c.path;
+        ASSERT_EQ(prompt.messages.size(), 1u);
+        EXPECT_EQ(prompt.messages[0].text, c.path + ": " + c.reason);
+        EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    }
 }
+#endif
 
 TEST_F(LoadFirmware, ReadsRawBytesWithoutNewlineTranslation) {
     std::vector<std::uint8_t> bytes = MakeImage(300);

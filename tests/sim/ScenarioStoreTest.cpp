@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
 #include <fstream>
 #include <map>
 
@@ -195,3 +198,24 @@ TEST(ExampleScenarios, EveryShippedScenarioLoads) {
 
 }  // namespace
 }  // namespace quillon::sim
+
+#ifndef _WIN32
+namespace quillon::sim {
+namespace {
+
+// A bridge's image that is a FIFO or a device is refused by name instead of blocking or growing
+// without end.
+TEST_F(ScenarioStore, AFirmwareImageThatIsNoRegularFileIsRefused) {
+    Write("a.bridge", "[bridge]\npaths = \\\\.\\PhysicalDrive0\n[firmware]\nimage = a.firmware\n");
+    ASSERT_EQ(::mkfifo((dir / "a.firmware").c_str(), 0600), 0);
+    try {
+        LoadScenario(dir);
+        FAIL() << "loaded";
+    } catch (const std::runtime_error& e) {
+        EXPECT_NE(std::string(e.what()).find("a.firmware: is not a regular file"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
+}  // namespace quillon::sim
+#endif

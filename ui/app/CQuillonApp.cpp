@@ -1,10 +1,12 @@
 #include "ui/app/CQuillonApp.h"
 
 #include <QApplication>
+#include <filesystem>
 #include <iostream>
 #include <stdexcept>
 
 #include "common/VersionText.h"
+#include "device/WriteRecorder.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioStore.h"
 #include "sim/SimulatedTransport.h"
@@ -30,7 +32,9 @@ namespace quillon::ui {
 
 CQuillonApp::CQuillonApp() = default;
 
-CQuillonApp::~CQuillonApp() = default;
+CQuillonApp::~CQuillonApp() {
+    if (history_ && InstalledWriteRecorder() == history_.get()) InstallWriteRecorder(nullptr);
+}
 
 void CQuillonApp::SetWorkSeams(Clock& clock, ThreadStarter& threads) {
     clock_ = &clock;
@@ -47,7 +51,9 @@ std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
     if (options_.simulate && options_.simulate->empty()) {
         return std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
     }
-    if (options_.simulate) return sim::OpenScenario(*options_.simulate);
+    // The window stays open for long: lock the scenario for each save only.
+    if (options_.simulate)
+        return sim::OpenScenario(*options_.simulate, SystemClock::Instance(), sim::ScenarioLock::WhileWriting);
 #ifdef __linux__
     LinuxScsiTransport::Options where;
     where.firewireOnly = options_.firewireOnly;
@@ -88,6 +94,19 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
         Prompt().Message(StartFailureText(e.what()), MessageIcon::Error);
         exitCode_ = 1;
         return false;
+    }
+
+    // Every configuration write and firmware download keeps the block it replaces, in the same
+    // history quillon-cli keeps (and restores from). Bridges that live for this run only have none.
+    std::filesystem::path historyFolder;
+    if (!factory_ && options_.simulate && !options_.simulate->empty()) {
+        historyFolder = std::filesystem::path(*options_.simulate) / "history";
+    } else if (!factory_ && !options_.simulate) {
+        historyFolder = history::BlockHistory::DefaultFolder();
+    }
+    if (!historyFolder.empty()) {
+        history_ = std::make_unique<history::BlockHistory>(historyFolder);
+        InstallWriteRecorder(history_.get());
     }
 
     // Discovery runs before the main window exists; a slow one puts up a notice meanwhile.

@@ -9,6 +9,7 @@
 #include "device/CQuillonDoc.h"
 #include "device/ScsiTransport.h"
 #include "firmware/ThreadStarter.h"
+#include "history/BlockHistory.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/DeviceEventSource.h"
 #include "ui/app/GuiClock.h"
@@ -69,6 +70,7 @@ class CQuillonApp {
     // Destroyed in reverse: the window (and the view borrowing the document), the document, the
     // transport.
     std::unique_ptr<DeviceEventSource> events_;
+    std::unique_ptr<history::BlockHistory> history_;  // the recorder of every write, when kept
     std::unique_ptr<ScsiTransport> transport_;
     std::unique_ptr<CQuillonDoc> doc_;
     std::unique_ptr<CMainFrame> frame_;

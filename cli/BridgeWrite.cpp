@@ -1,0 +1,78 @@
+#include "cli/BridgeWrite.h"
+
+#include <cctype>
+#include <sstream>
+
+#include "cli/ChangeList.h"
+#include "cli/ExitCode.h"
+#include "cli/HeldSignals.h"
+#include "config/ApplyChanges.h"
+#include "history/BlockHistory.h"
+
+namespace quillon::cli {
+namespace {
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+}  // namespace
+
+int CheckExpectedId(CliContext& ctx, const BridgeDevice& device) {
+    if (!ctx.expectId) return kExitOk;
+    const std::string id = history::UniqueIdText(device);
+    if (Upper(*ctx.expectId) == id) return kExitOk;
+    ctx.err << "quillon-cli: the bridge at " << device.Path << " has unique id " << id << ", not "
+            << *ctx.expectId << " (--expect-id); nothing was written\n";
+    return kExitNoDevice;
+}
+
+void NameBridge(CliContext& ctx, const BridgeDevice& device) {
+    ctx.out << "Bridge: " << device.Path << ", unique id " << history::UniqueIdText(device) << '\n';
+}
+
+int WriteBlock(CliContext& ctx, BridgeDevice& device, const ConfigBlock& next, UserPrompt& prompt,
+               std::string_view operation, const std::function<bool()>& confirm) {
+    if (const int status = CheckExpectedId(ctx, device); status != kExitOk) return status;
+    ConfigBlock before;
+    before.Assign(device.Configuration, BridgeDevice::kConfigurationCapacity);
+    NameBridge(ctx, device);
+    std::ostringstream changes;
+    if (PrintBlockChanges(changes, before, next) == 0) {
+        ctx.out << "Nothing to change: the bridge already holds these values; nothing was written.\n";
+        return kExitOk;
+    }
+    ctx.out << "Changes:\n" << changes.str() << std::flush;
+    if (confirm && !confirm()) {
+        ctx.err << "quillon-cli: not confirmed; nothing was written\n";
+        return kExitRefused;
+    }
+
+    std::string error;
+    int result = 0;
+    int stopped = 0;
+    {
+        HeldSignals held;
+        result = RecordAndWriteConfiguration(device, next, operation, &error);
+        stopped = held.Caught();
+        if (stopped) held.Report(ctx.err);
+    }
+    if (!error.empty()) {
+        prompt.Message(error, MessageIcon::Error);
+        return kExitIoError;
+    }
+    if (result == 1) {
+        prompt.Message(kConfigurationUpdated, MessageIcon::Information);
+    } else {
+        // The system's own words first; below them why, as far as the core knows.
+        const std::string why = DescribeDeviceFailure(device.LastFailure);
+        prompt.Message(why.empty() ? std::string(kConfigurationWriteFailed)
+                                   : std::string(kConfigurationWriteFailed) + "\n" + why,
+                       MessageIcon::Error);
+    }
+    if (stopped) return 128 + stopped;
+    return result == 1 ? kExitOk : kExitFailed;
+}
+
+}  // namespace quillon::cli

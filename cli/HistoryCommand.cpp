@@ -1,0 +1,165 @@
+#include "cli/HistoryCommand.h"
+
+#include <iomanip>
+#include <nlohmann/json.hpp>
+
+#include "cli/BridgeWrite.h"
+#include "cli/ChangeList.h"
+#include "cli/CliPrompt.h"
+#include "cli/ConfigCommand.h"
+#include "cli/DeviceSelector.h"
+#include "cli/ExitCode.h"
+#include "cli/PlainText.h"
+#include "common/InputFile.h"
+
+namespace quillon::cli {
+namespace {
+
+constexpr std::size_t kMaxRecordFile = 16 * 1024;
+
+BridgeDevice* Select(CliContext& ctx, const std::string& selector, int& status) {
+    CQuillonDoc& doc = ctx.Document();
+    ctx.ReportScanNotes();
+    std::string error;
+    BridgeDevice* device = SelectDevice(doc, selector, error);
+    if (!device) {
+        ctx.err << "quillon-cli: " << error << '\n';
+        status = kExitNoDevice;
+    }
+    return device;
+}
+
+history::BlockHistory* RequireHistory(CliContext& ctx) {
+    history::BlockHistory* h = ctx.History();
+    if (!h)
+        ctx.err << "quillon-cli: no history is kept for these bridges (the built-in simulated set starts "
+                   "fresh)\n";
+    return h;
+}
+
+int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
+    int status = kExitOk;
+    BridgeDevice* device = Select(ctx, selector, status);
+    if (!device) return status;
+    history::BlockHistory* h = RequireHistory(ctx);
+    if (!h) return kExitUsage;
+    const std::string id = history::UniqueIdText(*device);
+    const auto records = h->List(id);
+    if (json) {
+        nlohmann::json rows = nlohmann::json::array();
+        for (const auto& r : records) {
+            rows.push_back({{"entry", r.entry},
+                            {"time", r.time},
+                            {"operation", r.operation},
+                            {"uniqueId", r.uniqueId},
+                            {"chip", r.chip},
+                            {"path", r.path},
+                            {"firmwareVersion", r.firmware}});
+        }
+        ctx.out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        return kExitOk;
+    }
+    if (records.empty()) {
+        ctx.err << "No history for bridge " << id << ".\n";
+        return kExitOk;
+    }
+    ctx.out << std::left << std::setw(27) << "ENTRY" << ' ' << std::setw(31) << "TIME (UTC)" << ' '
+            << std::setw(14) << "OPERATION" << ' ' << std::setw(8) << "FIRMWARE" << ' ' << "PATH" << '\n';
+    for (const auto& r : records) {
+        ctx.out << std::left << std::setw(27) << r.entry << ' ' << std::setw(31) << r.time << ' '
+                << std::setw(14) << Printable(r.operation) << ' ' << std::setw(8) << Printable(r.firmware)
+                << ' ' << Printable(r.path) << '\n';
+    }
+    return kExitOk;
+}
+
+struct RestoreArgs {
+    std::string device;
+    std::string entry;
+    bool dryRun = false;
+    bool yes = false;
+};
+
+// ENTRY as `history` lists it, or a record file's path; none: the newest record.
+std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::BlockHistory& h,
+                                                 const std::string& id, const std::string& entry) {
+    if (entry.empty()) {
+        auto records = h.List(id);
+        if (records.empty()) {
+            ctx.err << "quillon-cli: no history for bridge " << id << "; nothing to restore\n";
+            return std::nullopt;
+        }
+        return std::move(records.front());
+    }
+    if (auto r = h.Find(id, entry)) return r;
+    const InputFile file = ReadInputFile(entry, kMaxRecordFile, true);
+    if (!file) {
+        if (file.status == InputFileStatus::Missing)
+            ctx.err << "quillon-cli: bridge " << id << " has no history entry " << entry << '\n';
+        else
+            ctx.err << "quillon-cli: " << file.Message(entry) << '\n';
+        return std::nullopt;
+    }
+    std::string error;
+    auto r = history::ParseHistoryRecord(file.bytes, &error);
+    if (!r) ctx.err << "quillon-cli: " << entry << ": " << error << '\n';
+    return r;
+}
+
+int RunRestore(CliContext& ctx, const RestoreArgs& a) {
+    int status = kExitOk;
+    BridgeDevice* device = Select(ctx, a.device, status);
+    if (!device) return status;
+    history::BlockHistory* h = RequireHistory(ctx);
+    if (!h) return kExitUsage;
+    const std::string id = history::UniqueIdText(*device);
+    const auto record = FindRecord(ctx, *h, id, a.entry);
+    if (!record) return kExitRefused;
+    if (record->uniqueId != id) {
+        ctx.err << "quillon-cli: the record is of bridge " << record->uniqueId << ", not of " << id
+                << "; nothing was written\n";
+        return kExitRefused;
+    }
+    ConfigBlock block;
+    block.Assign(record->block.data(), record->block.size());
+    block.UpdateChecksum();
+    ctx.out << "Restoring the block recorded " << record->time << " before " << Printable(record->operation)
+            << " (firmware " << Printable(record->firmware) << ")\n";
+    if (a.dryRun) {
+        ConfigBlock before;
+        before.Assign(device->Configuration, BridgeDevice::kConfigurationCapacity);
+        ctx.out << "Would change:\n";
+        if (PrintBlockChanges(ctx.out, before, block) == 0)
+            ctx.out << "  nothing: the bridge already holds this block\n";
+        ctx.out << "Dry run: nothing was written.\n";
+        return CheckExpectedId(ctx, *device);
+    }
+    CliPrompt prompt(ctx, a.yes);
+    return WriteBlock(ctx, *device, block, prompt, "restore",
+                      [&prompt] { return prompt.Confirm("Write this block to the bridge?"); });
+}
+
+}  // namespace
+
+Command RegisterHistoryCommand(CLI::App& app, CliContext& ctx) {
+    auto* cmd =
+        app.add_subcommand("history", "List the configuration blocks that writes to a bridge replaced");
+    auto device = std::make_shared<std::string>();
+    auto json = std::make_shared<bool>(false);
+    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
+    cmd->add_flag("--json", *json, "Print a JSON array");
+    return {cmd, [&ctx, device, json] { return RunHistory(ctx, *device, *json); }};
+}
+
+Command RegisterRestoreCommand(CLI::App& app, CliContext& ctx) {
+    auto* cmd = app.add_subcommand("restore", "Write a block from the bridge's history back to it");
+    auto a = std::make_shared<RestoreArgs>();
+    cmd->add_option("DEVICE", a->device, "Index, path or unique id (see list)")->required();
+    cmd->add_option("ENTRY", a->entry, "An entry of `history` (default: the newest), or a record file");
+    cmd->add_flag("--dry-run", a->dryRun, "Show what would change; write nothing");
+    cmd->add_flag("-y,--yes", a->yes, "Write without asking (needed when stdin is not a terminal)");
+    AddExpectIdOption(cmd, ctx);
+    return {cmd, [&ctx, a] { return RunRestore(ctx, *a); }};
+}
+
+}  // namespace quillon::cli

@@ -1,0 +1,179 @@
+#include "config/ProfileText.h"
+
+#include <cctype>
+#include <optional>
+#include <string_view>
+
+namespace quillon {
+namespace {
+
+#ifdef _WIN32
+constexpr char kDefaultLineEnd[] = "\r\n";
+#else
+constexpr char kDefaultLineEnd[] = "\n";
+#endif
+
+using Line = ProfileText::Line;
+
+// LF, CR LF and a lone CR all end a line; each line keeps its own ending.
+std::vector<Line> SplitLines(const std::string& content) {
+    std::vector<Line> lines;
+    std::size_t start = 0;
+    while (start < content.size()) {
+        const std::size_t brk = content.find_first_of("\r\n", start);
+        if (brk == std::string::npos) {
+            lines.push_back({content.substr(start), ""});
+            break;
+        }
+        const std::size_t endLength = content.compare(brk, 2, "\r\n") == 0 ? 2 : 1;
+        lines.push_back({content.substr(start, brk - start), content.substr(brk, endLength)});
+        start = brk + endLength;
+    }
+    return lines;
+}
+
+std::string Join(const std::vector<Line>& lines) {
+    std::string out;
+    for (const Line& l : lines) out += l.text + l.end;
+    return out;
+}
+
+std::string_view Trim(std::string_view s) {
+    const auto first = s.find_first_not_of(" \t");
+    if (first == std::string_view::npos) return {};
+    return s.substr(first, s.find_last_not_of(" \t") - first + 1);
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
+            return false;
+    }
+    return true;
+}
+
+// "[name]" (blanks allowed around and inside the brackets) gives the name.
+std::optional<std::string_view> SectionName(std::string_view line) {
+    const std::string_view t = Trim(line);
+    if (t.empty() || t.front() != '[') return std::nullopt;
+    const auto close = t.find(']');
+    if (close == std::string_view::npos) return std::nullopt;
+    return Trim(t.substr(1, close - 1));
+}
+
+// "key=value": the key is the trimmed text before the first "=".
+std::optional<std::string_view> EntryKey(std::string_view line) {
+    const auto eq = line.find('=');
+    if (eq == std::string_view::npos) return std::nullopt;
+    const std::string_view key = Trim(line.substr(0, eq));
+    if (key.empty()) return std::nullopt;
+    return key;
+}
+
+std::string_view EntryValue(std::string_view line) {
+    return Trim(line.substr(line.find('=') + 1));
+}
+
+bool IsBlank(const Line& l) {
+    return Trim(l.text).empty();
+}
+
+// Where a section and one of its keys stand; -1 for missing.
+struct Location {
+    int section = -1;      // header line of the first section of that name
+    int key = -1;          // first entry of the key within it
+    int lastContent = -1;  // last non-blank line of the section (the header when it has none)
+};
+
+Location Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    Location at;
+    for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
+        const auto name = SectionName(lines[i].text);
+        if (at.section < 0) {
+            if (name && EqualNoCase(*name, section)) at.section = at.lastContent = i;
+            continue;
+        }
+        if (name) break;  // the section ends at the next header
+        if (IsBlank(lines[i])) continue;
+        at.lastContent = i;
+        const auto k = EntryKey(lines[i].text);
+        if (at.key < 0 && k && EqualNoCase(*k, key)) at.key = i;
+    }
+    return at;
+}
+
+bool HasLineBreak(std::string_view s) {
+    return s.find_first_of("\r\n") != std::string_view::npos;
+}
+
+}  // namespace
+
+ProfileText::ProfileText(std::string text) : lines_(SplitLines(text)) {}
+
+std::string ProfileText::ReadEntry(const std::string&, const std::string& section, const std::string& key,
+                                   const std::string& defaultText, std::size_t capacity) {
+    const auto cut = [capacity](std::string_view s) {
+        return std::string(capacity == 0 ? std::string_view{} : s.substr(0, capacity - 1));
+    };
+    const Location at = Locate(lines_, section, key);
+    if (at.key < 0) return cut(defaultText);
+    return cut(EntryValue(lines_[at.key].text));
+}
+
+bool ProfileText::WriteEntry(const std::string&, const std::string& section, const std::string& key,
+                             const std::string& value) {
+    return Write(section, key, value);
+}
+
+bool ProfileText::Write(const std::string& section, const std::string& key, const std::string& value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
+    if (Trim(key).empty() || key.find('=') != std::string::npos || section.find(']') != std::string::npos)
+        return false;
+
+    std::string lineEnd = kDefaultLineEnd;
+    for (const Line& l : lines_) {
+        if (!l.end.empty()) {
+            lineEnd = l.end;
+            break;
+        }
+    }
+    const Location at = Locate(lines_, section, key);
+    const std::string entry = std::string(Trim(key)) + "=" + value;
+    if (at.key >= 0) {
+        // Keep the key as the file spells it.
+        lines_[at.key].text = std::string(*EntryKey(lines_[at.key].text)) + "=" + value;
+    } else if (at.section >= 0) {
+        if (lines_[at.lastContent].end.empty()) lines_[at.lastContent].end = lineEnd;
+        lines_.insert(lines_.begin() + at.lastContent + 1, Line{entry, lineEnd});
+    } else {
+        if (!lines_.empty()) {
+            if (lines_.back().end.empty()) lines_.back().end = lineEnd;
+            if (!IsBlank(lines_.back())) lines_.push_back({"", lineEnd});
+        }
+        lines_.push_back({"[" + section + "]", lineEnd});
+        lines_.push_back({entry, lineEnd});
+    }
+    return true;
+}
+
+std::string ProfileText::Text() const {
+    return Join(lines_);
+}
+
+std::vector<std::pair<std::string, std::string>> ProfileText::Keys() const {
+    std::vector<std::pair<std::string, std::string>> keys;
+    std::optional<std::string> section;
+    for (const Line& l : lines_) {
+        if (const auto name = SectionName(l.text)) {
+            section = std::string(*name);
+            continue;
+        }
+        const std::string_view t = Trim(l.text);
+        if (!t.empty() && (t.front() == ';' || t.front() == '#')) continue;  // a comment
+        if (const auto k = EntryKey(l.text)) keys.emplace_back(section.value_or(""), std::string(*k));
+    }
+    return keys;
+}
+
+}  // namespace quillon

@@ -1,0 +1,283 @@
+// Commands that say what they change, refuse what is no configuration file, and can be undone.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "cli/ExitCode.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/cli/SimCli.h"
+#include "tests/config/TempFolder.h"
+#include "tests/support/SimBridges.h"
+
+namespace quillon::cli {
+namespace {
+
+namespace fs = std::filesystem;
+using test::Disk;
+using test::MakeBridge;
+using test::TempFolder;
+
+bool Has(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+class SafeCommands : public ::testing::Test {
+  protected:
+    std::string File(const char* name, const std::string& content) {
+        const std::string path = folder_.File(name);
+        TempFolder::Write(path, content);
+        return path;
+    }
+    TempFolder folder_;
+    test::SimCli cli_{{MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}};
+};
+
+TEST_F(SafeCommands, LoadRefusesWhatIsNoConfigurationFileAndWritesNothing) {
+    const std::string fifo = folder_.File("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    const struct {
+        std::string path;
+        const char* reason;
+    } cases[] = {
+        {folder_.Path().string(), "is a folder"},
+        {fifo, "is not a regular file"},
+        {"/dev/zero", "is not a regular file"},
+        {File("utf16.txt", std::string("\xFF\xFE[\0V\0e\0", 8)), "is not a text file"},
+        {File("big.txt", std::string(65537, ';')), "is larger than 65536 bytes"},
+    };
+    for (const auto& c : cases) {
+        const auto r = cli_({"config", "load", "0", c.path.c_str()});
+        EXPECT_EQ(r.code, kExitIoError) << c.path;
+        EXPECT_TRUE(Has(r.err, c.path + ": " + c.reason)) << r.err;
+        EXPECT_EQ(cli_.ConfigWrites(), 0u) << c.path;
+    }
+}
+
+TEST_F(SafeCommands, LoadNamesUnusedAndDefaultedKeysThenTheChangesBeforeWriting) {
+    const std::string file = File("typo.txt",
+                                  "[Hardware Control]\r\nStartWaitTyme=9\r\nStartWaitTime=7\r\n"
+                                  "[1394 Config ROM]\r\nVendorID=000AB0\r\nModelID=006220\r\nChipIDHi=06\r\n"
+                                  "ChipIDLo=000001\r\n");
+    const auto r = cli_({"config", "load", "0", file.c_str()});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_TRUE(Has(r.err, file + ": unknown key [Hardware Control] StartWaitTyme (ignored)")) << r.err;
+    EXPECT_TRUE(Has(r.err, "no [Hardware Control] MasterPIO; it takes its default \"2\"")) << r.err;
+    const std::string expected = "Bridge: " + Disk(0) + ", unique id 000AB00000000001\nChanges:\n";
+    EXPECT_EQ(r.out.rfind(expected, 0), 0u) << r.out;
+    EXPECT_TRUE(Has(r.out, "  Startup wait time: 5 seconds -> 7 seconds\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "Device configuration updated successfully!\n")) << r.out;
+    EXPECT_EQ(cli_.Block().GetStartWaitTime(), 7);
+
+    // The dry run names the same keys.
+    const auto dry = cli_({"config", "load", "0", file.c_str(), "--dry-run"});
+    EXPECT_EQ(dry.code, kExitOk);
+    EXPECT_TRUE(Has(dry.err, "unknown key [Hardware Control] StartWaitTyme")) << dry.err;
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+}
+
+TEST_F(SafeCommands, DashIsStandardOutputForSaveAndStandardInputForLoad) {
+    ASSERT_EQ(cli_({"set", "0", "wait-time=21"}).code, kExitOk);
+    const auto saved = cli_({"config", "save", "0", "-"});
+    ASSERT_EQ(saved.code, kExitOk) << saved.err;
+    EXPECT_TRUE(Has(saved.out, "[Hardware Control]\nMasterPIO=")) << saved.out;
+    EXPECT_TRUE(Has(saved.out, "StartWaitTime=21\n")) << saved.out;
+    EXPECT_EQ(saved.err, "Configuration file saved successfully!\n");
+    EXPECT_FALSE(fs::exists("-"));
+
+    const auto loaded = cli_({"config", "load", "1", "-"}, saved.out);
+    ASSERT_EQ(loaded.code, kExitOk) << loaded.err;
+    EXPECT_EQ(cli_.Block(1).GetStartWaitTime(), 21);
+    EXPECT_EQ(cli_({"config", "load", "1", "-"}, std::string("[S]\0", 4)).code, kExitIoError);
+}
+
+// A save over what is no text file keeps it as it was and says why.
+TEST_F(SafeCommands, SaveOverWhatIsNoTextFileSaysWhyAndKeepsIt) {
+    const std::string binary = File("binary.txt", std::string("[S]\0K=V\n", 8));
+    const auto r = cli_({"config", "save", "0", binary.c_str()});
+    EXPECT_EQ(r.code, kExitFailed);
+    EXPECT_TRUE(Has(r.err, "Error when saving configuration file!\n")) << r.err;
+    EXPECT_TRUE(Has(r.err, binary + ": is not a text file")) << r.err;
+    EXPECT_EQ(TempFolder::Read(binary), std::string("[S]\0K=V\n", 8));
+}
+
+TEST_F(SafeCommands, WritesThatChangeNothingWriteNothing) {
+    const struct {
+        std::vector<const char*> args;
+    } cases[] = {
+        {{"set", "0", "wait-time=5"}},
+        {{"raid", "0", "--type", "none"}},
+    };
+    ASSERT_EQ(cli_({"raid", "0", "--type", "none"}).code, kExitOk);
+    for (const auto& c : cases) {
+        const auto r = cli_(c.args);
+        EXPECT_EQ(r.code, kExitOk) << c.args[0];
+        EXPECT_TRUE(Has(r.out, "Nothing to change")) << r.out;
+        EXPECT_EQ(cli_.ConfigWrites(), 0u) << c.args[0];
+    }
+    const auto r = cli_({"raid", "0", "--type", "span", "--drives", "2", "--order", "c0-master,c1-master"});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_TRUE(Has(r.out, "  RAID type: 00h -> 40h\n")) << r.out;
+    EXPECT_TRUE(Has(r.out, "  RAID drive count: 0 -> 2\n")) << r.out;
+}
+
+TEST_F(SafeCommands, ExpectIdRefusesAnotherBridge) {
+    const auto wrong = cli_({"set", "0", "wait-time=9", "--expect-id", "000AB00000000002"});
+    EXPECT_EQ(wrong.code, kExitNoDevice);
+    EXPECT_TRUE(Has(wrong.err, "has unique id 000AB00000000001, not 000AB00000000002")) << wrong.err;
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+    const auto right = cli_({"set", "0", "wait-time=9", "--expect-id", "000ab00000000001"});
+    EXPECT_EQ(right.code, kExitOk) << right.err;
+    EXPECT_EQ(cli_.Block().GetStartWaitTime(), 9);
+}
+
+TEST_F(SafeCommands, ControlCharactersInPlainOutputAreEscaped) {
+    cli_.Bridges()[0].product = "Evil\x1B[2J\x07";
+    for (std::vector<const char*> args : {std::vector<const char*>{"list"}, {"show", "0"}}) {
+        const auto r = cli_(args);
+        EXPECT_EQ(r.code, kExitOk);
+        EXPECT_FALSE(Has(r.out, "\x1B")) << args[0];
+        EXPECT_TRUE(Has(r.out, "Evil\\x1B[2J\\x07")) << r.out;
+    }
+}
+
+TEST(CliOutput, AFailedWriteOfStandardOutputIsAFailure) {
+    std::istringstream in;
+    std::ostringstream err;
+    std::ostream out(nullptr);  // nothing can be written to it
+    const char* args[] = {"quillon-cli", "--simulate", "list"};
+    EXPECT_EQ(RunCli(3, args, in, out, err), kExitIoError);
+    EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << err.str();
+}
+
+// A transport whose write brings a Ctrl-C with it, as a user pressing it mid-transfer.
+class InterruptingTransport final : public ScsiTransport {
+  public:
+    explicit InterruptingTransport(std::vector<sim::SimulatedBridge> b) : sim_(std::move(b)) {}
+    ScsiHandle Open(const std::string& path, OpenFailure* why) override { return sim_.Open(path, why); }
+    int Execute(ScsiHandle h, ScsiRequest& r) override {
+        if (r.cdb[0] == 0x3B) ::raise(SIGINT);
+        return sim_.Execute(h, r);
+    }
+    void Close(ScsiHandle h) override { sim_.Close(h); }
+    sim::SimulatedTransport sim_;
+};
+
+TEST(CliSignals, CtrlCDuringAWriteWaitsForTheEndThenFails) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    InterruptingTransport* transport = nullptr;
+    std::vector<std::uint8_t> written;
+    const char* args[] = {"quillon-cli", "set", "0", "wait-time=9"};
+    const int code = RunCli(4, args, in, out, err, [&](CliContext& ctx) {
+        ctx.transportFactory = [&] {
+            auto t = std::make_unique<InterruptingTransport>(
+                std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)});
+            transport = t.get();
+            t->sim_.SetChangeListener([&](const sim::SimulatedBridge& b) { written.assign(b.configuration.begin(), b.configuration.end()); });
+            return t;
+        };
+    });
+    EXPECT_EQ(code, 128 + SIGINT);
+    EXPECT_TRUE(Has(out.str(), "Device configuration updated successfully!")) << out.str() << err.str();
+    EXPECT_TRUE(Has(err.str(), "stopped by SIGINT after the transfer ended")) << err.str();
+    ASSERT_EQ(written.size(), 512u);
+    EXPECT_EQ(written[ConfigBlock::kStartWaitTime], 9);
+    (void)transport;
+}
+
+class History : public SafeCommands {
+  protected:
+    History() { cli_.history = folder_.Path() / "history"; }
+};
+
+TEST_F(History, RestoreGivesBackThePreviousBlockByteForByte) {
+    const ConfigBlock original = cli_.Block();
+    ASSERT_EQ(cli_({"set", "0", "wait-time=9"}).code, kExitOk);
+    ASSERT_EQ(cli_({"raid", "0", "--type", "span", "--drives", "2", "--order", "c0-master,c1-master"}).code,
+              kExitOk);
+    const auto list = cli_({"history", "0"});
+    EXPECT_EQ(list.code, kExitOk);
+    std::istringstream rows(list.out);
+    std::string header, newest, oldest, extra;
+    std::getline(rows, header);
+    std::getline(rows, newest);
+    std::getline(rows, oldest);
+    EXPECT_FALSE(std::getline(rows, extra)) << list.out;
+    EXPECT_TRUE(Has(oldest, "configuration")) << list.out;
+    const std::string oldestEntry = oldest.substr(0, oldest.find(' '));
+
+    const auto dry = cli_({"restore", "0", oldestEntry.c_str(), "--dry-run"});
+    EXPECT_EQ(dry.code, kExitOk) << dry.err;
+    EXPECT_TRUE(Has(dry.out, "  Startup wait time: 9 seconds -> 5 seconds\n")) << dry.out;
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+
+    EXPECT_EQ(cli_({"restore", "0", oldestEntry.c_str()}).code, kExitRefused);  // not confirmed
+    const auto r = cli_({"restore", "0", oldestEntry.c_str(), "--yes"});
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    for (std::size_t i = 0; i < 512; ++i) EXPECT_EQ(cli_.Block().Data()[i], original.Data()[i]) << i;
+    // The restore is undoable in turn.
+    const auto json = cli_({"history", "0", "--json"});
+    EXPECT_TRUE(Has(json.out, "\"operation\": \"restore\"")) << json.out;
+}
+
+TEST_F(History, ARecordOfAnotherBridgeIsRefused) {
+    ASSERT_EQ(cli_({"set", "1", "wait-time=9"}).code, kExitOk);
+    fs::path record;
+    for (const auto& e : fs::recursive_directory_iterator(*cli_.history))
+        if (e.is_regular_file()) record = e.path();
+    ASSERT_FALSE(record.empty());
+    struct stat st {};
+    ASSERT_EQ(::stat(record.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    const auto r = cli_({"restore", "0", record.c_str(), "--yes"});
+    EXPECT_EQ(r.code, kExitRefused);
+    EXPECT_TRUE(Has(r.err, "the record is of bridge 000AB00000000002, not of 000AB00000000001")) << r.err;
+    EXPECT_EQ(cli_.ConfigWrites(), 0u);
+}
+
+int RunQuietly(std::vector<const char*> args) {
+    args.insert(args.begin(), "quillon-cli");
+    std::istringstream in;
+    std::ostringstream out, err;
+    return RunCli(static_cast<int>(args.size()), args.data(), in, out, err);
+}
+
+// Two commands change one bridge of a scenario folder at the same time: each loads the bridge
+// only after the other has saved, so neither change is lost.
+TEST(ScenarioFolder, ConcurrentCommandsKeepEachOthersChanges) {
+    TempFolder folder;
+    const std::string simulate = "--simulate=" + (folder.Path() / "scenario").string();
+    ASSERT_EQ(RunQuietly({simulate.c_str(), "list"}), kExitOk);
+    for (int round = 0; round < 8; ++round) {
+        const std::string wait = "wait-time=" + std::to_string(10 + round);
+        const bool span = round % 2 == 0;
+        const pid_t setter = ::fork();
+        if (setter == 0) ::_exit(RunQuietly({simulate.c_str(), "set", "0", wait.c_str()}));
+        const pid_t raid = ::fork();
+        if (raid == 0) {
+            ::_exit(span ? RunQuietly({simulate.c_str(), "raid", "0", "--type", "span", "--drives", "2",
+                                       "--order", "c0-master,c1-master"})
+                         : RunQuietly({simulate.c_str(), "raid", "0", "--type", "none"}));
+        }
+        for (pid_t child : {setter, raid}) {
+            int status = 0;
+            ASSERT_EQ(::waitpid(child, &status, 0), child);
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << round;
+        }
+        std::istringstream in;
+        std::ostringstream out, err;
+        const char* show[] = {"quillon-cli", simulate.c_str(), "show", "0", "--json"};
+        ASSERT_EQ(RunCli(5, show, in, out, err), kExitOk);
+        EXPECT_TRUE(Has(out.str(), "\"StartWaitTime\": " + std::to_string(10 + round))) << round;
+        EXPECT_TRUE(Has(out.str(), span ? "\"RaidType\": \"40\"" : "\"RaidType\": \"00\"")) << round;
+    }
+}
+
+}  // namespace
+}  // namespace quillon::cli

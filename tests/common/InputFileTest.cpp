@@ -1,0 +1,62 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "common/InputFile.h"
+#include "tests/config/TempFolder.h"
+
+namespace quillon {
+namespace {
+
+using test::TempFolder;
+
+// Every kind of path a user may name instead of a text file: none may block, grow without bound
+// or be read as text.
+TEST(InputFile, OnlyWholeRegularTextFilesAreRead) {
+    TempFolder folder;
+    const std::string fifo = folder.File("fifo.txt");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    TempFolder::Write(folder.File("ok.txt"), "[S]\nK=V\n");
+    TempFolder::Write(folder.File("utf16.txt"), std::string("\xFF\xFE[\0S\0]\0", 8));
+    TempFolder::Write(folder.File("big.txt"), std::string(101, 'x'));
+    TempFolder::Write(folder.File("limit.txt"), std::string(100, 'x'));
+    const struct {
+        std::string path;
+        InputFileStatus status;
+        const char* reason;
+    } cases[] = {
+        {folder.File("ok.txt"), InputFileStatus::Ok, ""},
+        {folder.File("limit.txt"), InputFileStatus::Ok, ""},
+        {folder.File("missing.txt"), InputFileStatus::Missing, "no such file"},
+        {folder.Path().string(), InputFileStatus::NotRegular, "is a folder"},
+        {fifo, InputFileStatus::NotRegular, "is not a regular file"},
+        {"/dev/zero", InputFileStatus::NotRegular, "is not a regular file"},
+        {folder.File("big.txt"), InputFileStatus::TooLarge, "is larger than 100 bytes"},
+        {folder.File("utf16.txt"), InputFileStatus::NotText, "is not a text file"},
+    };
+    for (const auto& c : cases) {
+        const InputFile f = ReadInputFile(c.path, 100, true);
+        EXPECT_EQ(f.status, c.status) << c.path;
+        EXPECT_NE(f.reason.find(c.reason), std::string::npos) << c.path << ": " << f.reason;
+        EXPECT_EQ(f.Message(c.path).rfind(c.path + ": ", 0), 0u) << c.path;
+    }
+    EXPECT_EQ(ReadInputFile(folder.File("ok.txt"), 100, true).bytes, "[S]\nK=V\n");
+    // Binary input (a firmware image) may hold NUL bytes.
+    EXPECT_TRUE(ReadInputFile(folder.File("utf16.txt"), 100, false));
+}
+
+TEST(InputFile, UnreadableFileSaysWhy) {
+    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    TempFolder folder;
+    const std::string file = folder.File("secret.txt");
+    TempFolder::Write(file, "x");
+    ::chmod(file.c_str(), 0);
+    const InputFile f = ReadInputFile(file, 100, true);
+    EXPECT_EQ(f.status, InputFileStatus::Unreadable);
+    EXPECT_NE(f.reason.find("cannot be read"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace quillon
