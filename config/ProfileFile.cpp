@@ -149,13 +149,12 @@ fs::path WriteTarget(fs::path path) {
 
 }  // namespace
 
-std::string ProfileFile::ReadEntry(const std::string& path, const std::string& section,
-                                   const std::string& key, const std::string& defaultText,
-                                   std::size_t capacity) {
+std::string ProfileFile::ReadEntryIn(const std::optional<std::string>& content, const std::string& section,
+                                     const std::string& key, const std::string& defaultText,
+                                     std::size_t capacity) {
     const auto cut = [capacity](std::string_view s) {
         return std::string(capacity == 0 ? std::string_view{} : s.substr(0, capacity - 1));
     };
-    const auto content = ReadWholeFile(path);
     if (!content) return cut(defaultText);
     const std::vector<Line> lines = SplitLines(*content);
     const Location at = Locate(lines, section, key);
@@ -163,21 +162,21 @@ std::string ProfileFile::ReadEntry(const std::string& path, const std::string& s
     return cut(EntryValue(lines[at.key].text));
 }
 
-bool ProfileFile::WriteEntry(const std::string& path, const std::string& section, const std::string& key,
-                             const std::string& value) {
-    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return false;
-    if (Trim(key).empty() || key.find('=') != std::string::npos || section.find(']') != std::string::npos)
-        return false;
+std::string ProfileFile::ReadEntry(const std::string& path, const std::string& section,
+                                   const std::string& key, const std::string& defaultText,
+                                   std::size_t capacity) {
+    return ReadEntryIn(ReadWholeFile(path), section, key, defaultText, capacity);
+}
 
-    const fs::path target = WriteTarget(path);
-    std::error_code ec;
-    const bool exists = fs::exists(target, ec);
+std::optional<std::string> ProfileFile::WriteEntryIn(const std::optional<std::string>& content,
+                                                     const std::string& section, const std::string& key,
+                                                     const std::string& value) {
+    if (HasLineBreak(section) || HasLineBreak(key) || HasLineBreak(value)) return std::nullopt;
+    if (Trim(key).empty() || key.find('=') != std::string::npos || section.find(']') != std::string::npos)
+        return std::nullopt;
+
     std::vector<Line> lines;
-    if (exists) {
-        const auto content = ReadWholeFile(target);
-        if (!content) return false;  // the other lines could not be kept
-        lines = SplitLines(*content);
-    }
+    if (content) lines = SplitLines(*content);
     std::string lineEnd = kDefaultLineEnd;
     for (const Line& l : lines) {
         if (!l.end.empty()) {
@@ -202,7 +201,22 @@ bool ProfileFile::WriteEntry(const std::string& path, const std::string& section
         lines.push_back({"[" + section + "]", lineEnd});
         lines.push_back({entry, lineEnd});
     }
-    return WriteFileAtomically(target, Join(lines));
+    return Join(lines);
+}
+
+bool ProfileFile::WriteEntry(const std::string& path, const std::string& section, const std::string& key,
+                             const std::string& value) {
+    // An entry that cannot be written leaves the file unread as well as untouched.
+    if (!WriteEntryIn(std::nullopt, section, key, value)) return false;
+    const fs::path target = WriteTarget(path);
+    std::error_code ec;
+    std::optional<std::string> content;
+    if (fs::exists(target, ec)) {
+        content = ReadWholeFile(target);
+        if (!content) return false;  // the other lines could not be kept
+    }
+    const std::optional<std::string> updated = WriteEntryIn(content, section, key, value);
+    return updated && WriteFileAtomically(target, *updated);
 }
 
 }  // namespace quillon

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <cstddef>
+#include <optional>
+#include <string>
+
 #include "config/ProfileStore.h"
 
 namespace quillon {
@@ -21,6 +25,15 @@ class ProfileFile final : public ProfileStore {
                           const std::string& defaultText, std::size_t capacity) override;
     bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
+
+    // The same rules on a file's content held in memory; std::nullopt stands for a missing file.
+    static std::string ReadEntryIn(const std::optional<std::string>& content, const std::string& section,
+                                   const std::string& key, const std::string& defaultText,
+                                   std::size_t capacity);
+    // The whole content after the write, or std::nullopt when the entry cannot be written.
+    static std::optional<std::string> WriteEntryIn(const std::optional<std::string>& content,
+                                                   const std::string& section, const std::string& key,
+                                                   const std::string& value);
 };
 
 }  // namespace quillon

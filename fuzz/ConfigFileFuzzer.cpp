@@ -1,12 +1,13 @@
 // Any bytes as a configuration text file. The reader must not crash, must accept only values
 // inside their ranges, must leave the values as they were when it refuses the file, and what it
-// accepts must save and load back unchanged.
+// accepts must save and load back unchanged. The files live in memory, read and written by the
+// rules of ProfileFile: the disk would only slow the fuzzer down a hundredfold.
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 #include "config/ConfigFile.h"
-#include "config/ProfileFile.h"
+#include "config/MemoryProfileStore.h"
 #include "config/TransferModes.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -42,12 +43,11 @@ bool FullMask(std::uint32_t mask) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& scratch = fuzz::ScratchFolder::Instance();
-    static const std::string input = scratch.File("input.txt");
-    static const std::string saved = scratch.File("saved.txt");
-    fuzz::ScratchFolder::Write(input, data, size);
+    const std::string input = "input.txt";
+    const std::string saved = "saved.txt";
+    MemoryProfileStore store;
+    store.SetContent(input, std::string(reinterpret_cast<const char*>(data), size));
 
-    ProfileFile store;
     const WorkingValues before = Untouched();
     WorkingValues values = before;
     const ConfigFileReadResult read = ReadConfigFile(input, values, store);
@@ -71,7 +71,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(values.VendorIDText == before.VendorIDText, "the reader filled an identifier text");
 
     // What was accepted saves and loads back as it was.
-    std::filesystem::remove(saved);
     fuzz::QuietPrompt prompt;
     if (!WriteConfigFile(saved, values, store, prompt)) {
         // Only a text holding a carriage return can be read but not written back.
