@@ -45,7 +45,7 @@ stage_format() {
 }
 
 stage_plain() {
-  quillon_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=ON \
+  quillon_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=ON -DQUILLON_BUILD_GUI=ON \
     -DQUILLON_GUEST_TESTS=ON
   cmake --build build -j"$jobs"
   # The guest's tests run in the guest stage, on this build.
@@ -53,10 +53,14 @@ stage_plain() {
 }
 
 stage_sanitize() {
+  if ! command -v clang++ >/dev/null; then
+    echo "SKIPPED: the sanitizer build needs clang++ (scripts/install-deps.sh --test installs clang)"
+    return 77
+  fi
   # The fuzz targets share this build: the same sanitizers, plus libFuzzer's coverage hooks, which
   # outside a fuzz target cost little and do nothing.
   CC=clang CXX=clang++ quillon_configure build-asan -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    -DQUILLON_SANITIZE=ON -DQUILLON_FUZZ=ON -DQUILLON_BUILD_TESTS=ON -DQUILLON_GUEST_TESTS=OFF
+    -DQUILLON_SANITIZE=ON -DQUILLON_FUZZ=ON -DQUILLON_BUILD_TESTS=ON -DQUILLON_BUILD_GUI=ON -DQUILLON_GUEST_TESTS=OFF
   cmake --build build-asan -j"$jobs"
   ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 run_ctest --test-dir build-asan
 }
