@@ -102,7 +102,8 @@ read -r -a stages <<<"${QUILLON_STAGES:-${all_stages[*]}}"
 
 bash scripts/install-deps.sh --gui --test || exit 1
 
-names=() results=() times=() reasons=()
+names=() results=() times=() cpus=() reasons=()
+cpu_total=0
 passed=0 failed=0 skipped=0
 run_start=$SECONDS
 for name in "${stages[@]}"; do
@@ -113,10 +114,19 @@ for name in "${stages[@]}"; do
   echo
   echo "== $name"
   log="$(mktemp)"
+  timing="$(mktemp)"
   start=$SECONDS
-  (set -euo pipefail; "stage_$name") 2>&1 | tee "$log"
-  status=${PIPESTATUS[0]}
+  # The processor time of the stage and everything it started: on a machine shared with other
+  # work it says more about the stage than the time on the clock.
+  TIMEFORMAT='%U %S'
+  { time {
+    (set -euo pipefail; "stage_$name") 2>&1 | tee "$log"
+    status=${PIPESTATUS[0]}
+  }; } 2>"$timing"
   elapsed=$((SECONDS - start))
+  cpu="$(awk '{ printf "%d", $1 + $2 }' "$timing")"
+  rm -f "$timing"
+  cpu_total=$((cpu_total + cpu))
   reason=""
   if ((status == 0)); then
     result=passed
@@ -136,14 +146,17 @@ for name in "${stages[@]}"; do
   fi
   rm -f "$log"
   case "$result" in passed) passed=$((passed + 1)) ;; failed) failed=$((failed + 1)) ;; *) skipped=$((skipped + 1)) ;; esac
-  echo "== $name: $result in $(quillon_elapsed "$elapsed")${reason:+ ($reason)}"
-  names+=("$name") results+=("$result") times+=("$elapsed") reasons+=("$reason")
+  echo "== $name: $result in $(quillon_elapsed "$elapsed") (processor $(quillon_elapsed "$cpu"))${reason:+ ($reason)}"
+  names+=("$name") results+=("$result") times+=("$elapsed") cpus+=("$cpu") reasons+=("$reason")
 done
 
 echo
 echo "== summary$( ((ci)) && echo " (CI: a stage that cannot run fails)")"
+printf '  %-9s %-8s %8s %10s\n' stage result time processor
 for i in "${!names[@]}"; do
-  printf '  %-9s %-8s %8s  %s\n' "${names[$i]}" "${results[$i]}" "$(quillon_elapsed "${times[$i]}")" "${reasons[$i]}"
+  printf '  %-9s %-8s %8s %10s  %s\n' "${names[$i]}" "${results[$i]}" "$(quillon_elapsed "${times[$i]}")" \
+    "$(quillon_elapsed "${cpus[$i]}")" "${reasons[$i]}"
 done
-echo "stages: $passed passed, $failed failed, $skipped skipped in $(quillon_elapsed $((SECONDS - run_start)))"
+echo "stages: $passed passed, $failed failed, $skipped skipped in $(quillon_elapsed $((SECONDS - run_start)))" \
+  "(processor $(quillon_elapsed "$cpu_total"))"
 ((failed == 0))
