@@ -3,11 +3,11 @@
 #
 #   format    the C++ sources against .clang-format               (scripts/check-format.sh)
 #   plain     RelWithDebInfo, as shipped: every test, the guest's SCSI target handler included (build/)
-#   sanitize  clang with AddressSanitizer + UBSan: every test; the fuzz targets too  (build-asan/)
-#   tsan      ThreadSanitizer over discovery and download                              (build-tsan/)
-#   fuzz      each fuzz target for QUILLON_FUZZ_SECONDS (default 30) s (scripts/fuzz.sh, build-asan/)
 #   guest     end to end in a qemu guest, on the plain build      (scripts/test-guest.sh)
 #   windows   MinGW-w64 cross-builds, tests under Wine            (scripts/test-windows.sh)
+#   tsan      ThreadSanitizer over discovery and download                              (build-tsan/)
+#   sanitize  clang with AddressSanitizer + UBSan: every test; the fuzz targets too  (build-asan/)
+#   fuzz      each fuzz target for QUILLON_FUZZ_SECONDS (default 30) s (scripts/fuzz.sh, build-asan/)
 #   package   the Debian package: build, install, run, remove     (scripts/test-package.sh)
 #
 # Every stage runs, whatever the ones before it did, and the command ends with one summary: each
@@ -97,7 +97,9 @@ stage_package() {
 }
 
 # A new stage is one function above and one name here.
-all_stages=(format plain sanitize tsan fuzz guest windows package)
+# Quick answers first: the guest stage runs on what the plain stage built, the sanitizer build is
+# the longest.
+all_stages=(format plain guest windows tsan sanitize fuzz package)
 read -r -a stages <<<"${QUILLON_STAGES:-${all_stages[*]}}"
 
 bash scripts/install-deps.sh --gui --test || exit 1
