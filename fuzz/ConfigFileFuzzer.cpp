@@ -1,12 +1,14 @@
 // Any bytes as a configuration text file. The reader must not crash, must accept only values
 // inside their ranges, must leave the values as they were when it refuses the file, and what it
-// accepts must save and load back unchanged.
+// accepts must save and load back unchanged. The files live in memory (ProfileText), read and
+// written by the rules the file store applies too: the disk would only slow the fuzzer down a
+// hundredfold.
 
 #include <cstdint>
-#include <filesystem>
+#include <string>
 
 #include "config/ConfigFile.h"
-#include "config/ProfileFile.h"
+#include "config/ProfileText.h"
 #include "config/TransferModes.h"
 #include "fuzz/FuzzSupport.h"
 
@@ -42,12 +44,11 @@ bool FullMask(std::uint32_t mask) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    auto& scratch = fuzz::ScratchFolder::Instance();
-    static const std::string input = scratch.File("input.txt");
-    static const std::string saved = scratch.File("saved.txt");
-    fuzz::ScratchFolder::Write(input, data, size);
+    const std::string input = "input.txt";
+    const std::string saved = "saved.txt";
+    ProfileText store(std::string(reinterpret_cast<const char*>(data), size));
+    ProfileText savedStore;
 
-    ProfileFile store;
     const WorkingValues before = Untouched();
     WorkingValues values = before;
     const ConfigFileReadResult read = ReadConfigFile(input, values, store);
@@ -71,9 +72,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(values.VendorIDText == before.VendorIDText, "the reader filled an identifier text");
 
     // What was accepted saves and loads back as it was.
-    std::filesystem::remove(saved);
     fuzz::QuietPrompt prompt;
-    if (!WriteConfigFile(saved, values, store, prompt)) {
+    if (!WriteConfigFile(saved, values, savedStore, prompt)) {
         // Only a text holding a carriage return can be read but not written back.
         Require(values.VendorText.find('\r') != std::string::npos ||
                     values.MasterModelText.find('\r') != std::string::npos ||
@@ -82,7 +82,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return 0;
     }
     WorkingValues again = before;
-    const ConfigFileReadResult reread = ReadConfigFile(saved, again, store);
+    const ConfigFileReadResult reread = ReadConfigFile(saved, again, savedStore);
     Require(reread.ok, "a saved file could not be loaded");
     Require(again == values, "save and load changed the values");
     return 0;

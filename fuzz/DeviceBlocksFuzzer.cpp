@@ -94,7 +94,11 @@ std::string Hex(const std::uint8_t* bytes, std::size_t n) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    BlockDevice dev;
+    // One document for the whole run, as the program keeps one: a new one per input would spend
+    // most of the time on its 256 KiB firmware buffer. OnNewDocument forgets the last scan.
+    static BlockDevice dev;
+    static CQuillonDoc doc(dev);
+    dev = BlockDevice();
     std::size_t at = 0;
     const auto take = [&](std::uint8_t* to, std::size_t width) {
         const std::size_t n = at < size ? std::min(width, size - at) : 0;
@@ -105,7 +109,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     take(dev.info.data(), dev.info.size());
     take(dev.config.data(), dev.config.size());
 
-    CQuillonDoc doc(dev);
     doc.SetScanMode(ScanMode::Sequential);
     doc.OnNewDocument();
     Require(dev.open == 0, "a handle was left open");

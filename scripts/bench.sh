@@ -5,11 +5,12 @@
 #   scripts/bench.sh [RUNS]     (default 20 runs per figure)
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 
 runs="${1:-20}"
 build=build-bench
-cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_BENCH=ON -DQUILLON_BUILD_GUI=OFF \
-  -DQUILLON_BUILD_TESTS=OFF >/dev/null
+quillon_configure "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_BENCH=ON -DQUILLON_BUILD_GUI=OFF \
+  -DQUILLON_BUILD_TESTS=OFF
 cmake --build "$build" -j"${QUILLON_BENCH_JOBS:-2}" --target quillon_bench quillon_bench_floor quillon-cli >/dev/null
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\

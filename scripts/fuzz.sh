@@ -5,11 +5,20 @@
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 40 s each, every target)
 #
-# QUILLON_FUZZ_JOBS sets the build's parallel jobs (default 2).
+# CI runs 30 s a target; give more for a deeper run (scripts/fuzz.sh 3600 fuzz_config_file), and
+# the scratch corpus carries what one run found into the next.
+# QUILLON_FUZZ_JOBS sets the build's parallel jobs (default 2). QUILLON_FUZZ_BUILD names the build
+# folder (default build-fuzz); one already set up with -DQUILLON_FUZZ=ON is used as it is
+# (scripts/test.sh gives its sanitizer build). Exit status 77: no clang with libFuzzer here.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 
 seconds="${1:-40}"
+if [[ ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
+  echo "fuzz.sh: SECONDS_PER_TARGET must be a whole number of seconds above 0, not '$seconds'" >&2
+  exit 2
+fi
 shift || true
 targets=("$@")
 [ ${#targets[@]} -gt 0 ] || targets=(fuzz_config_file fuzz_firmware_file fuzz_device_blocks fuzz_scenario)
@@ -20,12 +29,14 @@ trap 'rm -rf "$probe"' EXIT
 echo 'extern "C" int LLVMFuzzerTestOneInput(const unsigned char*, unsigned long) { return 0; }' >"$probe/p.cpp"
 if ! command -v clang++ >/dev/null || ! clang++ -fsanitize=fuzzer,address "$probe/p.cpp" -o "$probe/p" 2>/dev/null; then
   echo "SKIPPED: fuzzing needs clang++ with libFuzzer (scripts/install-deps.sh --test installs clang and libclang-rt-dev)"
-  exit 0
+  exit 77
 fi
 
-build=build-fuzz
-CC=clang CXX=clang++ cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON \
-  -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_TESTS=OFF >/dev/null
+build="${QUILLON_FUZZ_BUILD:-build-fuzz}"
+if ! grep -qx 'QUILLON_FUZZ:BOOL=ON' "$build/CMakeCache.txt" 2>/dev/null; then
+  CC=clang CXX=clang++ quillon_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_FUZZ=ON \
+    -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_TESTS=OFF
+fi
 cmake --build "$build" -j"${QUILLON_FUZZ_JOBS:-2}" --target "${targets[@]}"
 
 # Largest input per target: a configuration file of a few kilobytes (long lines included), a
@@ -48,8 +59,10 @@ for t in "${targets[@]}"; do
     grep -E "ERROR|fuzz check failed|Test unit written" "$build/$t.log" | head -5 || true
     failed=1
   else
-    grep -E "^stat::number_of_executed_units|^stat::peak_rss_mb" "$build/$t.log" | tr '\n' ' ' || true
-    echo
+    # Inputs a second over the whole run: the figure docs/performance.md gives.
+    runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log")"
+    rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$build/$t.log")"
+    echo "   ${runs:-?} inputs, $(( ${runs:-0} / seconds )) a second, peak RSS ${rss:-?} MB"
   fi
 done
 exit "$failed"

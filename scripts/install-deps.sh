@@ -3,12 +3,13 @@
 # Usage: scripts/install-deps.sh [--gui] [--test] [--windows] [--guest] [--package]
 set -euo pipefail
 
-want=(cmake g++ make pkg-config libcli11-dev nlohmann-json3-dev libsgutils2-dev)
+# Every build goes through Ninja, lld and ccache (scripts/build-env.sh).
+want=(cmake g++ make pkg-config ninja-build lld ccache libcli11-dev nlohmann-json3-dev libsgutils2-dev)
 for arg in "$@"; do
   case "$arg" in
     --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev) ;;
     --test) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev googletest libgtest-dev libgmock-dev
-                   clang libclang-rt-dev) ;;
+                   clang libclang-rt-dev clang-format git) ;;
     --windows) want+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest) ;;
     # The end-to-end guest (scripts/test-guest.sh): qemu, the guest's userland and SCSI tools, the
     # image packer, and GoogleTest for the SCSI target handler's own tests.

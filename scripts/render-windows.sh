@@ -10,13 +10,15 @@ if [[ $# -gt 0 ]]; then
   out="$(realpath -m -- "$1")"
 fi
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 out="${out:-$PWD/renders}"
 build="${QUILLON_BUILD_DIR:-build}"
 jobs="${QUILLON_JOBS:-$(nproc)}"
 
 if [[ ! -f "$build/CMakeCache.txt" ]]; then
   bash scripts/install-deps.sh --gui
-  cmake -S . -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=OFF >/dev/null
+  # Without the tests, like scripts/run.sh; scripts/test.sh turns them on in this folder.
+  quillon_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=OFF
 fi
 cmake --build "$build" --target quillon -j"$jobs" >/dev/null
 

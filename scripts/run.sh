@@ -1,12 +1,23 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds Quillon and starts it on the built-in simulated bridges.
 # Without a display it runs the command-line tool instead and says so.
+#
+# It shares build/ with scripts/test.sh: a new folder is set up without the tests (the desktop
+# program needs no GoogleTest), one that exists keeps its settings, and only the two programs are
+# built. scripts/test.sh turns the tests on again whatever this left.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 
 bash scripts/install-deps.sh --gui
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=OFF >/dev/null
-cmake --build build -j"$(nproc)"
+if [[ -f build/CMakeCache.txt ]]; then
+  quillon_configure build
+else
+  quillon_configure build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_TESTS=OFF
+fi
+targets=(quillon-cli)
+if grep -q '^QUILLON_BUILD_GUI:BOOL=ON$' build/CMakeCache.txt; then targets+=(quillon); fi
+cmake --build build -j"$(nproc)" --target "${targets[@]}"
 
 if [[ -x build/ui/quillon && ( -n "${DISPLAY:-}" || -n "${WAYLAND_DISPLAY:-}" ) ]]; then
   exec build/ui/quillon --simulate "$@"

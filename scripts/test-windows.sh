@@ -1,32 +1,33 @@
 #!/usr/bin/env bash
-# Cross-builds the core, quillon-cli and the core tests for Windows with MinGW-w64, 64-bit and
-# 32-bit, then runs the 64-bit tests and a quillon-cli smoke test under Wine. Only 64-bit Wine can
-# run on these machines, so the 32-bit build is checked when it compiles (the pass-through record
-# layout is asserted at compile time). Exits non-zero on the first failure.
+# Cross-builds the core, quillon-cli and the core tests for 64-bit Windows with MinGW-w64 and runs
+# the tests and a quillon-cli smoke test under Wine. Only 64-bit Wine can run on these machines, so
+# the 32-bit build is limited to what only it can show: quillon-cli compiles and links, with the
+# pass-through record layout asserted at compile time. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 
 bash scripts/install-deps.sh --windows
 jobs="${QUILLON_JOBS:-$(nproc)}"
 
 configure() {
-  cmake -S . -B "build-win$1" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_TESTS=ON >/dev/null
+  quillon_configure "build-win$1" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_TESTS="$2"
 }
 
 # The core's test programs (tests/<area> registers <area>_..._tests); other areas test Linux-only
 # or desktop parts and are not built here.
 echo "== Windows 64-bit: configure and build (build-win64)"
-configure 64
+configure 64 ON
 mapfile -t tests < <(ctest --test-dir build-win64 -N | sed -n 's/^ *Test *#[0-9]*: *//p' |
   grep -E '^(device|sim|config|firmware|cli|windows)_[a-z0-9_]*tests$')
 cmake --build build-win64 -j"$jobs" --target quillon-cli "${tests[@]}"
 
-# Nothing 32-bit runs here: build what differs by pointer size (the pass-through records and
-# their tests) and the tool itself, which pulls in the whole core.
-echo "== Windows 32-bit: configure and build (build-win32)"
-configure 32
-cmake --build build-win32 -j"$jobs" --target quillon-cli windows_tests
+# Nothing 32-bit runs here, and the 64-bit tests cover the logic: build the tool, which pulls in
+# the whole core and the pass-through records whose layout differs by pointer size.
+echo "== Windows 32-bit: configure and build quillon-cli (build-win32)"
+configure 32 OFF
+cmake --build build-win32 -j"$jobs" --target quillon-cli
 
 wine="$(command -v wine64 || true)"
 [[ -n "$wine" ]] || wine=/usr/lib/wine/wine64
@@ -63,7 +64,8 @@ linux_only=(
   LoadFirmware.AReadErrorIsRefusedLikeAnInvalidFile
 )
 echo "== Windows 64-bit: core tests under Wine (Linux-only cases left out: ${linux_only[*]})"
-GTEST_FILTER="-$(IFS=:; echo "${linux_only[*]}")" ctest --test-dir build-win64 --output-on-failure -j"$jobs" \
+GTEST_FILTER="-$(IFS=:; echo "${linux_only[*]}")" ctest --test-dir build-win64 --no-tests=error \
+  --output-on-failure -j"$jobs" \
   -R "^($(IFS='|'; echo "${tests[*]}"))\$"
 
 echo "== Windows 64-bit: quillon-cli smoke test under Wine"

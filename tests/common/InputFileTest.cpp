@@ -3,6 +3,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "common/InputFile.h"
 #include "tests/config/TempFolder.h"
@@ -48,14 +50,20 @@ TEST(InputFile, OnlyWholeRegularTextFilesAreRead) {
 }
 
 TEST(InputFile, UnreadableFileSaysWhy) {
-    if (::geteuid() == 0) GTEST_SKIP() << "root reads any file";
+    // A file without read permission stops anyone but root; /proc/self/mem is a regular file whose
+    // first bytes cannot be read by anyone, so the read error is covered when the tests run as root.
+    std::vector<std::string> files = {"/proc/self/mem"};
     TempFolder folder;
-    const std::string file = folder.File("secret.txt");
-    TempFolder::Write(file, "x");
-    ::chmod(file.c_str(), 0);
-    const InputFile f = ReadInputFile(file, 100, true);
-    EXPECT_EQ(f.status, InputFileStatus::Unreadable);
-    EXPECT_NE(f.reason.find("cannot be read"), std::string::npos);
+    if (::geteuid() != 0) {
+        files.push_back(folder.File("secret.txt"));
+        TempFolder::Write(files.back(), "x");
+        ::chmod(files.back().c_str(), 0);
+    }
+    for (const std::string& file : files) {
+        const InputFile f = ReadInputFile(file, 100, true);
+        EXPECT_EQ(f.status, InputFileStatus::Unreadable) << file;
+        EXPECT_NE(f.reason.find("cannot be read"), std::string::npos) << file << ": " << f.reason;
+    }
 }
 
 }  // namespace

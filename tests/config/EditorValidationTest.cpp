@@ -63,7 +63,9 @@ const Failure kFailures[] = {
      "Vendor ID must be a 6-digit hexadecimal number", 1007},
     {"vendor id 0x", [](EditorControls& c) { c.VendorIDText = "0xA0B0"; },
      "Vendor ID must be a 6-digit hexadecimal number", 1007},
-    {"chip hi 1 digit", [](EditorControls& c) { c.ChipIDHiText = "6"; },
+    // Built as a string, not assigned from the literal: GCC 12 at -O3 warns of an overlapping
+    // memcpy in the inlined assignment of "6" (-Wrestrict, GCC bug 105329), which cannot happen.
+    {"chip hi 1 digit", [](EditorControls& c) { c.ChipIDHiText = std::string("6"); },
      "Chip ID Hi must be a 2-digit hexadecimal number", 1010},
     {"chip hi not hex", [](EditorControls& c) { c.ChipIDHiText = "0G"; },
      "Chip ID Hi must be a 2-digit hexadecimal number", 1010},

@@ -1,0 +1,39 @@
+# Sourced by the build scripts: one generator, linker, warning level and compiler cache for every
+# build folder, so that the folders share what they can and a second run only compiles what changed.
+#
+#   quillon_configure BUILD_DIR [CMAKE_ARGS...]   configure BUILD_DIR from the top of the tree
+#   quillon_elapsed SECONDS                       "4m07s"
+#
+# The caller has already changed to the top of the tree.
+
+# ccache stores paths below this folder relative to the build folder, so a clone in another folder
+# hits the cache a developer's own builds filled.
+export CCACHE_BASEDIR="$PWD"
+
+quillon_configure() {
+  local dir="$1"
+  shift
+  # A folder set up by another generator (make, from older scripts or by hand) cannot switch to
+  # Ninja: its cache goes, its other files stay.
+  if [[ -f "$dir/CMakeCache.txt" ]] && ! grep -q '^CMAKE_GENERATOR:INTERNAL=Ninja$' "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  # Nor can a folder change its compiler (CXX=clang++ for a folder once set up with g++).
+  if [[ -n "${CXX:-}" && -f "$dir/CMakeCache.txt" ]] &&
+    ! grep -qx "CMAKE_CXX_COMPILER:[A-Z]*=$(command -v "$CXX")" "$dir/CMakeCache.txt"; then
+    rm -rf "$dir/CMakeCache.txt" "$dir/CMakeFiles"
+  fi
+  local launcher=() linker=()
+  if command -v ccache >/dev/null; then
+    launcher=(-DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
+  fi
+  if command -v ld.lld >/dev/null; then linker=(-DQUILLON_LINKER=lld); fi
+  # Debug information names the folder it was compiled in; mapping the tree to "." keeps it out of
+  # the objects, which ccache needs to share them between clones.
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${linker[@]}" -DQUILLON_WERROR=ON \
+    "-DCMAKE_CXX_FLAGS=-fdebug-prefix-map=$PWD=." "$@" >/dev/null
+}
+
+quillon_elapsed() {
+  printf '%dm%02ds' $(($1 / 60)) $(($1 % 60))
+}
