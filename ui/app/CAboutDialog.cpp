@@ -26,6 +26,6 @@ const DialogTemplate& AboutTemplate() {
 
 }  // namespace
 
-CAboutDialog::CAboutDialog(QWidget* parent) : Dialog(AboutTemplate(), parent) {}
+CAboutDialog::CAboutDialog(Window* parent) : Dialog(AboutTemplate(), parent) {}
 
 }  // namespace quillon::ui
