@@ -53,6 +53,7 @@ TEST_F(Win32EditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
         StartWith();
         auto editor = Open();
         editor->Enable(c.id);
+        editor->SetReadOnly(c.id, false);
         ASSERT_TRUE(editor->Type(c.id, c.typed));
         prompt_.Clear();
         ASSERT_TRUE(editor->Click(kApply));

@@ -216,34 +216,37 @@ TEST_F(Win32ToolkitTest, TheRealModalLoopRunsUntilTheDialogEnds) {
     SetModalRunner(&modal_);
 }
 
-// Message boxes: closed by a hook as they open, their caption and text read from the window.
-HHOOK g_hook = nullptr;
+// Message boxes: a timer running in the box's own modal loop reads the box and presses OK.
 std::wstring g_caption;
 std::wstring g_text;
 
-LRESULT CALLBACK CloseBoxes(int code, WPARAM wParam, LPARAM lParam) {
-    if (code == HCBT_ACTIVATE) {
-        HWND box = reinterpret_cast<HWND>(wParam);
-        wchar_t buffer[256] = {};
-        GetWindowTextW(box, buffer, 256);
-        g_caption = buffer;
-        HWND text = GetDlgItem(box, 0xFFFF);
-        GetWindowTextW(text, buffer, 256);
-        g_text = buffer;
-        PostMessageW(box, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
-    }
-    return CallNextHookEx(g_hook, code, wParam, lParam);
+BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
+    wchar_t buffer[256] = {};
+    GetClassNameW(hwnd, buffer, 256);
+    if (std::wstring(buffer) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+    GetWindowTextW(hwnd, buffer, 256);
+    g_caption = buffer;
+    GetDlgItemTextW(hwnd, 0xFFFF, buffer, 256);
+    g_text = buffer;
+    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return FALSE;
+}
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0);
 }
 
 TEST_F(Win32ToolkitTest, MessageBoxesAreCaptionedQuillonAndShowTheBytes) {
-    g_hook = SetWindowsHookExW(WH_CBT, CloseBoxes, nullptr, GetCurrentThreadId());
-    ASSERT_NE(g_hook, nullptr);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, OnTimer);
     Win32Prompt prompt;
     prompt.Message("Caf\xE9 \xFF", MessageIcon::Error);
     EXPECT_EQ(g_caption, L"Quillon");
     EXPECT_EQ(g_text, L"Caf\u00E9 \u00FF");
+    g_caption.clear();
     EXPECT_TRUE(prompt.Confirm("Sure?"));
-    UnhookWindowsHookEx(g_hook);
+    EXPECT_EQ(g_caption, L"Quillon");
+    EXPECT_EQ(g_text, L"Sure?");
+    KillTimer(nullptr, timer);
 }
 
 }  // namespace

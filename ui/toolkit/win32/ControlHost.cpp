@@ -1,7 +1,10 @@
 #include "ui/toolkit/win32/ControlHost.h"
 
-#include <commctrl.h>
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/win32/Latin1.h"
@@ -106,8 +109,10 @@ void ControlHost::Focus(int id) {
 }
 
 int ControlHost::FocusedId() const {
+    // While the window is hidden the focus is only where it will go when the window shows.
     HWND focus = GetFocus();
-    if (focus && IsChild(window_.Handle(), focus)) return GetDlgCtrlID(focus);
+    if (IsWindowVisible(window_.Handle()) && focus && IsChild(window_.Handle(), focus))
+        return GetDlgCtrlID(focus);
     return pendingFocus_;
 }
 

@@ -1,7 +1,10 @@
 #include "ui/toolkit/win32/Dialog.h"
 
-#include <commctrl.h>
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/win32/DialogTemplateBuilder.h"
@@ -126,6 +129,10 @@ bool Dialog::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
         case WM_COMMAND:
             // Enter (IDOK), Escape and the close box (IDCANCEL) come as clicks of ids 1 and 2.
             OnControlCommand(LOWORD(wParam), HIWORD(wParam));
+            return true;
+        case WM_CLOSE:
+            // The close box: the Cancel command, at once rather than posted as the dialog manager would.
+            SendCommand(IdCancel);
             return true;
         default:
             return false;

@@ -1,7 +1,10 @@
 #include "ui/toolkit/win32/DialogTemplateBuilder.h"
 
-#include <commctrl.h>
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <string>
 

@@ -1,44 +1,54 @@
 #include "ui/toolkit/win32/UpDownControl.h"
 
-#include <commctrl.h>
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
 #include <windows.h>
+#include <commctrl.h>
+// clang-format on
 
 #include <algorithm>
+
+#include "ui/toolkit/DataExchange.h"
+#include "ui/toolkit/win32/Latin1.h"
 
 namespace quillon::ui {
 
 void UpDownControl::SetRange(int lower, int upper) {
+    lower_ = lower;
+    upper_ = upper;
     SendMessageW(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
 }
 
-int UpDownControl::Lower() const {
-    int lower = 0;
-    int upper = 0;
-    SendMessageW(hwnd_, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
-    return lower;
+int UpDownControl::Clamp(int value) const {
+    return std::clamp(value, std::min(lower_, upper_), std::max(lower_, upper_));
 }
 
-int UpDownControl::Upper() const {
-    int lower = 0;
-    int upper = 0;
-    SendMessageW(hwnd_, UDM_GETRANGE32, reinterpret_cast<WPARAM>(&lower), reinterpret_cast<LPARAM>(&upper));
-    return upper;
+bool UpDownControl::ReadBuddy(int& value) const {
+    HWND buddy = reinterpret_cast<HWND>(SendMessageW(hwnd_, UDM_GETBUDDY, 0, 0));
+    if (!buddy) return false;
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(buddy)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(buddy, text.data(), static_cast<int>(text.size()))));
+    return ParseMfcInt(NarrowLatin1(text), value);
 }
 
 void UpDownControl::SetPos(int pos) {
-    SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(pos));
+    pos_ = Clamp(pos);
+    // The control writes the buddy's text itself (UDS_SETBUDDYINT), even when the buddy is
+    // disabled or read-only.
+    SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(pos_));
 }
 
 int UpDownControl::Pos() const {
-    return static_cast<int>(SendMessageW(hwnd_, UDM_GETPOS32, 0, 0));
+    int value = 0;
+    if (ReadBuddy(value) && Clamp(value) == value) pos_ = value;
+    return pos_;
 }
 
 void UpDownControl::Step(int towardsTop) {
-    const int lower = Lower();
-    const int upper = Upper();
-    const int direction = upper >= lower ? towardsTop : -towardsTop;
-    const int pos = std::clamp(Pos(), std::min(lower, upper), std::max(lower, upper));
-    SetPos(std::clamp(pos + direction, std::min(lower, upper), std::max(lower, upper)));
+    int current = pos_;
+    if (ReadBuddy(current)) pos_ = current;
+    const int direction = upper_ >= lower_ ? 1 : -1;
+    SetPos(pos_ + towardsTop * direction);
 }
 
 }  // namespace quillon::ui

@@ -13,8 +13,8 @@ class UpDownControl {
     // The first value is the bottom (the down arrow's end), the second the top; either may be the
     // greater. Setting the range moves neither position nor text.
     void SetRange(int lower, int upper);
-    int Lower() const;
-    int Upper() const;
+    int Lower() const { return lower_; }
+    int Upper() const { return upper_; }
     // Moves to pos, kept within the range, and writes it into the buddy.
     void SetPos(int pos);
     // The buddy's number when it holds one within the range, else the last position.
@@ -26,7 +26,13 @@ class UpDownControl {
 
   private:
     void Step(int towardsTop);
+    int Clamp(int value) const;
+    bool ReadBuddy(int& value) const;
+
     HWND__* hwnd_;
+    int lower_ = 100;  // the Windows default range
+    int upper_ = 0;
+    mutable int pos_ = 0;
 };
 
 }  // namespace quillon::ui

@@ -1,7 +1,10 @@
 #include "ui/toolkit/win32/Win32FileChooser.h"
 
-#include <commdlg.h>
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
 #include <windows.h>
+#include <commdlg.h>
+// clang-format on
 
 #include "ui/toolkit/win32/Window.h"
 
