@@ -135,7 +135,9 @@ std::wstring FontName(const std::string& name) {
 
 std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& tmpl) {
     Writer w;
-    DWORD style = DS_SETFONT | DS_FIXEDSYS;
+    // The named font as it is: "MS Shell Dlg" maps to the system's dialog font (DS_SHELLFONT would
+    // take the wider "MS Shell Dlg 2" instead, and labels drawn to fit would wrap).
+    DWORD style = DS_SETFONT;
     if (tmpl.childForm) {
         style |= WS_CHILD | DS_CONTROL;
     } else {
