@@ -1,6 +1,6 @@
 #include "ui/app/CAboutDialog.h"
 
-#include "ui/app/SvgPictures.h"
+#include "ui/app/ApplicationIcon.h"
 
 namespace quillon::ui {
 

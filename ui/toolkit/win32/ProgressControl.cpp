@@ -13,8 +13,13 @@ void ProgressControl::SetStep(int step) {
     SendMessageW(hwnd_, PBM_SETSTEP, static_cast<WPARAM>(step), 0);
 }
 
+// As the control is documented: past the upper end it starts over from the lower one. (Wine's
+// PBM_STEPIT wraps modulo the range instead, so the step is done here, the same everywhere.)
 int ProgressControl::StepIt() {
-    return static_cast<int>(SendMessageW(hwnd_, PBM_STEPIT, 0, 0));
+    const int before = Pos();
+    const int next = before + step_;
+    SetPos(next > Upper() ? Lower() : next);
+    return before;
 }
 
 void ProgressControl::SetPos(int pos) {
