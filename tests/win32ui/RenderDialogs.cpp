@@ -1,4 +1,5 @@
-// Shows each editing dialog over the first built-in simulated bridge and saves a picture of it, frame
+// Shows each editing dialog over the first built-in simulated bridge, the About box and the
+// download's progress window, and saves a picture of each, frame
 // and caption included, as a 24-bit BMP named after the dialog in the folder given. For looking at
 // the Win32 back end's layouts under Xvfb (scripts/render-windows-win32.sh); nothing is written to
 // the bridge.
@@ -13,6 +14,8 @@
 #include "device/CQuillonDoc.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/SimulatedTransport.h"
+#include "ui/app/CAboutDialog.h"
+#include "ui/app/CProgressDialog.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
@@ -97,5 +100,17 @@ int main(int argc, char** argv) {
     raid.SetValues(RaidValuesFromBlock(editor.Block()));
     raid.Create();
     ok = Shoot(raid, 10, dir + "\\raid-config.bmp") && ok;
+    raid.HideWindow();
+    editor.HideWindow();
+
+    CAboutDialog about;
+    about.Create();
+    ok = Shoot(about, 10, dir + "\\about.bmp") && ok;
+    about.HideWindow();
+    CProgressDialog progress;
+    progress.Create();
+    progress.SetStep(40);
+    progress.StepIt();
+    ok = Shoot(progress, 10, dir + "\\progress.bmp") && ok;
     return ok ? 0 : 1;
 }
