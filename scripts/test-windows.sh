@@ -114,3 +114,6 @@ if has_command config; then
 fi
 echo "quillon-cli smoke: $passed passed, $failed failed"
 ((failed == 0))
+
+# The desktop program's Win32 back end, in the same prefix: its own script.
+bash scripts/test-windows-ui.sh

@@ -1,6 +1,6 @@
 #include "ui/app/CAboutDialog.h"
 
-#include "ui/app/SvgPictures.h"
+#include "ui/app/ApplicationIcon.h"
 
 namespace quillon::ui {
 
@@ -26,6 +26,6 @@ const DialogTemplate& AboutTemplate() {
 
 }  // namespace
 
-CAboutDialog::CAboutDialog(QWidget* parent) : Dialog(AboutTemplate(), parent) {}
+CAboutDialog::CAboutDialog(Window* parent) : Dialog(AboutTemplate(), parent) {}
 
 }  // namespace quillon::ui

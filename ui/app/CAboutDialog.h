@@ -10,7 +10,7 @@ class CAboutDialog : public Dialog {
     static constexpr int kTemplateId = 100;
     static constexpr const char* kText = "1394 Configuration Utility for ZOLT-HM7712-C3 VER:1.0";
 
-    explicit CAboutDialog(QWidget* parent = nullptr);
+    explicit CAboutDialog(Window* parent = nullptr);
 };
 
 }  // namespace quillon::ui

@@ -1,7 +1,5 @@
 #include "ui/app/CProgressDialog.h"
 
-#include <QApplication>
-
 #include "ui/app/InputBlocker.h"
 
 namespace quillon::ui {
@@ -31,7 +29,7 @@ const DialogTemplate& ProgressTemplate() {
 CProgressDialog::CProgressDialog() : Dialog(ProgressTemplate(), nullptr) {
     bar_ = Progress(IdProgress);
     // Closing this window must never end the program, whichever windows are left.
-    setAttribute(Qt::WA_QuitOnClose, false);
+    KeepProgramOnClose();
 }
 
 CProgressDialog::~CProgressDialog() = default;
@@ -40,21 +38,17 @@ void CProgressDialog::Show() {
     Create();
     blocker_ = std::make_unique<InputBlocker>();
     // Over the window the download was started from, rather than wherever a new window lands.
-    if (const QWidget* owner = QApplication::activeWindow(); owner && owner != this) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
-    }
-    show();
-    raise();
+    ShowOverActiveWindow();
 }
 
 void CProgressDialog::Close() {
-    hide();
+    HideWindow();
     blocker_.reset();
 }
 
 void CProgressDialog::GetRange(int& lower, int& upper) {
-    lower = bar_->minimum();
-    upper = bar_->maximum();
+    lower = bar_->Lower();
+    upper = bar_->Upper();
 }
 
 void CProgressDialog::SetStep(int step) {

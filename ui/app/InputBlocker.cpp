@@ -38,24 +38,26 @@ bool IsUserInput(const QEvent& event) {
 
 }  // namespace
 
-InputBlocker::InputBlocker() {
-    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(this);
+struct InputBlocker::Filter final : QObject {
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (!IsUserInput(*event)) return false;
+        event->ignore();
+        return true;
+    }
+};
+
+InputBlocker::InputBlocker() : filter_(std::make_unique<Filter>()) {
+    if (QCoreApplication* app = QCoreApplication::instance()) app->installEventFilter(filter_.get());
     ++g_active;
 }
 
 InputBlocker::~InputBlocker() {
     --g_active;
-    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(this);
+    if (QCoreApplication* app = QCoreApplication::instance()) app->removeEventFilter(filter_.get());
 }
 
 bool InputBlocker::Active() {
     return g_active > 0;
-}
-
-bool InputBlocker::eventFilter(QObject*, QEvent* event) {
-    if (!IsUserInput(*event)) return false;
-    event->ignore();
-    return true;
 }
 
 }  // namespace quillon::ui

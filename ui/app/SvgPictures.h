@@ -4,6 +4,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include "ui/app/ApplicationIcon.h"
+
 namespace quillon::ui {
 
 // The program's pictures are drawn as SVG; these make bitmaps of them at exact pixel sizes, so a
@@ -18,6 +20,5 @@ QIcon SvgIcon(const QString& resource, int size);
 
 // Icon 128: the main window's icon and the About box's picture.
 QIcon ApplicationIcon();
-inline constexpr const char* kApplicationIconResource = ":/icons/quillon.svg";
 
 }  // namespace quillon::ui

@@ -65,7 +65,7 @@ const DialogTemplate& AdvancedEditorTemplate() {
     return t;
 }
 
-CAdvancedEditor::CAdvancedEditor(QWidget* parent) : Dialog(AdvancedEditorTemplate(), parent) {
+CAdvancedEditor::CAdvancedEditor(Window* parent) : Dialog(AdvancedEditorTemplate(), parent) {
     BindInt(ai::kWaitTime, values_.WaitTime, kMinStartWaitTime, kMaxStartWaitTime);
     BindIndex(ai::kMasterPIO, values_.MasterPIO);
     BindIndex(ai::kMasterDMA, values_.MasterDMA);

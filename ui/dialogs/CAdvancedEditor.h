@@ -26,7 +26,7 @@ const DialogTemplate& AdvancedEditorTemplate();
 // information; only the wait time can be stepped (2..35 seconds).
 class CAdvancedEditor : public Dialog {
   public:
-    explicit CAdvancedEditor(QWidget* parent = nullptr);
+    explicit CAdvancedEditor(Window* parent = nullptr);
 
     // Set before DoModal; read after it ended with OK (config/AdvancedOptions converts both ways).
     void SetValues(const AdvancedValues& values) { values_ = values; }

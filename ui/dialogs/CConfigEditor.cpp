@@ -19,7 +19,7 @@ namespace ei = editor_id;
 // The configuration file commands ask through the program's file dialogs, owned by the editor.
 class EditorFileChooser final : public quillon::FileChooser {
   public:
-    explicit EditorFileChooser(QWidget* owner) : owner_(owner) {}
+    explicit EditorFileChooser(Window* owner) : owner_(owner) {}
     std::optional<std::string> ChooseSaveFile() override {
         return Files().ChooseSave(kConfigFileFilter, owner_);
     }
@@ -28,7 +28,7 @@ class EditorFileChooser final : public quillon::FileChooser {
     }
 
   private:
-    QWidget* owner_;
+    Window* owner_;
 };
 
 }  // namespace
@@ -77,7 +77,7 @@ const DialogTemplate& ConfigEditorTemplate() {
     return t;
 }
 
-CConfigEditor::CConfigEditor(QWidget* parent) : Dialog(ConfigEditorTemplate(), parent) {
+CConfigEditor::CConfigEditor(Window* parent) : Dialog(ConfigEditorTemplate(), parent) {
     WorkingValues& v = session_.Values;
     BindText(ec::kMasterModelText, v.MasterModelText, 16);
     BindText(ec::kSlaveModelText, v.SlaveModelText, 16);

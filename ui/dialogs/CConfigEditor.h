@@ -29,7 +29,7 @@ const DialogTemplate& ConfigEditorTemplate();
 // working values taken from it; only "Apply Changes" reaches the bridge.
 class CConfigEditor : public Dialog {
   public:
-    explicit CConfigEditor(QWidget* parent = nullptr);
+    explicit CConfigEditor(Window* parent = nullptr);
 
     // Takes a copy of the bridge's configuration; 0 when the bridge holds none that is valid.
     int AttachDevice(BridgeDevice& device);

@@ -50,7 +50,7 @@ const DialogTemplate& RaidEditorTemplate() {
     return t;
 }
 
-CRAIDEditor::CRAIDEditor(QWidget* parent) : Dialog(RaidEditorTemplate(), parent) {
+CRAIDEditor::CRAIDEditor(Window* parent) : Dialog(RaidEditorTemplate(), parent) {
     BindIndex(rc::kTypeList, typeEntry_);
     BindInt(rc::kDriveCount, values_.DriveCount);
     BindText(rc::kStripeSize, values_.StripeSizeText);

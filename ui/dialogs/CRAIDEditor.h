@@ -23,7 +23,7 @@ const DialogTemplate& RaidEditorTemplate();
 // usable follows the type; OK refuses counts, stripe sizes and device orders the bridge cannot use.
 class CRAIDEditor : public Dialog {
   public:
-    explicit CRAIDEditor(QWidget* parent = nullptr);
+    explicit CRAIDEditor(Window* parent = nullptr);
 
     // Set before DoModal; read after it ended with OK (config/RaidSettings converts both ways).
     void SetValues(const RaidValues& values) { values_ = values; }

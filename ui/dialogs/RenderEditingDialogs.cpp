@@ -1,6 +1,5 @@
 #include "ui/dialogs/RenderEditingDialogs.h"
 
-#include <QString>
 #include <cstring>
 
 #include "config/AdvancedOptions.h"
@@ -9,7 +8,7 @@
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
-#include "ui/toolkit/WidgetRenderer.h"
+#include "ui/toolkit/WindowPicture.h"
 
 namespace quillon::ui {
 namespace {
@@ -47,8 +46,8 @@ ConfigBlock SampleBlock() {
     return b;
 }
 
-bool Save(QWidget& widget, const std::string& dir, const char* name) {
-    return SaveWidgetPng(widget, QString::fromStdString(dir) + "/" + name);
+bool Save(Window& window, const std::string& dir, const char* name) {
+    return SaveWindowPicture(window, dir + "/" + name);
 }
 
 }  // namespace

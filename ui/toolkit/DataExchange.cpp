@@ -1,11 +1,10 @@
 #include "ui/toolkit/DataExchange.h"
 
-#include <QString>
 #include <climits>
+#include <utility>
 
 #include "common/UserPrompt.h"
 #include "ui/toolkit/ControlHost.h"
-#include "ui/toolkit/EditControl.h"
 
 namespace quillon::ui {
 
@@ -15,12 +14,14 @@ bool IsBlank(char c) {
     return c == ' ' || c == '\t';
 }
 
-std::string Fill(const char* pattern, int first) {
-    return QString::fromLatin1(pattern).arg(first).toStdString();
-}
-
-std::string Fill(const char* pattern, int first, int second) {
-    return QString::fromLatin1(pattern).arg(first).arg(second).toStdString();
+// Puts the numbers in place of %1 and %2.
+std::string Fill(std::string pattern, int first, int second = 0) {
+    for (const auto& [mark, number] : {std::pair{"%1", first}, std::pair{"%2", second}}) {
+        if (const std::size_t at = pattern.find(mark); at != std::string::npos) {
+            pattern.replace(at, 2, std::to_string(number));
+        }
+    }
+    return pattern;
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ bool DataExchange::Read(ControlHost& host, const Binding& b, UserPrompt& prompt)
     if (refusal.empty()) return true;
     prompt.Message(refusal, MessageIcon::Error);
     host.Focus(b.id);
-    if (EditControl* edit = host.Edit(b.id)) edit->selectAll();
+    host.SelectAllText(b.id);
     return false;
 }
 

@@ -3,7 +3,7 @@
 #include <optional>
 #include <string>
 
-class QWidget;
+#include "ui/toolkit/Window.h"
 
 namespace quillon::ui {
 
@@ -11,12 +11,12 @@ namespace quillon::ui {
 // "Firmware Binary File (*.upd)|*.upd||". The answer is the full path chosen, or nothing when the
 // user cancels.
 class FileChooser {
-public:
+  public:
     virtual ~FileChooser() = default;
     // The chosen file need not exist.
-    virtual std::optional<std::string> ChooseOpen(const std::string& filter, QWidget* parent) = 0;
+    virtual std::optional<std::string> ChooseOpen(const std::string& filter, Window* parent) = 0;
     // The user confirms before an existing file is overwritten.
-    virtual std::optional<std::string> ChooseSave(const std::string& filter, QWidget* parent) = 0;
+    virtual std::optional<std::string> ChooseSave(const std::string& filter, Window* parent) = 0;
 };
 
 }  // namespace quillon::ui

@@ -1,27 +1,9 @@
 #pragma once
 
-#include <QProgressBar>
-
-namespace quillon::ui {
-
-// A progress bar that steps as the Windows one does: a new bar runs 0..100 at position 0 with a step
-// of 10, and a step that would pass the upper end starts again from the lower end.
-class ProgressControl : public QProgressBar {
-public:
-    explicit ProgressControl(QWidget* parent = nullptr);
-
-    void SetStep(int step) { step_ = step; }
-    int Step() const { return step_; }
-
-    // Advances by one step; returns the position before it.
-    int StepIt();
-
-    // Moves to pos, kept within the range.
-    void SetPos(int pos);
-    int Pos() const { return value(); }
-
-private:
-    int step_ = 10;
-};
-
-}  // namespace quillon::ui
+// The back end is chosen when the program is built: Win32 on Windows, Qt elsewhere. Both give the
+// same names and the same calls to the code above them.
+#if defined(QUILLON_TOOLKIT_WIN32)
+#include "ui/toolkit/win32/ProgressControl.h"
+#else
+#include "ui/toolkit/qt/ProgressControl.h"
+#endif

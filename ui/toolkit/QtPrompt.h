@@ -4,18 +4,16 @@
 #include <string>
 
 #include "common/UserPrompt.h"
+#include "ui/toolkit/ApplicationTitle.h"
 
 class QMessageBox;
 class QWidget;
 
 namespace quillon::ui {
 
-// The caption of every message box: the application's title.
-inline constexpr const char* kApplicationTitle = "Quillon";
-
 // Message boxes: modal, captioned with the application's title, the text shown as written.
 class QtPrompt final : public UserPrompt {
-public:
+  public:
     // Boxes belong to owner; without one, to the active modal dialog or else the active window.
     explicit QtPrompt(QWidget* owner = nullptr) : owner_(owner) {}
 
@@ -26,7 +24,7 @@ public:
     static std::unique_ptr<QMessageBox> BuildBox(const std::string& text, MessageIcon icon, bool okCancel,
                                                  QWidget* parent);
 
-private:
+  private:
     QWidget* Owner() const;
 
     QWidget* owner_;

@@ -2,12 +2,25 @@
 
 #include <utility>
 
+#if defined(QUILLON_TOOLKIT_WIN32)
+#include "ui/toolkit/win32/Win32FileChooser.h"
+#include "ui/toolkit/win32/Win32Prompt.h"
+#else
 #include "ui/toolkit/QtFileChooser.h"
 #include "ui/toolkit/QtPrompt.h"
+#endif
 
 namespace quillon::ui {
 
 namespace {
+
+#if defined(QUILLON_TOOLKIT_WIN32)
+using RealPrompt = Win32Prompt;
+using RealFileChooser = Win32FileChooser;
+#else
+using RealPrompt = QtPrompt;
+using RealFileChooser = QtFileChooser;
+#endif
 
 UserPrompt* gPrompt = nullptr;
 FileChooser* gFiles = nullptr;
@@ -16,12 +29,12 @@ ModalRunner* gModal = nullptr;
 }  // namespace
 
 UserPrompt& Prompt() {
-    static QtPrompt real;
+    static RealPrompt real;
     return gPrompt ? *gPrompt : real;
 }
 
 FileChooser& Files() {
-    static QtFileChooser real;
+    static RealFileChooser real;
     return gFiles ? *gFiles : real;
 }
 

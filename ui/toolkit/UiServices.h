@@ -7,7 +7,8 @@
 namespace quillon::ui {
 
 // The three ways the user interface waits for the user, reached from one place so that tests can
-// replace them: message boxes, file dialogs and modal dialogs. By default they are the real Qt ones.
+// replace them: message boxes, file dialogs and modal dialogs. By default they are the real ones of the back
+// end.
 UserPrompt& Prompt();
 FileChooser& Files();
 ModalRunner& Modal();
@@ -20,13 +21,13 @@ ModalRunner* SetModalRunner(ModalRunner* modal);
 // Puts the given services in place for its lifetime (nullptr leaves that one as it is) and restores
 // the previous ones after.
 class ScopedServices {
-public:
+  public:
     ScopedServices(UserPrompt* prompt, FileChooser* files, ModalRunner* modal);
     ~ScopedServices();
     ScopedServices(const ScopedServices&) = delete;
     ScopedServices& operator=(const ScopedServices&) = delete;
 
-private:
+  private:
     UserPrompt* prompt_;
     FileChooser* files_;
     ModalRunner* modal_;

@@ -5,6 +5,8 @@
 #include <QPixmap>
 #include <QWidget>
 
+#include "ui/toolkit/WindowPicture.h"
+
 namespace quillon::ui {
 
 namespace {
@@ -45,6 +47,10 @@ QImage RenderWidget(QWidget& widget) {
 
 bool SaveWidgetPng(QWidget& widget, const QString& path) {
     return RenderWidget(widget).save(path, "PNG");
+}
+
+bool SaveWindowPicture(Window& window, const std::string& path) {
+    return SaveWidgetPng(window, QString::fromStdString(path));
 }
 
 }  // namespace quillon::ui

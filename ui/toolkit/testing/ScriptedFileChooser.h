@@ -12,17 +12,17 @@ namespace quillon::ui::testing {
 // A file chooser that answers from a queue (nothing queued: the user cancels) and remembers what it
 // was asked.
 class ScriptedFileChooser final : public FileChooser {
-public:
+  public:
     struct Request {
         bool save;
         std::string filter;
-        QWidget* parent;
+        Window* parent;
     };
 
-    std::optional<std::string> ChooseOpen(const std::string& filter, QWidget* parent) override {
+    std::optional<std::string> ChooseOpen(const std::string& filter, Window* parent) override {
         return Answer({false, filter, parent});
     }
-    std::optional<std::string> ChooseSave(const std::string& filter, QWidget* parent) override {
+    std::optional<std::string> ChooseSave(const std::string& filter, Window* parent) override {
         return Answer({true, filter, parent});
     }
 
@@ -31,7 +31,7 @@ public:
 
     const std::vector<Request>& Requests() const { return requests_; }
 
-private:
+  private:
     std::optional<std::string> Answer(Request request) {
         requests_.push_back(std::move(request));
         if (answers_.empty()) return std::nullopt;

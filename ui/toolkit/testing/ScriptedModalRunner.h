@@ -15,7 +15,7 @@ namespace quillon::ui::testing {
 // a script (a sub-dialog) takes the next script. The run answers the dialog's result, or -1 when the
 // script left it open or no script was queued.
 class ScriptedModalRunner final : public ModalRunner {
-public:
+  public:
     using Script = std::function<void(Dialog&)>;
 
     void Then(Script script) { scripts_.push_back(std::move(script)); }
@@ -29,7 +29,7 @@ public:
         Script script = std::move(scripts_.front());
         scripts_.pop_front();
         script(dialog);
-        return dialog.IsEnded() ? dialog.result() : -1;
+        return dialog.IsEnded() ? dialog.Result() : -1;
     }
 
     // Template ids of the dialogs run, in order.
@@ -37,7 +37,7 @@ public:
     int Unscripted() const { return unscripted_; }
     bool AllPlayed() const { return scripts_.empty(); }
 
-private:
+  private:
     std::deque<Script> scripts_;
     std::vector<int> ran_;
     int unscripted_ = 0;

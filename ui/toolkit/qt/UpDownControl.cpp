@@ -1,4 +1,4 @@
-#include "ui/toolkit/UpDownControl.h"
+#include "ui/toolkit/qt/UpDownControl.h"
 
 #include <QKeyEvent>
 #include <QLineEdit>

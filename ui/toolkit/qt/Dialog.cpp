@@ -1,5 +1,6 @@
-#include "ui/toolkit/Dialog.h"
+#include "ui/toolkit/qt/Dialog.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
 
@@ -17,7 +18,7 @@ Qt::WindowFlags FlagsFor(const DialogTemplate& tmpl) {
 
 }  // namespace
 
-Dialog::Dialog(const DialogTemplate& tmpl, QWidget* parent)
+Dialog::Dialog(const DialogTemplate& tmpl, Window* parent)
     : QDialog(parent, FlagsFor(tmpl)), ControlHost(static_cast<QWidget&>(*this), tmpl) {
     setWindowTitle(QString::fromStdString(tmpl.caption));
     setFixedSize(ClientSize());
@@ -34,6 +35,14 @@ int Dialog::DoModal() {
 void Dialog::Create() {
     ended_ = false;
     OnInitDialog();
+}
+
+void Dialog::ShowOverActiveWindow() {
+    if (const QWidget* owner = QApplication::activeWindow(); owner && owner != this) {
+        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+    }
+    show();
+    raise();
 }
 
 void Dialog::EndDialog(int result) {

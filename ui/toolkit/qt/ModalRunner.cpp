@@ -1,6 +1,6 @@
 #include "ui/toolkit/ModalRunner.h"
 
-#include "ui/toolkit/Dialog.h"
+#include "ui/toolkit/qt/Dialog.h"
 
 namespace quillon::ui {
 

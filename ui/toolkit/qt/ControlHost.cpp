@@ -1,4 +1,4 @@
-#include "ui/toolkit/ControlHost.h"
+#include "ui/toolkit/qt/ControlHost.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -15,9 +15,9 @@
 
 #include "ui/toolkit/EditControl.h"
 #include "ui/toolkit/GroupBoxControl.h"
-#include "ui/toolkit/ProgressControl.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/UpDownControl.h"
+#include "ui/toolkit/qt/ProgressControl.h"
+#include "ui/toolkit/qt/UpDownControl.h"
 
 namespace quillon::ui {
 
@@ -284,6 +284,10 @@ bool ControlHost::IsReadOnly(int id) const {
 
 void ControlHost::Focus(int id) {
     if (QWidget* w = Control(id)) w->setFocus(Qt::OtherFocusReason);
+}
+
+void ControlHost::SelectAllText(int id) {
+    if (EditControl* edit = Edit(id)) edit->selectAll();
 }
 
 int ControlHost::FocusedId() const {

@@ -1,4 +1,4 @@
-#include "ui/toolkit/ProgressControl.h"
+#include "ui/toolkit/qt/ProgressControl.h"
 
 #include <algorithm>
 

@@ -1,0 +1,116 @@
+// Shows each editing dialog over the first built-in simulated bridge, the About box and the
+// download's progress window, and saves a picture of each, frame
+// and caption included, as a 24-bit BMP named after the dialog in the folder given. For looking at
+// the Win32 back end's layouts under Xvfb (scripts/render-windows-win32.sh); nothing is written to
+// the bridge.
+#include <windows.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "config/AdvancedOptions.h"
+#include "config/RaidSettings.h"
+#include "device/CQuillonDoc.h"
+#include "sim/BuiltinScenario.h"
+#include "sim/SimulatedTransport.h"
+#include "ui/app/CAboutDialog.h"
+#include "ui/app/CProgressDialog.h"
+#include "ui/dialogs/CAdvancedEditor.h"
+#include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/CRAIDEditor.h"
+
+namespace {
+
+using namespace quillon;
+using namespace quillon::ui;
+
+void Settle() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+}
+
+bool SaveBmp(HWND hwnd, const std::string& path) {
+    RedrawWindow(hwnd, nullptr, nullptr,
+                 RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME | RDW_ERASE);
+    Settle();
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    const int w = r.right - r.left;
+    const int h = r.bottom - r.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader = {sizeof(BITMAPINFOHEADER), w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, w, h, screen, r.left, r.top, SRCCOPY);
+    SelectObject(memory, old);
+    const DWORD stride = (static_cast<DWORD>(w) * 3 + 3) & ~3u;
+    const DWORD size = stride * static_cast<DWORD>(h);
+    BITMAPFILEHEADER file{0x4D42,
+                          static_cast<DWORD>(sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER) + size), 0,
+                          0, sizeof(BITMAPFILEHEADER) + sizeof(BITMAPINFOHEADER)};
+    bool ok = false;
+    if (std::FILE* f = std::fopen(path.c_str(), "wb")) {
+        ok = std::fwrite(&file, sizeof file, 1, f) == 1 &&
+             std::fwrite(&info.bmiHeader, sizeof info.bmiHeader, 1, f) == 1 &&
+             std::fwrite(bits, 1, size, f) == size;
+        ok = std::fclose(f) == 0 && ok;
+    }
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return ok;
+}
+
+bool Shoot(Dialog& dlg, int x, const std::string& path) {
+    SetWindowPos(dlg.Handle(), HWND_TOP, x, 10, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    Settle();
+    return SaveBmp(dlg.Handle(), path);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: win32ui_render DIR\n");
+        return 2;
+    }
+    const std::string dir = argv[1];
+    sim::SimulatedTransport transport(sim::BuiltinBridges());
+    CQuillonDoc doc(transport);
+    doc.SetScanMode(ScanMode::Sequential);
+    doc.OnNewDocument();
+    if (doc.DeviceCount() == 0) return 1;
+    CConfigEditor editor;
+    if (!editor.AttachDevice(*doc.GetDevice(0))) return 1;
+    editor.Create();
+    bool ok = Shoot(editor, 10, dir + "\\config-editor.bmp");
+    CAdvancedEditor advanced(&editor);
+    advanced.SetValues(AdvancedValuesFrom(editor.Values()));
+    advanced.Create();
+    ok = Shoot(advanced, 10, dir + "\\advanced-options.bmp") && ok;
+    advanced.HideWindow();
+    CRAIDEditor raid(&editor);
+    raid.SetValues(RaidValuesFromBlock(editor.Block()));
+    raid.Create();
+    ok = Shoot(raid, 10, dir + "\\raid-config.bmp") && ok;
+    raid.HideWindow();
+    editor.HideWindow();
+
+    CAboutDialog about;
+    about.Create();
+    ok = Shoot(about, 10, dir + "\\about.bmp") && ok;
+    about.HideWindow();
+    CProgressDialog progress;
+    progress.Create();
+    progress.SetStep(40);
+    progress.StepIt();
+    ok = Shoot(progress, 10, dir + "\\progress.bmp") && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,192 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include "ui/dialogs/CAdvancedEditor.h"
+#include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/CRAIDEditor.h"
+#include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/testing/ScriptedModalRunner.h"
+#include "ui/toolkit/testing/ScriptedPrompt.h"
+
+namespace quillon::ui {
+namespace {
+
+constexpr int NA = kSlotNotApplicable;
+const char kOrder[] = "Invalid Device Order: the selected devices must be different with each other!";
+
+std::string Caption(const Window& w) {
+    char text[128] = {};
+    GetWindowTextA(w.Handle(), text, sizeof text);
+    return text;
+}
+
+int Count(const Dialog& d, int id) {
+    return static_cast<int>(SendMessageW(d.Control(id), CB_GETCOUNT, 0, 0));
+}
+
+class Win32DialogTest : public ::testing::Test {
+  protected:
+    testing::ScriptedPrompt prompt_;
+    testing::ScriptedModalRunner modal_;
+    ScopedServices services_{&prompt_, nullptr, &modal_};
+};
+
+TEST_F(Win32DialogTest, TheDialogsAreMadeFromTheirTemplates) {
+    CConfigEditor editor;
+    CAdvancedEditor advanced(&editor);
+    CRAIDEditor raid(&editor);
+    const struct {
+        const Dialog* dlg;
+        const char* caption;
+        int id;
+    } dialogs[] = {{&editor, "Configuration Editor", 140},
+                   {&advanced, "Advanced Options", 142},
+                   {&raid, "RAID Config", 144}};
+    for (const auto& d : dialogs) {
+        EXPECT_EQ(Caption(*d.dlg), d.caption);
+        EXPECT_EQ(d.dlg->TemplateId(), d.id);
+        for (const ControlTemplate& c : d.dlg->Template().controls) {
+            if (c.id != kNoId) {
+                EXPECT_NE(d.dlg->Control(c.id), nullptr) << d.id << " " << c.id;
+            }
+        }
+    }
+    // Owned by the editor, as the framework's dialogs are by the active window.
+    EXPECT_EQ(GetWindow(advanced.Handle(), GW_OWNER), editor.Handle());
+}
+
+TEST_F(Win32DialogTest, AdvancedOptionsOnlyTheUpDownControlIsUsable) {
+    CAdvancedEditor dlg;
+    for (int id : {1027, 1026, 1025, 1030, 1029, 1028, 1032, 1033, 1034})
+        EXPECT_FALSE(dlg.IsEnabled(id)) << id;
+    for (int id : {1031, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
+    const struct {
+        int id;
+        int count;
+    } lists[] = {{1027, 5}, {1026, 3}, {1025, 7}, {1030, 5}, {1029, 3}, {1028, 7}, {1033, 15}, {1034, 15}};
+    for (const auto& l : lists) EXPECT_EQ(Count(dlg, l.id), l.count) << l.id;
+    dlg.Create();
+    EXPECT_EQ(dlg.UpDown(1031)->Lower(), 2);
+    EXPECT_EQ(dlg.UpDown(1031)->Upper(), 35);
+}
+
+TEST_F(Win32DialogTest, AdvancedOptionsShowsAndReadsTheEntriesAndTheSteppedWaitTime) {
+    CAdvancedEditor dlg;
+    dlg.SetValues({.WaitTime = 34,
+                   .MasterPIO = 3,
+                   .MasterDMA = 1,
+                   .MasterUDMA = 5,
+                   .SlavePIO = 0,
+                   .SlaveDMA = 2,
+                   .SlaveUDMA = 6,
+                   .ReadPayload = 14,
+                   .WritePayload = 15});  // no such entry
+    modal_.Then([](Dialog& d) {
+        EXPECT_EQ(d.Text(1032), "34");
+        EXPECT_EQ(d.Text(1027), "PIO 3");
+        EXPECT_EQ(d.Text(1028), "UDMA 6");
+        EXPECT_EQ(d.Text(1033), "4096");
+        EXPECT_EQ(d.Selection(1034), -1);
+        for (int i = 0; i < 3; ++i) d.UpDown(1031)->StepUp();  // stops at 35
+        EXPECT_EQ(d.Text(1032), "35");
+        d.Click(Dialog::IdOk);
+    });
+    ASSERT_EQ(dlg.DoModal(), Dialog::IdOk);
+    EXPECT_EQ(dlg.Values(), (AdvancedValues{35, 3, 1, 5, 0, 2, 6, 14, -1}));
+}
+
+TEST_F(Win32DialogTest, AdvancedOptionsRefusesAWaitTimeOutsideTheRange) {
+    const struct {
+        const char* text;
+        const char* refusal;
+    } cases[] = {{"abc", "Please enter an integer."},
+                 {"36", "Please enter an integer between 2 and 35."},
+                 {" 35 ", nullptr}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        prompt_.Clear();
+        CAdvancedEditor dlg;
+        dlg.SetValues({.WaitTime = 5});
+        modal_.Then([&](Dialog& d) {
+            d.Enable(1032);
+            ASSERT_TRUE(d.Type(1032, c.text));
+            d.Click(Dialog::IdOk);
+        });
+        const int result = dlg.DoModal();
+        if (c.refusal) {
+            EXPECT_EQ(result, -1);
+            EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{c.refusal});
+            EXPECT_EQ(dlg.FocusedId(), 1032);
+        } else {
+            EXPECT_EQ(result, Dialog::IdOk);
+            EXPECT_EQ(dlg.Values().WaitTime, 35);
+        }
+    }
+}
+
+TEST_F(Win32DialogTest, RaidConfigOpensWithTheControlsOfItsType) {
+    const struct {
+        int type;
+        const char* listText;
+        bool countReadOnly, upDown, stripe, slots12, slots34;
+    } cases[] = {
+        {0, "None RAID", true, false, false, false, false},
+        {1, "Span", false, true, false, true, true},
+        {2, "", true, false, true, true, false},
+        {3, "", false, true, true, true, true},
+        {4, "", true, false, false, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.type);
+        CRAIDEditor dlg;
+        dlg.SetValues({c.type, 3, "4096", {3, 1, 0, NA}});
+        dlg.Create();
+        EXPECT_EQ(dlg.Text(1034), c.listText);
+        EXPECT_EQ(dlg.Text(1037), "3");
+        EXPECT_EQ(dlg.Text(1039), "4096");
+        EXPECT_EQ(dlg.Selection(1041), 3);
+        EXPECT_EQ(dlg.Selection(1044), NA);
+        EXPECT_EQ(dlg.IsReadOnly(1037), c.countReadOnly);
+        EXPECT_EQ(dlg.IsEnabled(1036), c.upDown);
+        for (int id : {1045, 1039, 1046}) EXPECT_EQ(dlg.IsEnabled(id), c.stripe) << id;
+        for (int id : {1048, 1049, 1041, 1043}) EXPECT_EQ(dlg.IsEnabled(id), c.slots12) << id;
+        for (int id : {1050, 1051, 1042, 1044}) EXPECT_EQ(dlg.IsEnabled(id), c.slots34) << id;
+        EXPECT_EQ(dlg.UpDown(1036)->Lower(), 1);
+        EXPECT_EQ(dlg.UpDown(1036)->Upper(), 4);
+    }
+}
+
+TEST_F(Win32DialogTest, RaidConfigRefusesASpanUntilTheDrivesAreCounted) {
+    CRAIDEditor dlg;
+    dlg.SetValues({});
+    modal_.Then([](Dialog& d) {
+        d.Choose(1034, 1);
+        d.UpDown(1036)->StepUp();
+        d.Click(Dialog::IdOk);  // 1 drive: refused
+        d.UpDown(1036)->StepUp();
+        d.Choose(1043, 3);
+        d.Click(Dialog::IdOk);
+    });
+    EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
+    EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{kOrder});
+    EXPECT_EQ(dlg.Values(), (RaidValues{kRaidSpan, 2, "", {0, 3, 0, 0}}));
+}
+
+TEST_F(Win32DialogTest, EscapeAndTheCloseBoxAreCancel) {
+    for (UINT message : {WM_COMMAND, WM_CLOSE}) {
+        CAdvancedEditor dlg;
+        dlg.SetValues({.WaitTime = 5});
+        modal_.Then([message](Dialog& d) {
+            d.UpDown(1031)->StepUp();
+            // The dialog manager turns Escape into IDCANCEL and the close box into WM_CLOSE, which
+            // it answers with IDCANCEL too.
+            SendMessageW(d.Handle(), message, message == WM_COMMAND ? MAKEWPARAM(IDCANCEL, BN_CLICKED) : 0,
+                         0);
+        });
+        EXPECT_EQ(dlg.DoModal(), Dialog::IdCancel);
+        EXPECT_EQ(dlg.Values().WaitTime, 5);
+    }
+}
+
+}  // namespace
+}  // namespace quillon::ui

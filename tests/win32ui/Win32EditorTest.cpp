@@ -1,0 +1,136 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "tests/dialogs/EditorOnSimBridge.h"
+
+namespace quillon::ui {
+namespace {
+
+using testing::EditorOnSimBridge;
+using testing::kUpdated;
+
+constexpr int kClose = Dialog::IdOk;
+constexpr int kApply = 1018;
+constexpr int kAdvanced = 1017;
+constexpr int kRaid = 1052;
+constexpr int kSave = 1016;
+
+using Win32EditorTest = EditorOnSimBridge;
+
+TEST_F(Win32EditorTest, OpensShowingTheBridgesValuesWithTypingLimits) {
+    StartWith();
+    auto editor = Open();
+    const struct {
+        int id;
+        const char* text;
+        int limit;
+    } shown[] = {
+        {1003, "Tevano", 16}, {1004, "MERA-6220", 16}, {1005, "MERA-6220", 16}, {1007, "000AB0", 6},
+        {1010, "06", 2},      {1012, "000123", 6},     {1013, "006220", 6},
+    };
+    for (const auto& s : shown) {
+        EXPECT_EQ(editor->Text(s.id), s.text) << s.id;
+        EXPECT_EQ(editor->Limit(s.id), s.limit) << s.id;
+    }
+}
+
+TEST_F(Win32EditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
+    const struct {
+        int id;
+        const char* typed;
+        const char* message;
+    } cases[] = {
+        {1007, "0AB0C", "Vendor ID must be a 6-digit hexadecimal number"},
+        {1010, "6", "Chip ID Hi must be a 2-digit hexadecimal number"},
+        {1013, "-12345", "Model ID must be a 6-digit hexadecimal number"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.message);
+        StartWith();
+        auto editor = Open();
+        editor->Enable(c.id);
+        editor->SetReadOnly(c.id, false);
+        ASSERT_TRUE(editor->Type(c.id, c.typed));
+        prompt_.Clear();
+        ASSERT_TRUE(editor->Click(kApply));
+        EXPECT_EQ(Said(),
+                  (std::vector<std::pair<std::string, MessageIcon>>{{c.message, MessageIcon::Error}}));
+        EXPECT_EQ(editor->FocusedId(), c.id);
+        EXPECT_EQ(Writes(), 0);
+    }
+}
+
+TEST_F(Win32EditorTest, ASpanOfTwoDrivesAndAWaitTimeStepReachTheBridge) {
+    StartWith();
+    CConfigEditor editor;
+    ASSERT_EQ(editor.AttachDevice(Bridge()), 1);
+    modal_.Then([](Dialog& d) {
+        ASSERT_TRUE(d.Click(kRaid));
+        ASSERT_TRUE(d.Click(kAdvanced));
+        ASSERT_TRUE(d.Click(kApply));
+        d.Click(kClose);
+    });
+    modal_.Then([](Dialog& raid) {
+        ASSERT_TRUE(raid.Choose(1034, 1));
+        raid.UpDown(1036)->StepUp();
+        raid.UpDown(1036)->StepUp();
+        EXPECT_EQ(raid.Text(1037), "2");
+        ASSERT_TRUE(raid.Choose(1041, 1));
+        ASSERT_TRUE(raid.Choose(1043, 2));
+        raid.Click(Dialog::IdOk);
+    });
+    modal_.Then([](Dialog& adv) {
+        for (int i = 0; i < 3; ++i) adv.UpDown(1031)->StepUp();
+        adv.Click(Dialog::IdOk);
+    });
+    EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
+    EXPECT_EQ(modal_.Ran(), (std::vector<int>{140, 144, 142}));
+    EXPECT_EQ(Said(), (std::vector{kUpdated}));
+    const ConfigBlock b = OnBridge();
+    EXPECT_EQ(b.GetRaidType(), 0x40);
+    EXPECT_EQ(b.GetRaidDriveCount(), 2);
+    EXPECT_EQ(b.GetDeviceOrder(), 0x09);
+    EXPECT_EQ(b.GetStartWaitTime(), 8);
+    EXPECT_EQ(b.Data()[511], b.ComputeChecksum());
+}
+
+TEST_F(Win32EditorTest, ApplyWithoutTypingWritesEveryTextByteBackAsItWasRead) {
+    StartWith([](ConfigBlock& b) {
+        b.SetVendorText("\xC4\xE9\xFF\x80 \x01z");
+        b.SetSourceFlags(0);
+    });
+    auto editor = Open();
+    EXPECT_EQ(editor->Text(1003), "\xC4\xE9\xFF\x80 \x01z");
+    ASSERT_TRUE(editor->Click(kApply));
+    EXPECT_EQ(Said(), (std::vector{kUpdated}));
+    EXPECT_EQ(OnBridge().GetVendorText(), "\xC4\xE9\xFF\x80 \x01z");
+}
+
+TEST_F(Win32EditorTest, SaveGoesThroughTheSaveAsDialogWithTheFilter) {
+    StartWith();
+    auto editor = Open();
+    char dir[MAX_PATH] = {};
+    GetTempPathA(MAX_PATH, dir);
+    const std::string path = std::string(dir) + "quillon-win32ui-save.txt";
+    std::remove(path.c_str());
+    files_.Choose(path);
+    ASSERT_TRUE(editor->SendCommand(kSave));
+    ASSERT_EQ(files_.Requests().size(), 1u);
+    EXPECT_TRUE(files_.Requests()[0].save);
+    EXPECT_EQ(files_.Requests()[0].filter, "Firmware Configuration File (*.txt)|*.txt||");
+    EXPECT_EQ(files_.Requests()[0].parent, editor.get());
+    EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{"Configuration file saved successfully!"});
+    std::ifstream in(path);
+    std::stringstream text;
+    text << in.rdbuf();
+    EXPECT_NE(text.str().find("VendorText=Tevano"), std::string::npos);
+    in.close();
+    std::remove(path.c_str());
+}
+
+}  // namespace
+}  // namespace quillon::ui

@@ -1,0 +1,253 @@
+#include <gtest/gtest.h>
+#include <windows.h>
+
+#include <cstring>
+
+#include "ui/toolkit/Dialog.h"
+#include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/testing/ScriptedModalRunner.h"
+#include "ui/toolkit/testing/ScriptedPrompt.h"
+#include "ui/toolkit/win32/DialogTemplateBuilder.h"
+#include "ui/toolkit/win32/Win32FileChooser.h"
+#include "ui/toolkit/win32/Win32Prompt.h"
+
+namespace quillon::ui {
+namespace {
+
+// One control of every kind the program's templates use.
+const DialogTemplate& Sample() {
+    using K = ControlKind;
+    // clang-format off
+    static const DialogTemplate t{
+        .id = 900,
+        .caption = "Sample \xC4",
+        .cx = 200,
+        .cy = 120,
+        .controls = {
+            {.id = 1001, .kind = K::Edit, .rect = {10, 10, 60, 12}, .style = style::Border},
+            {.id = 1002, .kind = K::UpDown, .rect = {70, 10, 8, 12}, .style = style::ArrowKeys | style::AlignRight | style::SetBuddyInt},
+            {.id = 1003, .kind = K::CheckBox, .text = "Check", .rect = {10, 30, 60, 10}},
+            {.id = 1004, .kind = K::RadioButton, .text = "One", .rect = {10, 45, 40, 10}, .style = style::Group},
+            {.id = 1005, .kind = K::RadioButton, .text = "Two", .rect = {60, 45, 40, 10}},
+            {.id = 1006, .kind = K::DropDownList, .items = {"a", "b", "c"}, .rect = {10, 60, 60, 50}, .style = style::VScroll},
+            {.id = 1007, .kind = K::ProgressBar, .rect = {10, 80, 100, 10}, .style = style::Smooth},
+            {.id = 1008, .kind = K::Tree, .rect = {120, 10, 70, 60}, .style = style::Border | style::HasButtons},
+            {.id = 1009, .kind = K::Label, .text = "Label", .rect = {120, 75, 60, 8}},
+            {.id = 1010, .kind = K::Edit, .rect = {120, 85, 60, 12}, .disabled = true},
+            {.kind = K::GroupBox, .text = "Frame", .rect = {5, 5, 110, 95}},
+            {.id = Dialog::IdOk, .kind = K::DefPushButton, .text = "OK", .rect = {140, 100, 50, 14}},
+        },
+    };
+    // clang-format on
+    return t;
+}
+
+class SampleDialog : public Dialog {
+  public:
+    SampleDialog() : Dialog(Sample()) {
+        BindInt(1001, number, 1, 9);
+        BindText(1010, text, 4);
+        BindRadio(1004, radio);
+        BindIndex(1006, entry);
+    }
+    int number = 3;
+    std::string text = "ab";
+    int radio = 1;
+    int entry = 2;
+};
+
+class Win32ToolkitTest : public ::testing::Test {
+  protected:
+    testing::ScriptedPrompt prompt_;
+    testing::ScriptedModalRunner modal_;
+    ScopedServices services_{&prompt_, nullptr, &modal_};
+};
+
+TEST_F(Win32ToolkitTest, TheTemplateIsAnExtendedDialogTemplateInDialogUnits) {
+    const std::vector<std::uint16_t> words = BuildDialogTemplate(Sample());
+    ASSERT_GT(words.size(), 13u);
+    EXPECT_EQ(words[0], 1);       // dlgVer
+    EXPECT_EQ(words[1], 0xFFFF);  // the extended form
+    EXPECT_EQ(words[8], Sample().controls.size());
+    EXPECT_EQ(words[11], 200);  // cx, cy in dialog units
+    EXPECT_EQ(words[12], 120);
+}
+
+TEST_F(Win32ToolkitTest, EveryControlIsMadeByTheDialogManagerWithItsClassAndPlace) {
+    SampleDialog dlg;
+    ASSERT_NE(dlg.Handle(), nullptr);
+    const struct {
+        int id;
+        const wchar_t* cls;
+    } kinds[] = {{1001, L"Edit"},     {1002, L"msctls_updown32"},   {1003, L"Button"},
+                 {1006, L"ComboBox"}, {1007, L"msctls_progress32"}, {1008, L"SysTreeView32"},
+                 {1009, L"Static"},   {Dialog::IdOk, L"Button"}};
+    for (const auto& k : kinds) {
+        HWND h = dlg.Control(k.id);
+        ASSERT_NE(h, nullptr) << k.id;
+        wchar_t cls[64] = {};
+        GetClassNameW(h, cls, 64);
+        EXPECT_EQ(_wcsicmp(cls, k.cls), 0) << k.id;
+    }
+    // The place is the template's, converted with the dialog's own base units.
+    RECT want{120, 75, 120 + 60, 75 + 8};
+    MapDialogRect(dlg.Handle(), &want);
+    RECT got{};
+    GetWindowRect(dlg.Control(1009), &got);
+    MapWindowPoints(nullptr, dlg.Handle(), reinterpret_cast<POINT*>(&got), 2);
+    EXPECT_EQ(got.left, want.left);
+    EXPECT_EQ(got.top, want.top);
+    EXPECT_EQ(got.right - got.left, want.right - want.left);
+    EXPECT_EQ(got.bottom - got.top, want.bottom - want.top);
+    EXPECT_EQ(dlg.Control(4711), nullptr);
+    EXPECT_FALSE(dlg.IsEnabled(1010));
+    EXPECT_EQ(dlg.Text(1006), "");
+}
+
+TEST_F(Win32ToolkitTest, ValuesAreShownAndReadBack) {
+    SampleDialog dlg;
+    dlg.Create();
+    EXPECT_EQ(dlg.Text(1001), "3");
+    EXPECT_EQ(dlg.Text(1010), "ab");
+    EXPECT_EQ(dlg.Limit(1010), 4);
+    EXPECT_EQ(dlg.RadioIndex(1004), 1);
+    EXPECT_EQ(dlg.Selection(1006), 2);
+    EXPECT_EQ(dlg.Text(1006), "c");
+
+    EXPECT_TRUE(dlg.Type(1001, " 7 "));
+    EXPECT_TRUE(dlg.Click(1004));
+    EXPECT_TRUE(dlg.Choose(1006, 0));
+    EXPECT_TRUE(dlg.Click(1003));
+    EXPECT_TRUE(dlg.IsChecked(1003));
+    EXPECT_TRUE(dlg.Click(Dialog::IdOk));
+    EXPECT_TRUE(dlg.IsEnded());
+    EXPECT_EQ(dlg.Result(), Dialog::IdOk);
+    EXPECT_EQ(dlg.number, 7);
+    EXPECT_EQ(dlg.radio, 0);
+    EXPECT_EQ(dlg.entry, 0);
+    EXPECT_TRUE(prompt_.Said().empty());
+}
+
+TEST_F(Win32ToolkitTest, RefusalsCarryTheFrameworksTextsAndKeepTheDialogOpen) {
+    const struct {
+        const char* typed;
+        const char* refusal;
+    } cases[] = {{"x", "Please enter an integer."},
+                 {"12", "Please enter an integer between 1 and 9."},
+                 {"", "Please enter an integer."}};
+    for (const auto& c : cases) {
+        SampleDialog dlg;
+        dlg.Create();
+        prompt_.Clear();
+        dlg.Type(1001, c.typed);
+        dlg.Click(Dialog::IdOk);
+        EXPECT_FALSE(dlg.IsEnded()) << c.typed;
+        EXPECT_EQ(prompt_.LastText(), c.refusal) << c.typed;
+        EXPECT_EQ(prompt_.LastIcon(), MessageIcon::Error);
+        EXPECT_EQ(dlg.FocusedId(), 1001);
+    }
+    SampleDialog dlg;
+    dlg.Create();
+    prompt_.Clear();
+    dlg.Enable(1010);
+    dlg.SetText(1010, "abcdef");  // the program may put in more than the user can type
+    dlg.Click(Dialog::IdOk);
+    EXPECT_EQ(prompt_.LastText(), "Please enter no more than 4 characters.");
+    EXPECT_EQ(dlg.FocusedId(), 1010);
+    // Typing stops at the limit.
+    dlg.Type(1010, "123456");
+    EXPECT_EQ(dlg.Text(1010), "1234");
+}
+
+TEST_F(Win32ToolkitTest, EveryByteOfATextComesBackUnchanged) {
+    SampleDialog dlg;
+    std::string all;
+    for (int b = 1; b < 256; ++b) all.push_back(static_cast<char>(b));
+    for (int id : {1001, 1009, 1003}) {
+        dlg.SetText(id, all);
+        EXPECT_EQ(dlg.Text(id), all) << id;
+    }
+}
+
+TEST_F(Win32ToolkitTest, UpDownStepsWithinItsRangeAndWritesTheBuddy) {
+    SampleDialog dlg;
+    UpDownControl* upDown = dlg.UpDown(1002);
+    ASSERT_NE(upDown, nullptr);
+    EXPECT_EQ(upDown->Lower(), 100);  // the Windows default
+    EXPECT_EQ(upDown->Upper(), 0);
+    upDown->SetRange(2, 4);
+    upDown->SetPos(3);
+    EXPECT_EQ(dlg.Text(1001), "3");
+    upDown->StepUp();
+    upDown->StepUp();
+    EXPECT_EQ(dlg.Text(1001), "4");
+    dlg.SetText(1001, "2");
+    EXPECT_EQ(upDown->Pos(), 2);
+    upDown->StepDown();
+    EXPECT_EQ(dlg.Text(1001), "2");
+}
+
+TEST_F(Win32ToolkitTest, ProgressBarStepsAndStartsAgainPastItsEnd) {
+    SampleDialog dlg;
+    ProgressControl* bar = dlg.Progress(1007);
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->Lower(), 0);
+    EXPECT_EQ(bar->Upper(), 100);
+    bar->SetStep(40);
+    EXPECT_EQ(bar->StepIt(), 0);
+    EXPECT_EQ(bar->StepIt(), 40);
+    EXPECT_EQ(bar->Pos(), 80);
+    bar->StepIt();
+    EXPECT_LT(bar->Pos(), 80);
+}
+
+TEST_F(Win32ToolkitTest, FileFiltersBecomeTheSeparatorsWindowsExpects) {
+    const std::string got = Win32FileFilter("Firmware Binary File (*.upd)|*.upd||");
+    const std::string want("Firmware Binary File (*.upd)\0*.upd\0\0\0\0", 38);
+    EXPECT_EQ(got, want);
+}
+
+TEST_F(Win32ToolkitTest, TheRealModalLoopRunsUntilTheDialogEnds) {
+    SetModalRunner(nullptr);
+    SampleDialog dlg;
+    // The user's click arrives as a message while the loop runs.
+    PostMessageW(dlg.Handle(), WM_COMMAND, MAKEWPARAM(Dialog::IdOk, BN_CLICKED), 0);
+    EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
+    SetModalRunner(&modal_);
+}
+
+// Message boxes: a timer running in the box's own modal loop reads the box and presses OK.
+std::wstring g_caption;
+std::wstring g_text;
+
+BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
+    wchar_t buffer[256] = {};
+    GetClassNameW(hwnd, buffer, 256);
+    if (std::wstring(buffer) != L"#32770" || !IsWindowVisible(hwnd)) return TRUE;
+    GetWindowTextW(hwnd, buffer, 256);
+    g_caption = buffer;
+    GetDlgItemTextW(hwnd, 0xFFFF, buffer, 256);
+    g_text = buffer;
+    PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    return FALSE;
+}
+
+void CALLBACK OnTimer(HWND, UINT, UINT_PTR, DWORD) {
+    EnumThreadWindows(GetCurrentThreadId(), CloseBox, 0);
+}
+
+TEST_F(Win32ToolkitTest, MessageBoxesAreCaptionedQuillonAndShowTheBytes) {
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, OnTimer);
+    Win32Prompt prompt;
+    prompt.Message("Caf\xE9 \xFF", MessageIcon::Error);
+    EXPECT_EQ(g_caption, L"Quillon");
+    EXPECT_EQ(g_text, L"Caf\u00E9 \u00FF");
+    g_caption.clear();
+    EXPECT_TRUE(prompt.Confirm("Sure?"));
+    EXPECT_EQ(g_caption, L"Quillon");
+    EXPECT_EQ(g_text, L"Sure?");
+    KillTimer(nullptr, timer);
+}
+
+}  // namespace
+}  // namespace quillon::ui

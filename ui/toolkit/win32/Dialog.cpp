@@ -1,0 +1,142 @@
+#include "ui/toolkit/win32/Dialog.h"
+
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/win32/DialogTemplateBuilder.h"
+
+namespace quillon::ui {
+
+struct DialogProcedure {
+    static INT_PTR CALLBACK Run(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+        if (message == WM_INITDIALOG) {
+            auto* dialog = reinterpret_cast<Dialog*>(lParam);
+            SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
+            dialog->hwnd_ = hwnd;
+            dialog->AttachControls();
+            return TRUE;
+        }
+        auto* dialog = reinterpret_cast<Dialog*>(GetWindowLongPtrW(hwnd, DWLP_USER));
+        if (!dialog) return FALSE;
+        return dialog->OnMessage(message, wParam, lParam) ? TRUE : FALSE;
+    }
+};
+
+namespace {
+
+void EnsureCommonControls() {
+    static const bool done = [] {
+        INITCOMMONCONTROLSEX icc{sizeof(INITCOMMONCONTROLSEX), ICC_STANDARD_CLASSES | ICC_UPDOWN_CLASS |
+                                                                   ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES};
+        return InitCommonControlsEx(&icc) != FALSE;
+    }();
+    (void)done;
+}
+
+}  // namespace
+
+// The window and its controls exist from construction on, hidden, as the Qt back end's do: the
+// values can be set and read before the dialog runs.
+Dialog::Dialog(const DialogTemplate& tmpl, Window* parent) : ControlHost(*this, tmpl), parent_(parent) {
+    CreateWindowFromTemplate();
+}
+
+Dialog::~Dialog() {
+    if (hwnd_) {
+        SetWindowLongPtrW(hwnd_, DWLP_USER, 0);
+        DestroyWindow(hwnd_);
+    }
+}
+
+void Dialog::CreateWindowFromTemplate() {
+    if (hwnd_) return;
+    EnsureCommonControls();
+    const std::vector<std::uint16_t> words = BuildDialogTemplate(Template());
+    CreateDialogIndirectParamW(GetModuleHandleW(nullptr), reinterpret_cast<LPCDLGTEMPLATEW>(words.data()),
+                               parent_ ? parent_->Handle() : nullptr, &DialogProcedure::Run,
+                               reinterpret_cast<LPARAM>(this));
+}
+
+int Dialog::DoModal() {
+    ended_ = false;
+    result_ = 0;
+    OnInitDialog();
+    return Modal().RunModal(*this);
+}
+
+void Dialog::Create() {
+    ended_ = false;
+    OnInitDialog();
+}
+
+void Dialog::ShowOverActiveWindow() {
+    HWND owner = GetActiveWindow();
+    if (owner && owner != hwnd_) {
+        RECT o{};
+        RECT d{};
+        GetWindowRect(owner, &o);
+        GetWindowRect(hwnd_, &d);
+        const int w = d.right - d.left;
+        const int h = d.bottom - d.top;
+        SetWindowPos(hwnd_, HWND_TOP, (o.left + o.right - w) / 2, (o.top + o.bottom - h) / 2, 0, 0,
+                     SWP_NOSIZE);
+    }
+    ShowWindow(hwnd_, SW_SHOW);
+}
+
+void Dialog::HideWindow() {
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+}
+
+void Dialog::EndDialog(int result) {
+    ended_ = true;
+    result_ = result;
+    // A modeless window made by CreateDialogIndirectParam is hidden, not destroyed: the values stay
+    // readable until the object goes.
+    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+}
+
+void Dialog::OnInitDialog() {
+    UpdateData(false);
+}
+
+void Dialog::OnOK() {
+    if (UpdateData(true)) EndDialog(IdOk);
+}
+
+void Dialog::OnCancel() {
+    EndDialog(IdCancel);
+}
+
+bool Dialog::OnUnmappedCommand(int id) {
+    if (id == IdOk) {
+        OnOK();
+        return true;
+    }
+    if (id == IdCancel) {
+        OnCancel();
+        return true;
+    }
+    return false;
+}
+
+bool Dialog::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
+    switch (message) {
+        case WM_COMMAND:
+            // Enter (IDOK), Escape and the close box (IDCANCEL) come as clicks of ids 1 and 2.
+            OnControlCommand(LOWORD(wParam), HIWORD(wParam));
+            return true;
+        case WM_CLOSE:
+            // The close box: the Cancel command, at once rather than posted as the dialog manager would.
+            SendCommand(IdCancel);
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace quillon::ui

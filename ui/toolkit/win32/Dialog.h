@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+
+#include "ui/toolkit/DialogTemplate.h"
+#include "ui/toolkit/win32/ControlHost.h"
+#include "ui/toolkit/win32/Window.h"
+
+namespace quillon::ui {
+
+// A dialog made by the Windows dialog manager from the template, built in memory: Enter presses the
+// default button, Escape and the close box cancel; OK (id 1) reads and checks the values and closes,
+// Cancel (id 2) closes without reading. As the framework does, a modal dialog is created hidden,
+// initialised, then run by the modal runner.
+class Dialog : public Window, public ControlHost {
+  public:
+    static constexpr int IdOk = 1;
+    static constexpr int IdCancel = 2;
+
+    explicit Dialog(const DialogTemplate& tmpl, Window* parent = nullptr);
+    ~Dialog() override;
+
+    int TemplateId() const { return Template().id; }
+
+    // Initialises the dialog (OnInitDialog) and runs it through the process-wide modal runner.
+    // Returns the code it was ended with; -1 when a scripted run left it open.
+    int DoModal();
+    // For a modeless dialog: initialises it; the caller shows it.
+    void Create();
+    void ShowOverActiveWindow();
+    void HideWindow();
+    // Closing this window never ends the program (nothing here ends it on a close).
+    void KeepProgramOnClose() {}
+
+    void EndDialog(int result);
+    bool IsEnded() const { return ended_; }
+    int Result() const { return result_; }
+    Window* Owner() const { return parent_; }
+
+  protected:
+    virtual void OnInitDialog();
+    virtual void OnOK();
+    virtual void OnCancel();
+    bool OnUnmappedCommand(int id) override;
+
+  private:
+    friend struct DialogProcedure;
+    // The dialog procedure's work once the window exists; true when the message was handled.
+    bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
+    void CreateWindowFromTemplate();
+
+    Window* parent_;
+    bool ended_ = false;
+    int result_ = 0;
+};
+
+}  // namespace quillon::ui

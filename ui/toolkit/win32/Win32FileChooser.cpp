@@ -1,0 +1,51 @@
+#include "ui/toolkit/win32/Win32FileChooser.h"
+
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
+#include <windows.h>
+#include <commdlg.h>
+// clang-format on
+
+#include "ui/toolkit/win32/Window.h"
+
+namespace quillon::ui {
+namespace {
+
+std::optional<std::string> Run(bool save, const std::string& filter, Window* parent) {
+    const std::string filters = Win32FileFilter(filter);
+    char path[MAX_PATH] = {};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = parent ? parent->Handle() : GetActiveWindow();
+    ofn.lpstrFilter = filters.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = path;
+    ofn.nMaxFile = sizeof path;
+    ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : 0);
+    const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    if (!chosen) return std::nullopt;
+    return std::string(path);
+}
+
+}  // namespace
+
+std::string Win32FileFilter(const std::string& filter) {
+    std::string out = filter;
+    for (char& c : out) {
+        if (c == '|') c = '\0';
+    }
+    // The program's filters end in "||"; make sure of the double NUL whatever the input.
+    out.push_back('\0');
+    out.push_back('\0');
+    return out;
+}
+
+std::optional<std::string> Win32FileChooser::ChooseOpen(const std::string& filter, Window* parent) {
+    return Run(false, filter, parent);
+}
+
+std::optional<std::string> Win32FileChooser::ChooseSave(const std::string& filter, Window* parent) {
+    return Run(true, filter, parent);
+}
+
+}  // namespace quillon::ui
