@@ -5,11 +5,14 @@
 # scripts/test-windows.sh made (build-win64/wine-prefix); makes it when run alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+source scripts/build-env.sh
 
 jobs="${QUILLON_JOBS:-$(nproc)}"
+# Ninja, lld and ccache like the other builds: the core's objects come from the cache the
+# CLI's Windows builds filled.
 configure_ui() {
-  cmake -S . -B "build-win$1-ui" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS=ON >/dev/null
+  quillon_configure "build-win$1-ui" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS=ON
 }
 
 echo "== Windows desktop (Win32 back end) 64-bit: configure and build (build-win64-ui)"
