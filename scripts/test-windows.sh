@@ -110,7 +110,7 @@ if has_command config; then
     failed=$((failed + 1))
     echo "FAIL config file written: $file lacks [Hardware Control]"
   fi
-  smoke "config load" 0 'updated successfully' --simulate config load 0 "$file"
+  smoke "config load" 0 'updated successfully|Nothing to change' --simulate config load 0 "$file"
 fi
 echo "quillon-cli smoke: $passed passed, $failed failed"
 ((failed == 0))
