@@ -59,7 +59,8 @@ ScsiTransport& CliContext::Transport() {
         }
     }
     if (!verbose) return *base_;
-    tracing_ = std::make_unique<TracingTransport>(*base_, [this](const std::string& line) { err << line << '\n'; });
+    tracing_ =
+        std::make_unique<TracingTransport>(*base_, [this](const std::string& line) { err << line << '\n'; });
     return *tracing_;
 }
 

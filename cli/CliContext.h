@@ -15,7 +15,7 @@ namespace quillon::cli {
 
 // What every command shares: where it writes, how it reaches bridges, the scanned document.
 class CliContext {
-public:
+  public:
     CliContext(std::istream& in, std::ostream& out, std::ostream& err) : in(in), out(out), err(err) {}
     ~CliContext();
 
@@ -55,7 +55,7 @@ public:
     // Says once, on stderr, what the scan could not reach (refused permissions, a full list).
     void ReportScanNotes();
 
-private:
+  private:
     std::unique_ptr<ScsiTransport> base_;
     std::unique_ptr<ScsiTransport> tracing_;
     std::unique_ptr<CQuillonDoc> doc_;

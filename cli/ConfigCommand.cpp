@@ -10,11 +10,11 @@
 #include "cli/ExitCode.h"
 #include "cli/PlainText.h"
 #include "common/InputFile.h"
-#include "config/ConfigFile.h"
-#include "config/ProfileText.h"
 #include "config/ApplyChanges.h"
+#include "config/ConfigFile.h"
 #include "config/ConfigFileCommands.h"
 #include "config/PlatformProfileStore.h"
+#include "config/ProfileText.h"
 #include "config/TransferModes.h"
 
 namespace quillon::cli {
@@ -75,12 +75,14 @@ std::optional<std::string> ReadLoadFile(CliContext& ctx, const std::string& file
         while (ctx.in.read(chunk, sizeof chunk) || ctx.in.gcount() > 0) {
             text.append(chunk, static_cast<std::size_t>(ctx.in.gcount()));
             if (text.size() > kMaxConfigFileBytes) {
-                ctx.err << "quillon-cli: standard input: is larger than " << kMaxConfigFileBytes << " bytes\n";
+                ctx.err << "quillon-cli: standard input: is larger than " << kMaxConfigFileBytes
+                        << " bytes\n";
                 return std::nullopt;
             }
         }
         if (text.find('\0') != std::string::npos) {
-            ctx.err << "quillon-cli: standard input: is not a text file (it holds NUL bytes; UTF-16 or binary?)\n";
+            ctx.err << "quillon-cli: standard input: is not a text file (it holds NUL bytes; UTF-16 or "
+                       "binary?)\n";
             return std::nullopt;
         }
         return text;

@@ -4,8 +4,8 @@
 #include <cctype>
 #include <cerrno>
 #include <condition_variable>
-#include <cstdio>
 #include <csignal>
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <optional>

@@ -50,8 +50,8 @@ int RunList(CliContext& ctx, bool json) {
         if (!info.node.empty()) where += " (" + Printable(info.node) + ")";
         ctx.out << std::left << std::setw(3) << static_cast<int>(i) << ' ' << std::setw(28) << where << ' '
                 << std::setw(10) << (d.Chip ? d.Chip->Name : "?") << ' ' << std::setw(15)
-                << DeviceTypeName(d.DeviceType) << ' ' << std::setw(28) << Printable(d.DescriptionText()) << ' '
-                << std::setw(8) << d.FirmwareVersionText() << ' ' << UniqueIdHex(d);
+                << DeviceTypeName(d.DeviceType) << ' ' << std::setw(28) << Printable(d.DescriptionText())
+                << ' ' << std::setw(8) << d.FirmwareVersionText() << ' ' << UniqueIdHex(d);
         if (!info.ieee1394Id.empty()) ctx.out << "  ieee1394 " << info.ieee1394Id;
         ctx.out << '\n';
     }

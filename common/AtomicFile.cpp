@@ -115,7 +115,8 @@ bool ReadAll(int fd, std::string& out) {
 bool PwriteAll(int fd, std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
-        const ssize_t n = ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
+        const ssize_t n =
+            ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -126,7 +127,8 @@ bool PwriteAll(int fd, std::string_view content) {
 }
 
 bool Overwrite(int fd, std::string_view content) {
-    return PwriteAll(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 && ::fsync(fd) == 0;
+    return PwriteAll(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
+           ::fsync(fd) == 0;
 }
 
 // The new file could not take the old one's owner, group or mode, so the old file itself is
@@ -166,8 +168,7 @@ fs::path ResolveWriteTarget(const fs::path& path, std::string* error) {
         struct stat dir {};
         if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
             link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
-            Fail(error, path,
-                 "is a link owned by another user in a shared folder; it is not followed");
+            Fail(error, path, "is a link owned by another user in a shared folder; it is not followed");
             return {};
         }
         std::error_code ec;

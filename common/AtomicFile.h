@@ -19,7 +19,7 @@ std::filesystem::path ResolveWriteTarget(const std::filesystem::path& path, std:
 // text is first written whole beside it and only then copied over the file in place, and the
 // copy removed. Returns false (and says why) when any step fails; the target is then unchanged.
 // A new file gets `newFileMode` (less the umask).
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents, std::string* error = nullptr,
-                         unsigned newFileMode = 0666);
+bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                         std::string* error = nullptr, unsigned newFileMode = 0666);
 
 }  // namespace quillon

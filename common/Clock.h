@@ -7,7 +7,7 @@ namespace quillon {
 
 // Time as the program sees it. Tests replace it so nothing waits for real.
 class Clock {
-public:
+  public:
     using Duration = std::chrono::milliseconds;
     virtual ~Clock() = default;
     virtual Duration Now() = 0;
@@ -16,7 +16,7 @@ public:
 
 // The wall clock of the machine.
 class SystemClock final : public Clock {
-public:
+  public:
     Duration Now() override {
         return std::chrono::duration_cast<Duration>(std::chrono::steady_clock::now().time_since_epoch());
     }

@@ -10,7 +10,7 @@ enum class MessageIcon { None, Information, Error };
 // The one way the core speaks to a person. The GUI shows message boxes, the CLI prints,
 // tests record what was said and script the answers.
 class UserPrompt {
-public:
+  public:
     virtual ~UserPrompt() = default;
 
     // A message with an OK button.

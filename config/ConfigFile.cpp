@@ -6,8 +6,8 @@
 
 #include "common/InputFile.h"
 #include "config/NumberText.h"
-#include "config/ProfileText.h"
 #include "config/ParseHex.h"
+#include "config/ProfileText.h"
 #include "config/TransferModes.h"
 
 #ifndef QUILLON_DEFAULT_VENDOR_ID
@@ -144,8 +144,8 @@ const char* DefaultVendorIdText() {
     return QUILLON_DEFAULT_VENDOR_ID;
 }
 
-bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store,
-                     UserPrompt& prompt, std::string* why) {
+bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store, UserPrompt& prompt,
+                     std::string* why) {
     if (HasLineBreak(v.VendorText) || HasLineBreak(v.MasterModelText) || HasLineBreak(v.SlaveModelText)) {
         prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
         return false;

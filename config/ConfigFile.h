@@ -56,7 +56,7 @@ struct ConfigFileKey {
 // What a file's text holds beside the layout: entries the layout does not know (a typing mistake
 // leaves its key at the default), and the layout's keys it lacks, which take their defaults.
 struct ConfigFileKeyReport {
-    std::vector<std::string> unknown;     // "[Section] Key" as the file spells them
+    std::vector<std::string> unknown;      // "[Section] Key" as the file spells them
     std::vector<ConfigFileKey> defaulted;  // in the layout's order
 };
 ConfigFileKeyReport DescribeConfigFileKeys(const std::string& text);

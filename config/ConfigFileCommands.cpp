@@ -16,7 +16,8 @@ SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& control
     const auto path = chooser.ChooseSaveFile();
     if (!path) return {SaveOutcome::Cancelled, 0, {}};
     SaveResult result;
-    result.outcome = WriteConfigFile(*path, values, store, prompt, &result.why) ? SaveOutcome::Saved : SaveOutcome::Failed;
+    result.outcome =
+        WriteConfigFile(*path, values, store, prompt, &result.why) ? SaveOutcome::Saved : SaveOutcome::Failed;
     return result;
 }
 

@@ -46,10 +46,10 @@ struct LoadResult {
 
 // The editor's load command: the Open dialog, then ReadConfigFile over one reading of the file. A
 // file that is there but is no regular file, is too large, is not text or cannot be read is
-// refused with a message naming it and why (Unreadable); a missing one loads every default. A loaded file is refreshed
-// into the identifier texts and the chip ID hi source at once, so the values are consistent
-// before the caller shows them; a failure shows "Configuration file parsing error:" and the
-// failing line, and leaves every value as it was.
+// refused with a message naming it and why (Unreadable); a missing one loads every default. A loaded file is
+// refreshed into the identifier texts and the chip ID hi source at once, so the values are consistent before
+// the caller shows them; a failure shows "Configuration file parsing error:" and the failing line, and leaves
+// every value as it was.
 LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, ProfileStore& store,
                             UserPrompt& prompt);
 

@@ -22,7 +22,8 @@ bool ProfileFile::WriteEntry(const std::string& path, const std::string& section
     return WriteEntries(path, {{section, key, value}});
 }
 
-bool ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>& entries, std::string* error) {
+bool ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>& entries,
+                               std::string* error) {
     const std::filesystem::path target = ResolveWriteTarget(path, error);
     if (target.empty()) return false;
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();

@@ -6,8 +6,7 @@
 
 namespace quillon {
 
-CQuillonDoc::CQuillonDoc(ScsiTransport& transport)
-    : transport_(transport) {}
+CQuillonDoc::CQuillonDoc(ScsiTransport& transport) : transport_(transport) {}
 
 CQuillonDoc::~CQuillonDoc() = default;
 

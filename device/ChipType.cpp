@@ -12,10 +12,14 @@ const ChipType* FindChipType(std::uint8_t chipByte) {
 std::uint32_t ConfigurationSize(const ChipType* chip) {
     if (chip == nullptr) return 0;
     switch ((chip->Code >> 16) & 0xFFu) {
-        case 0: return 32;
-        case 1: return 64;
-        case 2: return 512;
-        default: return 0;
+        case 0:
+            return 32;
+        case 1:
+            return 64;
+        case 2:
+            return 512;
+        default:
+            return 0;
     }
 }
 

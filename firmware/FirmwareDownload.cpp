@@ -1,10 +1,9 @@
 #include "firmware/FirmwareDownload.h"
 
-#include "device/WriteRecorder.h"
-
 #include <chrono>
 #include <cstdio>
 
+#include "device/WriteRecorder.h"
 #include "firmware/DownloadJob.h"
 
 namespace quillon {
@@ -128,10 +127,9 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
         return report;
     }
 
-    std::string question =
-        services.ConfirmationText
-            ? services.ConfirmationText(device.FirmwareVersion, check.Major, check.Minor)
-            : FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
+    std::string question = services.ConfirmationText
+                               ? services.ConfirmationText(device.FirmwareVersion, check.Major, check.Minor)
+                               : FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
     if (services.NameBridgeInConfirmation) question += "\n\n" + FirmwareBridgeLines(device);
     if (!prompt.Confirm(question)) {
         report.Outcome = DownloadOutcome::NotConfirmed;

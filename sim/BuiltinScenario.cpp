@@ -29,23 +29,23 @@ std::array<std::uint8_t, 512> SampleConfiguration(std::uint32_t vendorId, std::u
     c[4] = productLow;  // ProductID, little-endian
     c[5] = 0x00;
     Put24(&c[6], vendorId);
-    c[9] = productLow;                  // ChipIDHi
-    Put24(&c[11], 0x000123);            // ChipIDLo
-    c[14] = 0x03;                       // vendor and model texts from this block
+    c[9] = productLow;        // ChipIDHi
+    Put24(&c[11], 0x000123);  // ChipIDLo
+    c[14] = 0x03;             // vendor and model texts from this block
     c[15] = 0x00;
-    c[16] = 0x00;                       // no RAID
-    c[17] = 0x10;                       // stripe 4096
+    c[16] = 0x00;  // no RAID
+    c[17] = 0x10;  // stripe 4096
     c[18] = 0x00;
     Put24(&c[21], modelId);
     PutText(&c[24], 8, "Tevano");
-    PutText(&c[32], 8, "");             // bytes no field of ours owns
+    PutText(&c[32], 8, "");  // bytes no field of ours owns
     c[55] = startWait;
-    c[58] = 8;                          // 2048-byte payloads
+    c[58] = 8;  // 2048-byte payloads
     c[59] = 8;
     PutText(&c[64], 16, "MERA-6220");
     PutText(&c[80], 16, "MERA-6220");
-    Put32le(&c[128], 0x00001FFF);       // PIO 4, DMA 2, UDMA 4
-    Put32le(&c[132], 0x0000077F);       // PIO 4, DMA 1, UDMA 2
+    Put32le(&c[128], 0x00001FFF);  // PIO 4, DMA 2, UDMA 4
+    Put32le(&c[132], 0x0000077F);  // PIO 4, DMA 1, UDMA 2
     unsigned sum = 0;
     for (int i = 0; i < 511; ++i) sum += c[i];
     c[511] = static_cast<std::uint8_t>(sum);

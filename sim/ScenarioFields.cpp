@@ -19,21 +19,30 @@ struct Field {
 
 // Offsets and encodings of the block the bridges keep.
 constexpr Field kFields[] = {
-    {"productid", 4, 2, Kind::Hex, Order::Little},      {"vendorid", 6, 3, Kind::Hex, Order::Big},
-    {"chipidhi", 9, 1, Kind::Hex, Order::Big},          {"chipidlo", 11, 3, Kind::Hex, Order::Big},
-    {"sourceflags", 14, 2, Kind::Hex, Order::Little},   {"raidtype", 16, 1, Kind::Hex, Order::Big},
-    {"stripesize", 17, 2, Kind::Decimal, Order::Big},   {"raiddrivecount", 19, 1, Kind::Decimal, Order::Big},
-    {"deviceorder", 20, 1, Kind::Hex, Order::Big},      {"modelid", 21, 3, Kind::Hex, Order::Big},
-    {"vendortext", 24, 8, Kind::Text, Order::Big},      {"startwaittime", 55, 1, Kind::Decimal, Order::Big},
-    {"readmaxpayload", 58, 1, Kind::Decimal, Order::Big}, {"writemaxpayload", 59, 1, Kind::Decimal, Order::Big},
-    {"mastermodeltext", 64, 16, Kind::Text, Order::Big}, {"slavemodeltext", 80, 16, Kind::Text, Order::Big},
-    {"mastermodes", 128, 4, Kind::Hex, Order::Little},  {"slavemodes", 132, 4, Kind::Hex, Order::Little},
+    {"productid", 4, 2, Kind::Hex, Order::Little},
+    {"vendorid", 6, 3, Kind::Hex, Order::Big},
+    {"chipidhi", 9, 1, Kind::Hex, Order::Big},
+    {"chipidlo", 11, 3, Kind::Hex, Order::Big},
+    {"sourceflags", 14, 2, Kind::Hex, Order::Little},
+    {"raidtype", 16, 1, Kind::Hex, Order::Big},
+    {"stripesize", 17, 2, Kind::Decimal, Order::Big},
+    {"raiddrivecount", 19, 1, Kind::Decimal, Order::Big},
+    {"deviceorder", 20, 1, Kind::Hex, Order::Big},
+    {"modelid", 21, 3, Kind::Hex, Order::Big},
+    {"vendortext", 24, 8, Kind::Text, Order::Big},
+    {"startwaittime", 55, 1, Kind::Decimal, Order::Big},
+    {"readmaxpayload", 58, 1, Kind::Decimal, Order::Big},
+    {"writemaxpayload", 59, 1, Kind::Decimal, Order::Big},
+    {"mastermodeltext", 64, 16, Kind::Text, Order::Big},
+    {"slavemodeltext", 80, 16, Kind::Text, Order::Big},
+    {"mastermodes", 128, 4, Kind::Hex, Order::Little},
+    {"slavemodes", 132, 4, Kind::Hex, Order::Little},
 };
 
 }  // namespace
 
-bool SetConfigurationField(std::array<std::uint8_t, 512>& block, const std::string& key, const std::string& value,
-                           std::string& error) {
+bool SetConfigurationField(std::array<std::uint8_t, 512>& block, const std::string& key,
+                           const std::string& value, std::string& error) {
     for (const Field& f : kFields) {
         if (key != f.key) continue;
         std::uint8_t* p = &block[f.offset];

@@ -14,7 +14,8 @@ namespace quillon::sim {
 // One bridge as the text of its scenario file, and back. ParseBridge throws std::runtime_error
 // naming `fileForErrors` and the line.
 std::string FormatBridge(const SimulatedBridge& bridge);
-SimulatedBridge ParseBridge(const std::string& name, const std::string& text, const std::string& fileForErrors);
+SimulatedBridge ParseBridge(const std::string& name, const std::string& text,
+                            const std::string& fileForErrors);
 
 // Reads every bridge of a scenario folder. Throws std::runtime_error with the file and line of
 // the first problem.

@@ -18,7 +18,7 @@ namespace {
 
 // Ends the program once the watched window has been painted, to time start-up from outside.
 class QuitAfterPaint final : public QObject {
-public:
+  public:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint && !quitting_) {
             quitting_ = true;
@@ -27,7 +27,7 @@ public:
         return QObject::eventFilter(watched, event);
     }
 
-private:
+  private:
     bool quitting_ = false;
 };
 

@@ -40,7 +40,7 @@ struct LinuxDevice {
 // Holds only its two roots and reads the file system afresh on every call, so it is safe to use
 // from several threads and sees devices come and go.
 class LinuxDeviceMap {
-public:
+  public:
     LinuxDeviceMap(std::string sysfsRoot, std::string devRoot);
 
     // Every disk, CD/DVD and tape the kernel has, as "<dev>/sdb" paths: units attached over
@@ -60,7 +60,7 @@ public:
     // The node, the unit's IEEE 1394 identity and its largest transfer, as far as sysfs tells.
     PathInfo Describe(std::string_view path) const;
 
-private:
+  private:
     std::string GenericName(const std::string& sysfsDevice) const;
     std::string Ieee1394Id(const std::string& sysfsDevice) const;
     std::optional<LinuxDevice> ResolveKernelName(std::string kernelName) const;

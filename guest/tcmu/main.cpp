@@ -101,8 +101,9 @@ class ControlLoop {
 
 int Serve(const Options& o) {
     std::unique_ptr<sim::SimulatedTransport> bridges =
-        o.scenario.empty() ? std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges())
-                           : sim::OpenScenario(o.scenario, SystemClock::Instance(), sim::ScenarioLock::WhileWriting);
+        o.scenario.empty()
+            ? std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges())
+            : sim::OpenScenario(o.scenario, SystemClock::Instance(), sim::ScenarioLock::WhileWriting);
     std::vector<std::string> skipped;
     const std::vector<PlannedLun> plan = PlanLuns(bridges->Bridges(), &skipped);
     for (const auto& s : skipped)

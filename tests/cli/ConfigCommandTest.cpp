@@ -71,7 +71,8 @@ TEST_F(ConfigCommand, SaveFailures) {
     const auto r = cli_({"config", "save", "0", missing.c_str()});
     EXPECT_EQ(r.code, kExitFailed);
     // The message, then why.
-    EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing + ": No such file or directory\n");
+    EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing +
+                         ": No such file or directory\n");
 
     // A model text from the device that holds a line break would add entries to the file.
     std::memcpy(cli_.Bridges()[0].configuration.data() + 64, "A\nB=1           ", 16);
@@ -93,10 +94,11 @@ TEST_F(ConfigCommand, SaveOneBridgeLoadIntoAnother) {
 
     const auto r = cli_({"config", "load", "1", file.c_str()});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_EQ(r.out,
-              "Bridge: \\\\.\\PhysicalDrive1, unique id 000AB00000000002\nChanges:\n"
-              "  Model ID: 006220 -> ABCDEF\n  Startup wait time: 5 seconds -> 21 seconds\n  Checksum: DD -> D2\n"
-              "Device configuration updated successfully!\n");
+    EXPECT_EQ(
+        r.out,
+        "Bridge: \\\\.\\PhysicalDrive1, unique id 000AB00000000002\nChanges:\n"
+        "  Model ID: 006220 -> ABCDEF\n  Startup wait time: 5 seconds -> 21 seconds\n  Checksum: DD -> D2\n"
+        "Device configuration updated successfully!\n");
     const ConfigBlock b = cli_.Block(1);
     EXPECT_EQ(b.GetStartWaitTime(), 21);
     EXPECT_EQ(b.GetModelID(), 0xABCDEFu);
@@ -158,7 +160,8 @@ TEST_F(ConfigCommand, WriteThatDoesNotVerifyFails) {
     const auto r = cli_({"config", "load", "0", file.c_str()});
     EXPECT_EQ(r.code, kExitFailed);
     // The keys that took their defaults are named before the write; then its result.
-    EXPECT_NE(r.err.find("no [1394 Config ROM] ModelID; it takes its default \"000000\"\n"), std::string::npos);
+    EXPECT_NE(r.err.find("no [1394 Config ROM] ModelID; it takes its default \"000000\"\n"),
+              std::string::npos);
     const std::string failed =
         "Error writing configuration to device!\n"
         "The configuration read back from the bridge differed at byte 55.\n";

@@ -35,8 +35,8 @@ TEST(ListCommand, NoBridgeSaysSoAndExitsNoDevice) {
 
 TEST(ListCommand, JsonHasStableKeysInScanOrder) {
     const CliRun r = RunWith({test::MakeBridge("b", {test::CdRom(1)}, 2, 0x03, 0x05),
-                           test::MakeBridge("a", {test::Disk(4), test::CdRom(0)}, 1)},
-                          {"list", "--json"});
+                              test::MakeBridge("a", {test::Disk(4), test::CdRom(0)}, 1)},
+                             {"list", "--json"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
     const auto rows = nlohmann::json::parse(r.out);
     ASSERT_EQ(rows.size(), 2u);

@@ -179,7 +179,9 @@ TEST(CliSignals, CtrlCDuringAWriteWaitsForTheEndThenFails) {
             auto t = std::make_unique<InterruptingTransport>(
                 std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)});
             transport = t.get();
-            t->sim_.SetChangeListener([&](const sim::SimulatedBridge& b) { written.assign(b.configuration.begin(), b.configuration.end()); });
+            t->sim_.SetChangeListener([&](const sim::SimulatedBridge& b) {
+                written.assign(b.configuration.begin(), b.configuration.end());
+            });
             return t;
         };
     });

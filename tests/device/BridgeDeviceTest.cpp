@@ -1,9 +1,8 @@
-#include "device/BridgeDevice.h"
-
 #include <gtest/gtest.h>
 
 #include <cstring>
 
+#include "device/BridgeDevice.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/support/SimBridges.h"
 
@@ -41,7 +40,9 @@ sim::SimFaults Failing(sim::SimCommand c) {
     return f;
 }
 
-void PrintTo(const ProbeCase& c, std::ostream* os) { *os << c.what; }
+void PrintTo(const ProbeCase& c, std::ostream* os) {
+    *os << c.what;
+}
 
 class Probe : public ::testing::TestWithParam<ProbeCase> {};
 
@@ -94,8 +95,8 @@ TEST(Identify, FirmwareVersionFromRevisionCharacters) {
         std::uint16_t version;
         const char* text;
     } cases[] = {
-        {"1.05", 0x0501, "1.05"}, {"2.1A", 0x1A02, "2.1A"}, {"F.ff", 0xFF0F, "F.FF"},
-        {"1.0 ", 0x0001, "1.00"},  // a non-hex character counts as 0
+        {"1.05", 0x0501, "1.05"}, {"2.1A", 0x1A02, "2.1A"},
+        {"F.ff", 0xFF0F, "F.FF"}, {"1.0 ", 0x0001, "1.00"},  // a non-hex character counts as 0
         {"x.5z", 0x5000, "0.50"},
     };
     for (const auto& c : cases) {

@@ -13,7 +13,7 @@ namespace quillon::test {
 // units behind a FireWire bridge: block/sdX/device and class/scsi_tape/stN/device link to the SCSI
 // device (devices/.../hostH/targetH:C:T/H:C:T:L), which lists its generic node under scsi_generic/.
 class FakeSysfs {
-public:
+  public:
     FakeSysfs() {
         std::string pattern = (std::filesystem::temp_directory_path() / "quillon-linux-XXXXXX").string();
         if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
@@ -78,7 +78,7 @@ public:
         std::ofstream(p) << text;
     }
 
-private:
+  private:
     std::filesystem::path top_;
 };
 

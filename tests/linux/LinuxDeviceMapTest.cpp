@@ -45,7 +45,7 @@ TEST(ParseScanPath, AcceptsTheThreeGroupsOnly) {
 }
 
 class LinuxDeviceMapTest : public ::testing::Test {
-protected:
+  protected:
     test::FakeSysfs fake;
     LinuxDeviceMap map{fake.Sysfs(), fake.Dev()};
 

@@ -212,7 +212,8 @@ TEST_F(ScenarioStore, AFirmwareImageThatIsNoRegularFileIsRefused) {
         LoadScenario(dir);
         FAIL() << "loaded";
     } catch (const std::runtime_error& e) {
-        EXPECT_NE(std::string(e.what()).find("a.firmware: is not a regular file"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("a.firmware: is not a regular file"), std::string::npos)
+            << e.what();
     }
 }
 

@@ -8,7 +8,7 @@ namespace quillon::test {
 
 // A clock whose sleeps only move its own time forward.
 class FakeClock final : public Clock {
-public:
+  public:
     Duration Now() override { return Duration(now_.load()); }
     void SleepFor(Duration d) override {
         now_ += d.count();
@@ -17,7 +17,7 @@ public:
     long long Slept() const { return now_.load(); }
     int Sleeps() const { return sleeps_.load(); }
 
-private:
+  private:
     std::atomic<long long> now_{0};
     std::atomic<int> sleeps_{0};
 };

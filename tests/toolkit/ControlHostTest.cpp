@@ -22,7 +22,7 @@ namespace {
 using testing::SampleTemplate;
 
 class ControlHostTest : public ::testing::Test {
-protected:
+  protected:
     DialogTemplate tmpl_ = SampleTemplate();
     Dialog dlg_{tmpl_};
 };

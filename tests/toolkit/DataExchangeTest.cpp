@@ -60,7 +60,7 @@ TEST(ParseMfcIntTest, AcceptsBlanksAndOneSignAroundDigitsOnly) {
 // A dialog with one binding of each sort, bound in this order: count (int), wait (int 2..35), name
 // (text, 16), type (list), source (radio group).
 class ExchangeDialog : public Dialog {
-public:
+  public:
     static DialogTemplate Template() {
         using K = ControlKind;
         return DialogTemplate{
@@ -101,7 +101,7 @@ public:
 };
 
 class DataExchangeTest : public ::testing::Test {
-protected:
+  protected:
     testing::ScriptedPrompt prompt_;
     ScopedServices services_{&prompt_, nullptr, nullptr};
     ExchangeDialog dlg_;

@@ -35,7 +35,7 @@ DialogTemplate CommandTemplate() {
 }
 
 class CommandDialog : public Dialog {
-public:
+  public:
     CommandDialog() : Dialog(CommandTemplate()) {
         BindInt(1037, drives);
         MapCommand(1018, [this] { log.push_back("apply"); });
@@ -48,7 +48,7 @@ public:
     bool refuseOk = false;
     std::vector<std::string> log;
 
-protected:
+  protected:
     void OnOK() override {
         log.push_back("ok");
         if (refuseOk) return;
@@ -57,7 +57,7 @@ protected:
 };
 
 class DialogTest : public ::testing::Test {
-protected:
+  protected:
     testing::ScriptedPrompt prompt_;
     ScopedServices services_{&prompt_, nullptr, nullptr};
     CommandDialog dlg_;

@@ -29,7 +29,7 @@ DialogTemplate CountTemplate(int id) {
 
 // A dialog whose "More ..." button opens a second one, the way the editor opens its sub-dialogs.
 class CountDialog : public Dialog {
-public:
+  public:
     explicit CountDialog(int id = 910) : Dialog(CountTemplate(id)) {
         BindInt(1037, count);
         MapCommand(1052, [this] {
@@ -46,7 +46,7 @@ public:
 };
 
 class ModalSeamTest : public ::testing::Test {
-protected:
+  protected:
     testing::ScriptedPrompt prompt_;
     testing::ScriptedModalRunner modal_;
     ScopedServices services_{&prompt_, nullptr, &modal_};

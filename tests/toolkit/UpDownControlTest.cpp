@@ -36,7 +36,7 @@ DialogTemplate WaitTimeTemplate() {
 }
 
 class UpDownControlTest : public ::testing::Test {
-protected:
+  protected:
     UpDownControl& Arrows() { return *dlg_.UpDown(kArrows); }
     EditControl& Buddy() { return *dlg_.Edit(kBuddy); }
 

@@ -53,7 +53,8 @@ std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
     }
     // The window stays open for long: lock the scenario for each save only.
     if (options_.simulate)
-        return sim::OpenScenario(*options_.simulate, SystemClock::Instance(), sim::ScenarioLock::WhileWriting);
+        return sim::OpenScenario(*options_.simulate, SystemClock::Instance(),
+                                 sim::ScenarioLock::WhileWriting);
 #ifdef __linux__
     LinuxScsiTransport::Options where;
     where.firewireOnly = options_.firewireOnly;

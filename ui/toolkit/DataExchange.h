@@ -26,7 +26,7 @@ bool ParseMfcInt(std::string_view text, int& value);
 // selected, and ends the reading. Values read before it keep their new contents; a value whose
 // check fails (range, length) has already been taken, as with the framework.
 class DataExchange {
-public:
+  public:
     // An edit holding a decimal integer: "Please enter an integer."
     void BindInt(int id, int& value);
     // The same, within min..max: "Please enter an integer between %1 and %2."
@@ -42,7 +42,7 @@ public:
 
     bool Run(ControlHost& host, bool saveAndValidate, UserPrompt& prompt) const;
 
-private:
+  private:
     enum class Kind { Int, Text, Index, Radio };
     struct Binding {
         Kind kind;

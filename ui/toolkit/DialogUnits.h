@@ -21,7 +21,7 @@ QFont DialogFont(const std::string& name, int pointSize);
 // vertical unit an eighth of its height; layouts drawn in these units keep their proportions with
 // any font and at any scale.
 class DialogUnits {
-public:
+  public:
     DialogUnits(int baseX, int baseY) : baseX_(baseX), baseY_(baseY) {}
 
     // Base units as Windows takes them: the width of the 52 letters A-Z a-z divided by 52 and
@@ -38,7 +38,7 @@ public:
     QRect ToPixels(const DluRect& r) const { return QRect(X(r.x), Y(r.y), X(r.cx), Y(r.cy)); }
     QSize ToPixels(int cx, int cy) const { return QSize(X(cx), Y(cy)); }
 
-private:
+  private:
     int baseX_;
     int baseY_;
 };

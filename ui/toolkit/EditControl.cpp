@@ -8,7 +8,7 @@ namespace quillon::ui {
 // Cuts what the user inserts so that the text grows no longer than the limit (or than it already
 // was, when the program put in a longer one); deleting is always allowed.
 class EditControl::LimitValidator : public QValidator {
-public:
+  public:
     explicit LimitValidator(EditControl& edit) : QValidator(&edit), edit_(edit) {}
 
     State validate(QString& input, int& pos) const override {
@@ -24,7 +24,7 @@ public:
         return Acceptable;
     }
 
-private:
+  private:
     EditControl& edit_;
 };
 

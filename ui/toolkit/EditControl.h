@@ -9,7 +9,7 @@ namespace quillon::ui {
 // pasting beyond it, but a text set by the program is kept whole, so that reading it back can refuse
 // it. (QLineEdit's maxLength would cut such a text and hide the fault.)
 class EditControl : public QLineEdit {
-public:
+  public:
     explicit EditControl(QWidget* parent = nullptr);
 
     // Sets the text as the program does: never cut to the limit. Use this, not setText, which
@@ -20,7 +20,7 @@ public:
     void SetLimit(int maxChars);
     int Limit() const { return limit_; }
 
-private:
+  private:
     class LimitValidator;
     friend class LimitValidator;
 

@@ -8,10 +8,10 @@ namespace quillon::ui {
 // (Qt's styles put the title above the frame, which eats the room the templates give the first
 // row of controls inside it.) It is only a picture: it holds no controls and takes no clicks.
 class GroupBoxControl : public QGroupBox {
-public:
+  public:
     explicit GroupBoxControl(const QString& title, QWidget* parent = nullptr);
 
-protected:
+  protected:
     void paintEvent(QPaintEvent* event) override;
 };
 

@@ -8,7 +8,7 @@ class Dialog;
 // loop; tests put in a runner that plays a script against the dialog instead, with no event loop,
 // timers or waiting.
 class ModalRunner {
-public:
+  public:
     virtual ~ModalRunner() = default;
     // The dialog has been initialised (its values shown) when this is called.
     virtual int RunModal(Dialog& dialog) = 0;
@@ -16,7 +16,7 @@ public:
 
 // The real one: the dialog's exec().
 class ExecModalRunner final : public ModalRunner {
-public:
+  public:
     int RunModal(Dialog& dialog) override;
 };
 

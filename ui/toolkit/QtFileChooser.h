@@ -16,7 +16,7 @@ QString QtFileFilter(const std::string& windowsFilter);
 // The file dialogs of Qt, set up as the program wants them: the given filter, no default extension
 // (a name typed without one is used as typed), an empty file name to start with.
 class QtFileChooser final : public FileChooser {
-public:
+  public:
     enum class Mode { Open, Save };
 
     std::optional<std::string> ChooseOpen(const std::string& filter, QWidget* parent) override;
@@ -25,7 +25,7 @@ public:
     // The dialog, ready to exec().
     static std::unique_ptr<QFileDialog> BuildDialog(Mode mode, const std::string& filter, QWidget* parent);
 
-private:
+  private:
     static std::optional<std::string> Run(Mode mode, const std::string& filter, QWidget* parent);
 };
 

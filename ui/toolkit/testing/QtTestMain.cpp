@@ -20,7 +20,7 @@ namespace {
 using namespace quillon;
 
 class UnexpectedUi final : public UserPrompt, public ui::FileChooser, public ui::ModalRunner {
-public:
+  public:
     void Message(const std::string& text, MessageIcon) override {
         ADD_FAILURE() << "unexpected message: " << text;
     }

@@ -10,7 +10,7 @@ namespace quillon::ui::testing {
 
 // A prompt that remembers everything said and answers questions from a queue.
 class ScriptedPrompt final : public UserPrompt {
-public:
+  public:
     struct Entry {
         std::string text;
         MessageIcon icon;
@@ -40,7 +40,7 @@ public:
     MessageIcon LastIcon() const { return said_.empty() ? MessageIcon::None : said_.back().icon; }
     void Clear() { said_.clear(); }
 
-private:
+  private:
     std::vector<Entry> said_;
     std::deque<bool> answers_;
 };
