@@ -62,15 +62,7 @@ int WriteBlock(CliContext& ctx, BridgeDevice& device, const ConfigBlock& next, U
         prompt.Message(error, MessageIcon::Error);
         return kExitIoError;
     }
-    if (result == 1) {
-        prompt.Message(kConfigurationUpdated, MessageIcon::Information);
-    } else {
-        // The system's own words first; below them why, as far as the core knows.
-        const std::string why = DescribeDeviceFailure(device.LastFailure);
-        prompt.Message(why.empty() ? std::string(kConfigurationWriteFailed)
-                                   : std::string(kConfigurationWriteFailed) + "\n" + why,
-                       MessageIcon::Error);
-    }
+    ReportConfigurationWrite(result, device, prompt);
     if (stopped) return 128 + stopped;
     return result == 1 ? kExitOk : kExitFailed;
 }

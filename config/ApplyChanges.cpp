@@ -13,16 +13,19 @@ int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& 
         prompt.Message(error, MessageIcon::Error);
         return 0;
     }
+    ReportConfigurationWrite(result, device, prompt);
+    return result;
+}
+
+void ReportConfigurationWrite(int result, const BridgeDevice& device, UserPrompt& prompt) {
     if (result == 1) {
         prompt.Message(kConfigurationUpdated, MessageIcon::Information);
-    } else {
-        // The system's own words first; below them why, as far as the core knows.
-        const std::string why = DescribeDeviceFailure(device.LastFailure);
-        prompt.Message(why.empty() ? std::string(kConfigurationWriteFailed)
-                                   : std::string(kConfigurationWriteFailed) + "\n" + why,
-                       MessageIcon::Error);
+        return;
     }
-    return result;
+    const std::string why = DescribeDeviceFailure(device.LastFailure);
+    prompt.Message(why.empty() ? std::string(kConfigurationWriteFailed)
+                               : std::string(kConfigurationWriteFailed) + "\n" + why,
+                   MessageIcon::Error);
 }
 
 int RecordAndWriteConfiguration(BridgeDevice& device, const ConfigBlock& block, std::string_view operation,

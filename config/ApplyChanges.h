@@ -27,4 +27,8 @@ int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& 
 int RecordAndWriteConfiguration(BridgeDevice& device, const ConfigBlock& block, std::string_view operation,
                                 std::string* error);
 
+// Tells the user how a configuration write ended: the system's own words, and below a failure's
+// the reason the bridge's LastFailure gives, when the core knows one.
+void ReportConfigurationWrite(int result, const BridgeDevice& device, UserPrompt& prompt);
+
 }  // namespace quillon
