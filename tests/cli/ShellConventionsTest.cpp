@@ -99,7 +99,8 @@ TEST(ShellConventions, UsageErrorsCarryThePrefix) {
     EXPECT_EQ(r.err.rfind("quillon-cli: ", 0), 0u) << r.err;
 }
 
-// A scenario folder under a temporary home.
+#ifndef _WIN32
+// A scenario folder under a temporary home (HOME is how a POSIX shell's ~ is found).
 class ScenarioFolder : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -163,6 +164,8 @@ TEST_F(ScenarioFolder, AFolderWhoseParentIsMissingIsNotCreated) {
     EXPECT_TRUE(Contains(r.err, ": No such file or directory")) << r.err;
     EXPECT_FALSE(fs::exists(dir.Path() / "typo"));
 }
+
+#endif  // _WIN32
 
 TEST(ShellConventions, ShowJsonNamesTheBridge) {
     const CliRun r = RunShell({"--simulate", "show", "0", "--json"});

@@ -403,6 +403,8 @@ SDB="$(map_field "$W_D1" 4)"
 SD_ONLY_D1="/tmp/sd-only/$SDB"
 mkdir -p /tmp/sd-only
 chown tester /tmp/sd-only
+# The user's own home, where quillon-cli keeps the history of the blocks its writes replace.
+chown tester /home/tester
 # The disk's own node, without any generic node beside it: quillon-cli must use /dev/sdX then.
 mknod /tmp/sd-only/"$SDB" b "$(cut -d: -f1 /sys/block/"$SDB"/dev)" "$(cut -d: -f2 /sys/block/"$SDB"/dev)"
 chown tester /tmp/sd-only/"$SDB" /dev/"$SDB" "$SG_D1"
