@@ -70,9 +70,14 @@ TEST_F(ConfigCommand, SaveFailures) {
     const std::string missing = File("no/such/dir.txt");
     const auto r = cli_({"config", "save", "0", missing.c_str()});
     EXPECT_EQ(r.code, kExitFailed);
+#ifdef _WIN32
+    // Windows' profile functions, which write the file there, do not say why.
+    EXPECT_EQ(r.err, "Error when saving configuration file!\n");
+#else
     // The message, then why.
     EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing +
                          ": No such file or directory\n");
+#endif
 
     // A model text from the device that holds a line break would add entries to the file.
     std::memcpy(cli_.Bridges()[0].configuration.data() + 64, "A\nB=1           ", 16);
