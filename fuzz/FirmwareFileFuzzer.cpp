@@ -77,9 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static CQuillonDoc doc(unused);
 
     sim::SimulatedTransport transport({Target()});
+    // Found as a scan finds it: a download first makes sure the path still leads to this bridge.
     BridgeDevice device(transport);
     device.Path = "\\\\.\\PhysicalDrive0";
-    device.FirmwareVersion = 0x0501;
+    InquiryData inquiry{};
+    DeviceInfoBlock info{};
+    Require(ProbeBridge(transport, device.Path, inquiry, info, nullptr, &device.NodeIdentity) == 1,
+            "the simulated bridge was not recognised");
+    device.Identify(inquiry, info);
 
     fuzz::QuietPrompt prompt;
     Bar bar;
