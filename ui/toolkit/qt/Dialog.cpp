@@ -50,30 +50,6 @@ void Dialog::EndDialog(int result) {
     done(result);
 }
 
-void Dialog::OnInitDialog() {
-    UpdateData(false);
-}
-
-void Dialog::OnOK() {
-    if (UpdateData(true)) EndDialog(IdOk);
-}
-
-void Dialog::OnCancel() {
-    EndDialog(IdCancel);
-}
-
-bool Dialog::OnUnmappedCommand(int id) {
-    if (id == IdOk) {
-        OnOK();
-        return true;
-    }
-    if (id == IdCancel) {
-        OnCancel();
-        return true;
-    }
-    return false;
-}
-
 void Dialog::reject() {
     SendCommand(IdCancel);
 }

@@ -100,30 +100,6 @@ void Dialog::EndDialog(int result) {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
 }
 
-void Dialog::OnInitDialog() {
-    UpdateData(false);
-}
-
-void Dialog::OnOK() {
-    if (UpdateData(true)) EndDialog(IdOk);
-}
-
-void Dialog::OnCancel() {
-    EndDialog(IdCancel);
-}
-
-bool Dialog::OnUnmappedCommand(int id) {
-    if (id == IdOk) {
-        OnOK();
-        return true;
-    }
-    if (id == IdCancel) {
-        OnCancel();
-        return true;
-    }
-    return false;
-}
-
 bool Dialog::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
     switch (message) {
         case WM_COMMAND:
