@@ -6,22 +6,14 @@
 #include "cli/ChangeList.h"
 #include "cli/ExitCode.h"
 #include "cli/HeldSignals.h"
+#include "common/TextFormat.h"
 #include "config/ApplyChanges.h"
 #include "history/BlockHistory.h"
 
 namespace quillon::cli {
-namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-}  // namespace
-
 int CheckExpectedId(CliContext& ctx, const BridgeDevice& device) {
     if (!ctx.expectId) return kExitOk;
-    const std::string id = history::UniqueIdText(device);
+    const std::string id = UniqueIdHex(device.UniqueIdBytes());
     if (Upper(*ctx.expectId) == id) return kExitOk;
     ctx.err << "quillon-cli: the bridge at " << device.Path << " has unique id " << id << ", not "
             << *ctx.expectId << " (--expect-id); nothing was written\n";
@@ -29,7 +21,7 @@ int CheckExpectedId(CliContext& ctx, const BridgeDevice& device) {
 }
 
 void NameBridge(CliContext& ctx, const BridgeDevice& device) {
-    ctx.out << "Bridge: " << device.Path << ", unique id " << history::UniqueIdText(device) << '\n';
+    ctx.out << "Bridge: " << device.Path << ", unique id " << UniqueIdHex(device.UniqueIdBytes()) << '\n';
 }
 
 int WriteBlock(CliContext& ctx, BridgeDevice& device, const ConfigBlock& next, UserPrompt& prompt,

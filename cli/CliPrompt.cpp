@@ -4,6 +4,8 @@
 #include <istream>
 #include <ostream>
 
+#include "common/TextFormat.h"
+
 namespace quillon::cli {
 namespace {
 
@@ -11,11 +13,6 @@ void PrintLine(std::ostream& os, const std::string& text) {
     os << text;
     if (text.empty() || text.back() != '\n') os << '\n';
     os.flush();
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
 }
 
 std::string Trimmed(const std::string& s) {

@@ -6,6 +6,7 @@
 #include "cli/BridgeWrite.h"
 #include "cli/ChangeList.h"
 #include "cli/CliPrompt.h"
+#include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/PlainText.h"
@@ -30,13 +31,6 @@ class NamedFile final : public FileChooser {
   private:
     std::string path_;
 };
-
-std::string Quoted(const std::string& s) {
-    std::string quoted(1, '"');
-    quoted += Printable(s);
-    quoted += '"';
-    return quoted;
-}
 
 constexpr char kStandardStream[] = "-";
 
@@ -144,7 +138,7 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
         ctx.out << "  nothing: the bridge already holds these values\n";
     if (editor.Values.VendorText.size() > ConfigBlock::kVendorTextWidth) {
         ctx.err << "note: the bridge keeps the first " << ConfigBlock::kVendorTextWidth
-                << " characters of the vendor text " << Quoted(editor.Values.VendorText) << '\n';
+                << " characters of the vendor text " << QuotedPrintable(editor.Values.VendorText) << '\n';
     }
     ctx.out << "Dry run: nothing was written.\n";
     return kExitOk;
@@ -180,7 +174,7 @@ int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt
     }
     if (editor.Values.VendorText.size() > ConfigBlock::kVendorTextWidth) {
         ctx.err << "note: the bridge keeps the first " << ConfigBlock::kVendorTextWidth
-                << " characters of the vendor text " << Quoted(editor.Values.VendorText) << '\n';
+                << " characters of the vendor text " << QuotedPrintable(editor.Values.VendorText) << '\n';
     }
     StoreToBlock(editor.Values, editor.Block);
     editor.Block.UpdateChecksum();

@@ -3,13 +3,10 @@
 #include <cctype>
 #include <cstdio>
 
+#include "common/TextFormat.h"
+
 namespace quillon::cli {
 namespace {
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 bool AllDigits(const std::string& s) {
     if (s.empty() || s.size() > 2) return false;
@@ -19,16 +16,6 @@ bool AllDigits(const std::string& s) {
 }
 
 }  // namespace
-
-std::string UniqueIdHex(const BridgeDevice& device) {
-    std::string out;
-    char byte[3];
-    for (std::uint8_t b : device.UniqueIdBytes()) {
-        std::snprintf(byte, sizeof byte, "%02X", b);
-        out += byte;
-    }
-    return out;
-}
 
 BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, std::string& error) {
     if (doc.DeviceCount() == 0) {
@@ -47,7 +34,7 @@ BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, 
     for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
         BridgeDevice* d = doc.GetDevice(i);
         const std::string node = d->Transport->DescribePath(d->Path).node;
-        const bool match = d->Path == selector || Upper(UniqueIdHex(*d)) == Upper(selector) ||
+        const bool match = d->Path == selector || UniqueIdHex(d->UniqueIdBytes()) == Upper(selector) ||
                            (!node.empty() && (node == selector || node == selectorNode));
         if (match) {
             if (found && found != d) {

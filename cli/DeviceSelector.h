@@ -11,7 +11,4 @@ namespace quillon::cli {
 // Returns nullptr and sets `error` when nothing or more than one bridge matches.
 BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, std::string& error);
 
-// The unique id as 16 upper-case hex digits, in the order the bridge reports its bytes.
-std::string UniqueIdHex(const BridgeDevice& device);
-
 }  // namespace quillon::cli

@@ -20,6 +20,7 @@
 #include "cli/ExitCode.h"
 #include "cli/HeldSignals.h"
 #include "cli/TerminalProgress.h"
+#include "common/TextFormat.h"
 #include "device/ScsiSense.h"
 #include "firmware/FirmwareDownload.h"
 #include "firmware/ProgressBarModel.h"
@@ -299,21 +300,6 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
     return kExitOk;
 }
 
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string HexId(const std::array<std::uint8_t, 8>& id) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string out;
-    for (std::uint8_t b : id) {
-        out += digits[b >> 4];
-        out += digits[b & 0x0F];
-    }
-    return out;
-}
-
 // The simulator itself, beneath the tracing that -v puts around it.
 sim::SimulatedTransport* Simulator(CliContext& ctx) {
     const bool verbose = ctx.verbose;
@@ -331,7 +317,7 @@ const sim::SimulatedBridge* FindSimulatedBridge(CliContext& ctx,
     std::vector<const sim::SimulatedBridge*> found;
     for (const auto& b : bridges) {
         const bool match = std::find(b.paths.begin(), b.paths.end(), selector) != b.paths.end() ||
-                           b.name == selector || HexId(b.uniqueId) == Upper(selector);
+                           b.name == selector || UniqueIdHex(b.uniqueId) == Upper(selector);
         if (match) found.push_back(&b);
     }
     if (found.size() > 1) {

@@ -6,6 +6,7 @@
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/PlainText.h"
+#include "common/TextFormat.h"
 #include "device/DeviceTypeName.h"
 
 namespace quillon::cli {
@@ -27,7 +28,7 @@ int RunList(CliContext& ctx, bool json) {
                             {"deviceTypeName", DeviceTypeName(d.DeviceType)},
                             {"description", d.DescriptionText()},
                             {"firmwareVersion", d.FirmwareVersionText()},
-                            {"uniqueId", UniqueIdHex(d)},
+                            {"uniqueId", UniqueIdHex(d.UniqueIdBytes())},
                             {"ieee1394Id", info.ieee1394Id.empty() ? nlohmann::json(nullptr)
                                                                    : nlohmann::json(info.ieee1394Id)}});
         }
@@ -51,7 +52,7 @@ int RunList(CliContext& ctx, bool json) {
         ctx.out << std::left << std::setw(3) << static_cast<int>(i) << ' ' << std::setw(28) << where << ' '
                 << std::setw(10) << (d.Chip ? d.Chip->Name : "?") << ' ' << std::setw(15)
                 << DeviceTypeName(d.DeviceType) << ' ' << std::setw(28) << Printable(d.DescriptionText())
-                << ' ' << std::setw(8) << d.FirmwareVersionText() << ' ' << UniqueIdHex(d);
+                << ' ' << std::setw(8) << d.FirmwareVersionText() << ' ' << UniqueIdHex(d.UniqueIdBytes());
         if (!info.ieee1394Id.empty()) ctx.out << "  ieee1394 " << info.ieee1394Id;
         ctx.out << '\n';
     }

@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "common/TextFormat.h"
+
 namespace quillon::cli {
 
 std::string Printable(std::string_view text) {
@@ -10,9 +12,7 @@ std::string Printable(std::string_view text) {
     for (char c : text) {
         const auto b = static_cast<unsigned char>(c);
         if (b < 0x20 || b == 0x7F) {
-            char escaped[8];
-            std::snprintf(escaped, sizeof escaped, "\\x%02X", b);
-            out += escaped;
+            out += "\\x" + Hex(b, 2);
         } else {
             out += c;
         }

@@ -7,7 +7,8 @@
 #include "cli/CliPrompt.h"
 #include "cli/ConfigCommand.h"
 #include "cli/ExitCode.h"
-#include "config/NumberText.h"
+#include "common/NumberText.h"
+#include "common/TextFormat.h"
 #include "config/RaidSettings.h"
 
 namespace quillon::cli {
@@ -20,11 +21,6 @@ struct RaidArgs {
     std::optional<std::string> order;
     std::optional<std::string> stripe;
 };
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // The command-line names of the slot lists' entries.
 std::optional<int> SlotFromName(const std::string& name) {

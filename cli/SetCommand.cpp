@@ -3,8 +3,8 @@
 #include "cli/CliPrompt.h"
 #include "cli/ConfigCommand.h"
 #include "cli/ExitCode.h"
+#include "common/NumberText.h"
 #include "config/AdvancedOptions.h"
-#include "config/NumberText.h"
 
 namespace quillon::cli {
 namespace {

@@ -4,9 +4,11 @@
 #include <iomanip>
 #include <nlohmann/json.hpp>
 
+#include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/PlainText.h"
+#include "common/TextFormat.h"
 #include "config/AdvancedOptions.h"
 #include "config/ConfigBlock.h"
 #include "config/RaidSettings.h"
@@ -17,23 +19,6 @@ namespace quillon::cli {
 namespace {
 
 using nlohmann::json;
-
-std::string Hex(std::uint32_t value, int digits) {
-    char text[16];
-    std::snprintf(text, sizeof text, "%0*X", digits, value);
-    return text;
-}
-
-std::string Quoted(const std::string& s) {
-    return "\"" + s + "\"";
-}
-
-std::string ModesText(const TransferModes& m) {
-    const auto one = [](const char* kind, const std::optional<int>& mode) {
-        return mode ? std::string(kind) + " " + std::to_string(*mode) : std::string("no ") + kind + " mode";
-    };
-    return one("PIO", m.PIO) + ", " + one("DMA", m.DMA) + ", " + one("UDMA", m.UDMA);
-}
 
 std::string RaidTypeText(std::uint8_t code) {
     const int type = RaidTypeFromCode(code, -1);
@@ -50,110 +35,132 @@ std::vector<int> OrderSlots(std::uint8_t order, int count) {
     return {slots.begin(), slots.begin() + count};
 }
 
-std::string PayloadText(std::uint8_t units) {
+std::string PayloadText(std::uint32_t units) {
     std::string text = std::to_string(units * 256) + " bytes";
     if (units < kMinPayloadUnits || units > kMaxPayloadUnits) text += " (outside the editor's 512-4096)";
     return text;
+}
+
+std::string OrderText(const ConfigBlock& b) {
+    const std::vector<int> slots = OrderSlots(b.GetDeviceOrder(), b.GetRaidDriveCount());
+    if (slots.empty()) return "none for this drive count";
+    static const char* const kOrdinal[] = {"1st", "2nd", "3rd", "4th"};
+    std::string order;
+    for (std::size_t i = 0; i < slots.size(); ++i)
+        order += std::string(i ? "; " : "") + kOrdinal[i] + " " + SlotText(slots[i]);
+    return order;
+}
+
+// What the row of a field says after its label, in the words of the Configuration Editor.
+std::string RowText(const BlockField& f, const ConfigBlock& b) {
+    const std::uint32_t n = b.Number(f.id);
+    const bool used = f.sourceBit && (b.GetSourceFlags() & f.sourceBit) != 0;
+    switch (f.format) {
+        case FieldFormat::Text:
+            return Quoted(b.Text(f.id)) +
+                   (used ? " (used: from this block)" : " (not used: from the ATA/ATAPI device)");
+        case FieldFormat::Hex:
+            if (!f.sourceBit) return FieldHexText(f, n);
+            return FieldHexText(f, n) + (used ? " (user defined value)"
+                                              : " (not used: the bridge uses the product ID, " +
+                                                    ChipIDHiTextFromProductID(b) + ")");
+        case FieldFormat::TransferModes:
+            return ModesText(n, ModesWording::Show) + " (mask " + Hex(n, 8) + ")";
+        case FieldFormat::Seconds:
+            return std::to_string(n) + " seconds";
+        case FieldFormat::Payload:
+            return PayloadText(n);
+        case FieldFormat::RaidType:
+            return RaidTypeText(static_cast<std::uint8_t>(n)) + " (" + FieldHexText(f, n) + "h)";
+        case FieldFormat::Count:
+            return std::to_string(n);
+        case FieldFormat::Bytes:
+            return std::to_string(n) + " bytes";
+        case FieldFormat::DeviceOrder:
+            return OrderText(b) + " (" + FieldHexText(f, n) + "h)";
+        case FieldFormat::TextSource:
+        case FieldFormat::IdSource:
+            break;  // said beside the fields they govern
+    }
+    return {};
 }
 
 json Mode(const std::optional<int>& m) {
     return m ? json(*m) : json(nullptr);
 }
 
-json ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, const WorkingValues& v, bool hex) {
-    const TransferModes master = DecodeTransferModes(v.MasterModes);
-    const TransferModes slave = DecodeTransferModes(v.SlaveModes);
-    json order = json::array();
-    for (int slot : OrderSlots(b.GetDeviceOrder(), b.GetRaidDriveCount())) order.push_back(SlotText(slot));
+json ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, bool hex) {
     json j = {
         {"index", index},
         {"path", d.Path},
         {"chip", d.Chip ? d.Chip->Name : ""},
-        {"uniqueId", UniqueIdHex(d)},
+        {"uniqueId", UniqueIdHex(d.UniqueIdBytes())},
         {"firmwareVersion", d.FirmwareVersionText()},
-        {"VendorText", v.VendorText},
-        {"MasterModelText", v.MasterModelText},
-        {"SlaveModelText", v.SlaveModelText},
-        {"VendorTextFrom", v.VendorTextFrom},
-        {"ModelTextFrom", v.ModelTextFrom},
-        {"ChipIDHiFrom", v.ChipIDHiFrom},
-        {"SourceFlags", Hex(b.GetSourceFlags(), 4)},
-        {"VendorID", v.VendorIDText},
-        {"ChipIDHi", v.ChipIDHiText},
-        {"ChipIDLo", v.ChipIDLoText},
-        {"ModelID", v.ModelIDText},
-        {"ProductID", Hex(b.GetProductID(), 4)},
-        {"MasterPIO", Mode(master.PIO)},
-        {"MasterDMA", Mode(master.DMA)},
-        {"MasterUDMA", Mode(master.UDMA)},
-        {"SlavePIO", Mode(slave.PIO)},
-        {"SlaveDMA", Mode(slave.DMA)},
-        {"SlaveUDMA", Mode(slave.UDMA)},
-        {"MasterModes", Hex(v.MasterModes, 8)},
-        {"SlaveModes", Hex(v.SlaveModes, 8)},
-        {"StartWaitTime", v.StartWaitTime},
-        {"ReadMaxPayload", v.ReadMaxPayload * 256},
-        {"WriteMaxPayload", v.WriteMaxPayload * 256},
-        {"RaidType", Hex(b.GetRaidType(), 2)},
-        {"RaidTypeName", RaidTypeText(b.GetRaidType())},
-        {"RaidDriveCount", b.GetRaidDriveCount()},
-        {"StripeSize", b.GetStripeSize()},
-        {"DeviceOrder", Hex(b.GetDeviceOrder(), 2)},
-        {"DeviceOrderSlots", order},
-        {"Checksum", Hex(b.GetChecksum(), 2)},
-        {"ChecksumComputed", Hex(b.ComputeChecksum(), 2)},
-        {"ChecksumMatches", b.GetChecksum() == b.ComputeChecksum()},
     };
-    if (hex) {
-        std::string data;
-        for (std::uint32_t i = 0; i < b.ValidLength; ++i) data += Hex(b.Data()[i], 2);
-        j["Data"] = data;
+    for (const BlockField& f : kBlockFields) {
+        const std::uint32_t n = b.Number(f.id);
+        switch (f.format) {
+            case FieldFormat::Text:
+                j[f.name] = b.Text(f.id);
+                break;
+            case FieldFormat::TextSource:
+            case FieldFormat::IdSource:
+                j[f.name] = n != 0;
+                break;
+            case FieldFormat::Hex:
+                j[f.name] = FieldHexText(f, n);
+                break;
+            case FieldFormat::TransferModes: {
+                j[f.name] = Hex(n, 8);
+                const TransferModes modes = DecodeTransferModes(n);
+                for (const ModeKind& kind : kModeKinds) j[ModeKey(f, kind)] = Mode(modes.*kind.member);
+                break;
+            }
+            case FieldFormat::Payload:
+                j[f.name] = n * 256;
+                break;
+            case FieldFormat::RaidType:
+                j[f.name] = FieldHexText(f, n);
+                j["RaidTypeName"] = RaidTypeText(static_cast<std::uint8_t>(n));
+                break;
+            case FieldFormat::DeviceOrder: {
+                j[f.name] = FieldHexText(f, n);
+                json order = json::array();
+                for (int slot : OrderSlots(b.GetDeviceOrder(), b.GetRaidDriveCount()))
+                    order.push_back(SlotText(slot));
+                j["DeviceOrderSlots"] = order;
+                break;
+            }
+            case FieldFormat::Seconds:
+            case FieldFormat::Count:
+            case FieldFormat::Bytes:
+                j[f.name] = n;
+                break;
+        }
     }
+    j["Checksum"] = Hex(b.GetChecksum(), 2);
+    j["ChecksumComputed"] = Hex(b.ComputeChecksum(), 2);
+    j["ChecksumMatches"] = b.GetChecksum() == b.ComputeChecksum();
+    if (hex) j["Data"] = HexBytes(b.Data(), b.ValidLength);
     return j;
 }
 
-void PrintText(std::ostream& out, const BridgeDevice& d, int index, const ConfigBlock& b,
-               const WorkingValues& v) {
-    const auto row = [&out](const char* name, const std::string& value) {
-        out << "  " << std::left << std::setw(20) << name << Printable(value) << '\n';
-    };
+void PrintText(std::ostream& out, const BridgeDevice& d, int index, const ConfigBlock& b) {
     out << "Bridge " << index << ": " << Printable(d.Path) << "  " << (d.Chip ? d.Chip->Name : "?") << "  "
         << Printable(d.DescriptionText()) << '\n';
-    out << "IEEE 1394 configuration ROM\n";
-    row("Vendor ID:", v.VendorIDText);
-    row("Chip ID Hi:", v.ChipIDHiText + (v.ChipIDHiFrom ? " (user defined value)"
-                                                        : " (not used: the bridge uses the product ID, " +
-                                                              ChipIDHiTextFromProductID(b) + ")"));
-    row("Chip ID Lo:", v.ChipIDLoText);
-    row("Model ID:", v.ModelIDText);
-    row("Product ID:", Hex(b.GetProductID(), 4));
-    out << "Texts\n";
-    const auto from = [](bool set) {
-        return set ? " (used: from this block)" : " (not used: from the ATA/ATAPI device)";
+    static const std::pair<ShowGroup, const char*> kGroups[] = {
+        {ShowGroup::ConfigRom, "IEEE 1394 configuration ROM"},
+        {ShowGroup::Texts, "Texts"},
+        {ShowGroup::Drives, "Drives"},
+        {ShowGroup::Raid, "RAID"},
     };
-    row("Vendor text:", Quoted(v.VendorText) + from(v.VendorTextFrom));
-    row("Master model text:", Quoted(v.MasterModelText) + from(v.ModelTextFrom));
-    row("Slave model text:", Quoted(v.SlaveModelText) + from(v.ModelTextFrom));
-    row("Source flags:", Hex(b.GetSourceFlags(), 4));
-    out << "Drives\n";
-    row("Master modes:",
-        ModesText(DecodeTransferModes(v.MasterModes)) + " (mask " + Hex(v.MasterModes, 8) + ")");
-    row("Slave modes:",
-        ModesText(DecodeTransferModes(v.SlaveModes)) + " (mask " + Hex(v.SlaveModes, 8) + ")");
-    row("Startup wait time:", std::to_string(v.StartWaitTime) + " seconds");
-    row("Read max payload:", PayloadText(v.ReadMaxPayload));
-    row("Write max payload:", PayloadText(v.WriteMaxPayload));
-    out << "RAID\n";
-    row("Type:", RaidTypeText(b.GetRaidType()) + " (" + Hex(b.GetRaidType(), 2) + "h)");
-    row("Drive count:", std::to_string(b.GetRaidDriveCount()));
-    row("Stripe size:", std::to_string(b.GetStripeSize()) + " bytes");
-    const std::vector<int> slots = OrderSlots(b.GetDeviceOrder(), b.GetRaidDriveCount());
-    std::string order;
-    static const char* const kOrdinal[] = {"1st", "2nd", "3rd", "4th"};
-    for (std::size_t i = 0; i < slots.size(); ++i)
-        order += std::string(i ? "; " : "") + kOrdinal[i] + " " + SlotText(slots[i]);
-    if (slots.empty()) order = "none for this drive count";
-    row("Device order:", order + " (" + Hex(b.GetDeviceOrder(), 2) + "h)");
+    for (const auto& [group, heading] : kGroups) {
+        out << heading << '\n';
+        for (const BlockField& f : kBlockFields) {
+            if (f.group != group || !f.label) continue;
+            out << "  " << std::left << std::setw(20) << f.label << Printable(RowText(f, b)) << '\n';
+        }
+    }
     const bool matches = b.GetChecksum() == b.ComputeChecksum();
     out << std::left << std::setw(22) << "Checksum:" << Hex(b.GetChecksum(), 2) << "h "
         << (matches ? "(matches)" : "(does not match: the bytes sum to " + Hex(b.ComputeChecksum(), 2) + "h)")
@@ -196,11 +203,7 @@ int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex)
         ctx.out << ShowJson(*device, index, block, hex) << '\n';
         return kExitOk;
     }
-    // The values as the Configuration Editor shows them.
-    WorkingValues values;
-    LoadFromBlock(block, values);
-    RefreshControls(values);
-    PrintText(ctx.out, *device, index, block, values);
+    PrintText(ctx.out, *device, index, block);
     if (hex) {
         ctx.out << '\n';
         PrintHex(ctx.out, block);
@@ -211,13 +214,9 @@ int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex)
 }  // namespace
 
 std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& block, bool hex) {
-    WorkingValues values;
-    LoadFromBlock(block, values);
-    RefreshControls(values);
     // Texts are a bridge's 8-bit characters, not necessarily UTF-8; JSON must be. A byte that is
     // not UTF-8 shows as U+FFFD (--hex gives the exact bytes).
-    return ToJson(device, index, block, values, hex)
-        .dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    return ToJson(device, index, block, hex).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 Command RegisterShowCommand(CLI::App& app, CliContext& ctx) {

@@ -3,56 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/BlockChecksum.h"
+
 namespace quillon {
-namespace {
-
-std::uint32_t Get24(const std::uint8_t* p) {
-    return (static_cast<std::uint32_t>(p[0]) << 16) | (static_cast<std::uint32_t>(p[1]) << 8) | p[2];
-}
-
-void Set24(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 16);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v);
-}
-
-std::uint16_t Get16le(const std::uint8_t* p) {
-    return static_cast<std::uint16_t>(p[0] | (p[1] << 8));
-}
-
-void Set16le(std::uint8_t* p, std::uint16_t v) {
-    p[0] = static_cast<std::uint8_t>(v);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-}
-
-std::uint32_t Get32le(const std::uint8_t* p) {
-    return static_cast<std::uint32_t>(p[0]) | (static_cast<std::uint32_t>(p[1]) << 8) |
-           (static_cast<std::uint32_t>(p[2]) << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
-}
-
-void Set32le(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-bool IsWhite(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-
-std::string GetText(const std::uint8_t* p, std::size_t width) {
-    const auto* chars = reinterpret_cast<const char*>(p);
-    std::string text(chars, strnlen(chars, width));
-    while (!text.empty() && IsWhite(text.back())) text.pop_back();
-    std::size_t start = 0;
-    while (start < text.size() && IsWhite(text[start])) ++start;
-    return text.substr(start);
-}
-
-void SetText(std::uint8_t* p, std::size_t width, std::string_view text) {
-    std::memset(p, ' ', width);
-    std::memcpy(p, text.data(), std::min(width, text.size()));
-}
-
-}  // namespace
 
 void ConfigBlock::Assign(const std::uint8_t* source, std::uint32_t n) {
     n = std::min<std::uint32_t>(n, kCapacity);
@@ -61,10 +14,7 @@ void ConfigBlock::Assign(const std::uint8_t* source, std::uint32_t n) {
 }
 
 std::uint8_t ConfigBlock::ComputeChecksum() const {
-    if (ValidLength == 0) return 0;
-    unsigned sum = 0;
-    for (std::uint32_t i = 0; i + 1 < ValidLength; ++i) sum += Data()[i];
-    return static_cast<std::uint8_t>(sum);
+    return BlockChecksum(Data(), ValidLength);
 }
 
 void ConfigBlock::UpdateChecksum() {
@@ -77,104 +27,126 @@ std::uint8_t ConfigBlock::GetChecksum() const {
 }
 
 std::uint16_t ConfigBlock::GetProductID() const {
-    return Get16le(Data() + kProductID);
+    return static_cast<std::uint16_t>(Number(FieldId::ProductID));
+}
+
+std::uint8_t ConfigBlock::GetReadMaxPayload() const {
+    return static_cast<std::uint8_t>(Number(FieldId::ReadMaxPayload));
+}
+void ConfigBlock::SetReadMaxPayload(std::uint8_t value) {
+    SetNumber(FieldId::ReadMaxPayload, value);
+}
+
+std::uint8_t ConfigBlock::GetWriteMaxPayload() const {
+    return static_cast<std::uint8_t>(Number(FieldId::WriteMaxPayload));
+}
+void ConfigBlock::SetWriteMaxPayload(std::uint8_t value) {
+    SetNumber(FieldId::WriteMaxPayload, value);
 }
 
 std::uint32_t ConfigBlock::GetVendorID() const {
-    return Get24(Data() + kVendorID);
+    return static_cast<std::uint32_t>(Number(FieldId::VendorID));
 }
 void ConfigBlock::SetVendorID(std::uint32_t value) {
-    Set24(Data() + kVendorID, value);
+    SetNumber(FieldId::VendorID, value);
 }
+
 std::uint8_t ConfigBlock::GetChipIDHi() const {
-    return Data()[kChipIDHi];
+    return static_cast<std::uint8_t>(Number(FieldId::ChipIDHi));
 }
 void ConfigBlock::SetChipIDHi(std::uint8_t value) {
-    Data()[kChipIDHi] = value;
+    SetNumber(FieldId::ChipIDHi, value);
 }
+
 std::uint32_t ConfigBlock::GetChipIDLo() const {
-    return Get24(Data() + kChipIDLo);
+    return static_cast<std::uint32_t>(Number(FieldId::ChipIDLo));
 }
 void ConfigBlock::SetChipIDLo(std::uint32_t value) {
-    Set24(Data() + kChipIDLo, value);
+    SetNumber(FieldId::ChipIDLo, value);
 }
+
 std::uint32_t ConfigBlock::GetModelID() const {
-    return Get24(Data() + kModelID);
+    return static_cast<std::uint32_t>(Number(FieldId::ModelID));
 }
 void ConfigBlock::SetModelID(std::uint32_t value) {
-    Set24(Data() + kModelID, value);
+    SetNumber(FieldId::ModelID, value);
 }
 
 std::uint16_t ConfigBlock::GetSourceFlags() const {
-    return Get16le(Data() + kSourceFlags);
+    return static_cast<std::uint16_t>(Number(FieldId::SourceFlags));
 }
 void ConfigBlock::SetSourceFlags(std::uint16_t value) {
-    Set16le(Data() + kSourceFlags, value);
-}
-
-std::string ConfigBlock::GetVendorText() const {
-    return GetText(Data() + kVendorText, kVendorTextWidth);
-}
-void ConfigBlock::SetVendorText(std::string_view text) {
-    SetText(Data() + kVendorText, kVendorTextWidth, text);
-}
-std::string ConfigBlock::GetMasterModelText() const {
-    return GetText(Data() + kMasterModelText, kModelTextWidth);
-}
-void ConfigBlock::SetMasterModelText(std::string_view text) {
-    SetText(Data() + kMasterModelText, kModelTextWidth, text);
-}
-std::string ConfigBlock::GetSlaveModelText() const {
-    return GetText(Data() + kSlaveModelText, kModelTextWidth);
-}
-void ConfigBlock::SetSlaveModelText(std::string_view text) {
-    SetText(Data() + kSlaveModelText, kModelTextWidth, text);
+    SetNumber(FieldId::SourceFlags, value);
 }
 
 std::uint8_t ConfigBlock::GetStartWaitTime() const {
-    return Data()[kStartWaitTime];
+    return static_cast<std::uint8_t>(Number(FieldId::StartWaitTime));
 }
 void ConfigBlock::SetStartWaitTime(std::uint8_t value) {
-    Data()[kStartWaitTime] = value;
+    SetNumber(FieldId::StartWaitTime, value);
 }
 
 std::uint32_t ConfigBlock::GetMasterModes() const {
-    return Get32le(Data() + kMasterModes);
+    return static_cast<std::uint32_t>(Number(FieldId::MasterModes));
 }
 void ConfigBlock::SetMasterModes(std::uint32_t mask) {
-    Set32le(Data() + kMasterModes, mask);
+    SetNumber(FieldId::MasterModes, mask);
 }
+
 std::uint32_t ConfigBlock::GetSlaveModes() const {
-    return Get32le(Data() + kSlaveModes);
+    return static_cast<std::uint32_t>(Number(FieldId::SlaveModes));
 }
 void ConfigBlock::SetSlaveModes(std::uint32_t mask) {
-    Set32le(Data() + kSlaveModes, mask);
+    SetNumber(FieldId::SlaveModes, mask);
 }
 
 std::uint8_t ConfigBlock::GetRaidType() const {
-    return Data()[kRaidType];
+    return static_cast<std::uint8_t>(Number(FieldId::RaidType));
 }
 void ConfigBlock::SetRaidType(std::uint8_t code) {
-    Data()[kRaidType] = code;
+    SetNumber(FieldId::RaidType, code);
 }
+
 std::uint16_t ConfigBlock::GetStripeSize() const {
-    return static_cast<std::uint16_t>((Data()[kStripeSize] << 8) | Data()[kStripeSize + 1]);
+    return static_cast<std::uint16_t>(Number(FieldId::StripeSize));
 }
 void ConfigBlock::SetStripeSize(std::uint16_t bytes) {
-    Data()[kStripeSize] = static_cast<std::uint8_t>(bytes >> 8);
-    Data()[kStripeSize + 1] = static_cast<std::uint8_t>(bytes);
+    SetNumber(FieldId::StripeSize, bytes);
 }
+
 std::uint8_t ConfigBlock::GetRaidDriveCount() const {
-    return Data()[kRaidDriveCount];
+    return static_cast<std::uint8_t>(Number(FieldId::RaidDriveCount));
 }
 void ConfigBlock::SetRaidDriveCount(std::uint8_t count) {
-    Data()[kRaidDriveCount] = count;
+    SetNumber(FieldId::RaidDriveCount, count);
 }
+
 std::uint8_t ConfigBlock::GetDeviceOrder() const {
-    return Data()[kDeviceOrder];
+    return static_cast<std::uint8_t>(Number(FieldId::DeviceOrder));
 }
 void ConfigBlock::SetDeviceOrder(std::uint8_t order) {
-    Data()[kDeviceOrder] = order;
+    SetNumber(FieldId::DeviceOrder, order);
+}
+
+std::string ConfigBlock::GetVendorText() const {
+    return Text(FieldId::VendorText);
+}
+void ConfigBlock::SetVendorText(std::string_view text) {
+    SetText(FieldId::VendorText, text);
+}
+
+std::string ConfigBlock::GetMasterModelText() const {
+    return Text(FieldId::MasterModelText);
+}
+void ConfigBlock::SetMasterModelText(std::string_view text) {
+    SetText(FieldId::MasterModelText, text);
+}
+
+std::string ConfigBlock::GetSlaveModelText() const {
+    return Text(FieldId::SlaveModelText);
+}
+void ConfigBlock::SetSlaveModelText(std::string_view text) {
+    SetText(FieldId::SlaveModelText, text);
 }
 
 }  // namespace quillon

@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "config/BlockFields.h"
+
 namespace quillon {
 
 // The bytes of one configuration block. The payload fields are reached through virtual
@@ -34,35 +36,41 @@ class ConfigBlockBase {
 // space-padded without a terminating zero. Bytes no field names travel unchanged.
 class ConfigBlock : public ConfigBlockBase {
   public:
-    // Byte offsets of the fields.
-    static constexpr std::size_t kProductID = 4;
-    static constexpr std::size_t kVendorID = 6;
-    static constexpr std::size_t kChipIDHi = 9;
-    static constexpr std::size_t kChipIDLo = 11;
-    static constexpr std::size_t kSourceFlags = 14;
-    static constexpr std::size_t kRaidType = 16;
-    static constexpr std::size_t kStripeSize = 17;
-    static constexpr std::size_t kRaidDriveCount = 19;
-    static constexpr std::size_t kDeviceOrder = 20;
-    static constexpr std::size_t kModelID = 21;
-    static constexpr std::size_t kVendorText = 24;
-    static constexpr std::size_t kStartWaitTime = 55;
-    static constexpr std::size_t kReadMaxPayload = 58;
-    static constexpr std::size_t kWriteMaxPayload = 59;
-    static constexpr std::size_t kMasterModelText = 64;
-    static constexpr std::size_t kSlaveModelText = 80;
-    static constexpr std::size_t kMasterModes = 128;
-    static constexpr std::size_t kSlaveModes = 132;
+    // Byte offsets of the fields (the table in config/BlockFields.h holds them).
+    static constexpr std::size_t kProductID = Field(FieldId::ProductID).offset;
+    static constexpr std::size_t kVendorID = Field(FieldId::VendorID).offset;
+    static constexpr std::size_t kChipIDHi = Field(FieldId::ChipIDHi).offset;
+    static constexpr std::size_t kChipIDLo = Field(FieldId::ChipIDLo).offset;
+    static constexpr std::size_t kSourceFlags = Field(FieldId::SourceFlags).offset;
+    static constexpr std::size_t kRaidType = Field(FieldId::RaidType).offset;
+    static constexpr std::size_t kStripeSize = Field(FieldId::StripeSize).offset;
+    static constexpr std::size_t kRaidDriveCount = Field(FieldId::RaidDriveCount).offset;
+    static constexpr std::size_t kDeviceOrder = Field(FieldId::DeviceOrder).offset;
+    static constexpr std::size_t kModelID = Field(FieldId::ModelID).offset;
+    static constexpr std::size_t kVendorText = Field(FieldId::VendorText).offset;
+    static constexpr std::size_t kStartWaitTime = Field(FieldId::StartWaitTime).offset;
+    static constexpr std::size_t kReadMaxPayload = Field(FieldId::ReadMaxPayload).offset;
+    static constexpr std::size_t kWriteMaxPayload = Field(FieldId::WriteMaxPayload).offset;
+    static constexpr std::size_t kMasterModelText = Field(FieldId::MasterModelText).offset;
+    static constexpr std::size_t kSlaveModelText = Field(FieldId::SlaveModelText).offset;
+    static constexpr std::size_t kMasterModes = Field(FieldId::MasterModes).offset;
+    static constexpr std::size_t kSlaveModes = Field(FieldId::SlaveModes).offset;
 
     // Field widths of the texts. The vendor text is narrower than the 16 characters the editor
     // and the text file accept: a longer one is cut to its first 8 characters.
-    static constexpr std::size_t kVendorTextWidth = 8;
-    static constexpr std::size_t kModelTextWidth = 16;
+    static constexpr std::size_t kVendorTextWidth = Field(FieldId::VendorText).width;
+    static constexpr std::size_t kModelTextWidth = Field(FieldId::MasterModelText).width;
 
     // SourceFlags bits.
-    static constexpr std::uint16_t kVendorTextFrom = 0x0001;
-    static constexpr std::uint16_t kModelTextFrom = 0x0002;
-    static constexpr std::uint16_t kChipIDHiFrom = 0x0100;
+    static constexpr std::uint16_t kVendorTextFrom = kVendorTextFromBit;
+    static constexpr std::uint16_t kModelTextFrom = kModelTextFromBit;
+    static constexpr std::uint16_t kChipIDHiFrom = kChipIDHiFromBit;
+
+    // Any field of the table: its number (a source flag reads as 0 or 1) or its text.
+    std::uint32_t Number(FieldId id) const { return ReadFieldNumber(Field(id), Data()); }
+    void SetNumber(FieldId id, std::uint32_t value) { WriteFieldNumber(Field(id), Data(), value); }
+    std::string Text(FieldId id) const { return ReadFieldText(Field(id), Data()); }
+    void SetText(FieldId id, std::string_view text) { WriteFieldText(Field(id), Data(), text); }
 
     // Sets ValidLength to n (at most 512) and copies n bytes to the start of Data().
     void Assign(const std::uint8_t* source, std::uint32_t n);
@@ -73,10 +81,10 @@ class ConfigBlock : public ConfigBlockBase {
     // The checksum UpdateChecksum would store (0 for an empty block).
     std::uint8_t ComputeChecksum() const;
 
-    std::uint8_t GetReadMaxPayload() const override { return Data()[kReadMaxPayload]; }
-    void SetReadMaxPayload(std::uint8_t value) override { Data()[kReadMaxPayload] = value; }
-    std::uint8_t GetWriteMaxPayload() const override { return Data()[kWriteMaxPayload]; }
-    void SetWriteMaxPayload(std::uint8_t value) override { Data()[kWriteMaxPayload] = value; }
+    std::uint8_t GetReadMaxPayload() const override;
+    void SetReadMaxPayload(std::uint8_t value) override;
+    std::uint8_t GetWriteMaxPayload() const override;
+    void SetWriteMaxPayload(std::uint8_t value) override;
 
     std::uint16_t GetProductID() const;
 

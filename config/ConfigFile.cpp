@@ -1,11 +1,11 @@
 #include "config/ConfigFile.h"
 
-#include <cctype>
 #include <cstdio>
 #include <optional>
 
 #include "common/InputFile.h"
-#include "config/NumberText.h"
+#include "common/NumberText.h"
+#include "common/TextFormat.h"
 #include "config/ParseHex.h"
 #include "config/ProfileText.h"
 #include "config/TransferModes.h"
@@ -17,8 +17,6 @@
 namespace quillon {
 namespace {
 
-using namespace config_file;
-
 constexpr std::size_t kEntryCapacity = 32;  // 31 characters and a terminator, as the file reader takes them
 constexpr std::size_t kMaxTextLength = 16;
 
@@ -26,19 +24,48 @@ bool HasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n") != std::string::npos;
 }
 
-std::string Flag(bool set) {
-    return set ? "1" : "0";
+// A file without the key reads as this.
+std::string DefaultText(const BlockField& f) {
+    return f.fileDefault ? f.fileDefault : DefaultVendorIdText();
 }
 
-std::string Payload(std::uint8_t units) {
-    return std::to_string(units * 256);
+// What the file holds for a field other than the transfer modes.
+std::string EntryText(const BlockField& f, const WorkingValues& v) {
+    const std::uint32_t n = FieldNumber(v, f.id);
+    switch (f.format) {
+        case FieldFormat::Text:
+            return FieldText(v, f.id);
+        case FieldFormat::Hex:
+            return FieldHexText(f, n);
+        case FieldFormat::Payload:
+            return std::to_string(n * 256);
+        default:
+            return std::to_string(n);  // flags as 0 and 1, seconds
+    }
+}
+
+// Every key of the file in the table's order, a TransferModes field as one key a kind of mode.
+template <typename Visit>
+void ForEachFileKey(Visit visit) {
+    for (const BlockField& f : kBlockFields) {
+        if (!f.section) continue;
+        if (f.format != FieldFormat::TransferModes) {
+            visit(f, static_cast<const ModeKind*>(nullptr));
+            continue;
+        }
+        for (const ModeKind& kind : kModeKinds) visit(f, &kind);
+    }
 }
 
 class Reader {
   public:
     Reader(ProfileStore& store, const std::string& path) : store_(store), path_(path) {}
-    std::string operator()(const char* section, const char* key, const std::string& defaultText) {
+    std::string operator()(const char* section, const std::string& key, const std::string& defaultText) {
         return store_.ReadEntry(path_, section, key, defaultText, kEntryCapacity);
+    }
+    std::string operator()(FieldId id) {
+        const BlockField& f = Field(id);
+        return (*this)(f.section, f.name, DefaultText(f));
     }
 
   private:
@@ -85,15 +112,6 @@ std::string Formatted(const char* format, int a, int b, int c = 0) {
     return line;
 }
 
-bool EqualNoCase(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
-}
-
 std::string TrimBlanks(const std::string& s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string::npos) return {};
@@ -103,27 +121,14 @@ std::string TrimBlanks(const std::string& s) {
 }  // namespace
 
 ConfigFileKeyReport DescribeConfigFileKeys(const std::string& text) {
-    const ConfigFileKey layout[] = {
-        {kVendorName, "VendorText", "Tevano"},
-        {kModelName, "MasterModelText", "MERA-6220"},
-        {kModelName, "SlaveModelText", "MERA-6220"},
-        {kFirmwareControl, "VendorTextFrom", "1"},
-        {kFirmwareControl, "ModelTextFrom", "1"},
-        {kFirmwareControl, "ChipIDHiFrom", "0"},
-        {kConfigRom, "VendorID", DefaultVendorIdText()},
-        {kConfigRom, "ChipIDHi", "06"},
-        {kConfigRom, "ChipIDLo", "000000"},
-        {kConfigRom, "ModelID", "000000"},
-        {kHardwareControl, "MasterPIO", "2"},
-        {kHardwareControl, "MasterDMA", "2"},
-        {kHardwareControl, "MasterUDMA", "4"},
-        {kHardwareControl, "SlavePIO", "2"},
-        {kHardwareControl, "SlaveDMA", "2"},
-        {kHardwareControl, "SlaveUDMA", "4"},
-        {kHardwareControl, "StartWaitTime", "2"},
-        {kHardwareControl, "ReadMaxPayload", "2048"},
-        {kHardwareControl, "WriteMaxPayload", "2048"},
-    };
+    std::vector<ConfigFileKey> layout;
+    ForEachFileKey([&](const BlockField& f, const ModeKind* kind) {
+        if (kind) {
+            layout.push_back({f.section, ModeKey(f, *kind), kind->fileDefault});
+        } else {
+            layout.push_back({f.section, f.name, DefaultText(f)});
+        }
+    });
     const auto keys = ProfileText(text).Keys();
     ConfigFileKeyReport report;
     for (const auto& [section, key] : keys) {
@@ -151,42 +156,13 @@ bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileSto
         return false;
     }
 
-    const TransferModes master = DecodeTransferModes(v.MasterModes);
-    const TransferModes slave = DecodeTransferModes(v.SlaveModes);
-    struct Entry {
-        const char* section;
-        const char* key;
-        std::optional<std::string> value;  // nothing: the key is not written
-    };
-    const auto mode = [](const std::optional<int>& m) -> std::optional<std::string> {
-        if (!m) return std::nullopt;
-        return std::to_string(*m);
-    };
-    const Entry entries[] = {
-        {kVendorName, "VendorText", v.VendorText},
-        {kModelName, "MasterModelText", v.MasterModelText},
-        {kModelName, "SlaveModelText", v.SlaveModelText},
-        {kFirmwareControl, "VendorTextFrom", Flag(v.VendorTextFrom)},
-        {kFirmwareControl, "ModelTextFrom", Flag(v.ModelTextFrom)},
-        {kFirmwareControl, "ChipIDHiFrom", Flag(v.ChipIDHiFrom)},
-        {kConfigRom, "VendorID", FormatId24(v.VendorID)},
-        {kConfigRom, "ChipIDHi", FormatId8(v.ChipIDHi)},
-        {kConfigRom, "ChipIDLo", FormatId24(v.ChipIDLo)},
-        {kConfigRom, "ModelID", FormatId24(v.ModelID)},
-        {kHardwareControl, "MasterPIO", mode(master.PIO)},
-        {kHardwareControl, "MasterDMA", mode(master.DMA)},
-        {kHardwareControl, "MasterUDMA", mode(master.UDMA)},
-        {kHardwareControl, "SlavePIO", mode(slave.PIO)},
-        {kHardwareControl, "SlaveDMA", mode(slave.DMA)},
-        {kHardwareControl, "SlaveUDMA", mode(slave.UDMA)},
-        {kHardwareControl, "StartWaitTime", std::to_string(v.StartWaitTime)},
-        {kHardwareControl, "ReadMaxPayload", Payload(v.ReadMaxPayload)},
-        {kHardwareControl, "WriteMaxPayload", Payload(v.WriteMaxPayload)},
-    };
     std::vector<ProfileStore::Entry> written;
-    for (const Entry& e : entries) {
-        if (e.value) written.push_back({e.section, e.key, *e.value});
-    }
+    ForEachFileKey([&](const BlockField& f, const ModeKind* kind) {
+        if (!kind) return written.push_back({f.section, f.name, EntryText(f, v)});
+        // A mode kind the mask holds no mode of is not written.
+        const std::optional<int> mode = DecodeTransferModes(FieldNumber(v, f.id)).*kind->member;
+        if (mode) written.push_back({f.section, ModeKey(f, *kind), std::to_string(*mode)});
+    });
     if (!store.WriteEntries(path, written, why)) {
         prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
         return false;
@@ -205,71 +181,65 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
     Reader read(store, path);
     WorkingValues next = values;
 
-    next.VendorText = read(kVendorName, "VendorText", "Tevano");
+    next.VendorText = read(FieldId::VendorText);
     if (next.VendorText.size() > kMaxTextLength)
         return Fail("Vendor text can't be more than 16 characters.\n");
-    next.MasterModelText = read(kModelName, "MasterModelText", "MERA-6220");
+    next.MasterModelText = read(FieldId::MasterModelText);
     if (next.MasterModelText.size() > kMaxTextLength)
         return Fail("Master model text can't be more than 16 characters.\n");
-    next.SlaveModelText = read(kModelName, "SlaveModelText", "MERA-6220");
+    next.SlaveModelText = read(FieldId::SlaveModelText);
     if (next.SlaveModelText.size() > kMaxTextLength)
         return Fail("Slave model text can't be more than 16 characters.\n");
 
-    if (!ReadId(read(kConfigRom, "VendorID", DefaultVendorIdText()), 6, next.VendorID))
+    if (!ReadId(read(FieldId::VendorID), 6, next.VendorID))
         return Fail("Vendor ID must be a 6-digit hexadecimal number.\n");
-    if (!ReadId(read(kConfigRom, "ModelID", "000000"), 6, next.ModelID))
+    if (!ReadId(read(FieldId::ModelID), 6, next.ModelID))
         return Fail("Model ID must be a 6-digit hexadecimal number.\n");
     std::uint32_t chipHi = 0;
-    if (!ReadId(read(kConfigRom, "ChipIDHi", "06"), 2, chipHi))
+    if (!ReadId(read(FieldId::ChipIDHi), 2, chipHi))
         return Fail("ChipIDHi must be a 2-digit hexadecimal number.\n");
     next.ChipIDHi = static_cast<std::uint8_t>(chipHi);
-    if (!ReadId(read(kConfigRom, "ChipIDLo", "000000"), 6, next.ChipIDLo))
+    if (!ReadId(read(FieldId::ChipIDLo), 6, next.ChipIDLo))
         return Fail("ChipIDLo must be a 6-digit hexadecimal number.\n");
 
     // Rebuilt from nothing, including bits that stand for no mode.
     next.MasterModes = 0;
     next.SlaveModes = 0;
     const struct {
-        const char* key;
-        int maxMode;
-        std::optional<int> TransferModes::*kind;
+        FieldId field;
         std::uint32_t* mask;
-        const char* failure;
-    } modes[] = {
-        {"MasterPIO", 4, &TransferModes::PIO, &next.MasterModes, "Unsupported PIO mode for master device.\n"},
-        {"MasterDMA", 2, &TransferModes::DMA, &next.MasterModes, "Unsupported DMA mode for master device.\n"},
-        {"MasterUDMA", 6, &TransferModes::UDMA, &next.MasterModes,
-         "Unsupported UDMA mode for master device.\n"},
-        {"SlavePIO", 4, &TransferModes::PIO, &next.SlaveModes, "Unsupported PIO mode for slave device.\n"},
-        {"SlaveDMA", 2, &TransferModes::DMA, &next.SlaveModes, "Unsupported DMA mode for slave device.\n"},
-        {"SlaveUDMA", 6, &TransferModes::UDMA, &next.SlaveModes, "Unsupported UDMA mode for slave device.\n"},
-    };
-    for (const auto& m : modes) {
-        const char* defaultMode = m.kind == &TransferModes::UDMA ? "4" : "2";
-        if (!ReadMode(read(kHardwareControl, m.key, defaultMode), m.maxMode, m.kind, *m.mask))
-            return Fail(m.failure);
+        const char* device;
+    } drives[] = {{FieldId::MasterModes, &next.MasterModes, "master"},
+                  {FieldId::SlaveModes, &next.SlaveModes, "slave"}};
+    for (const auto& d : drives) {
+        const BlockField& f = Field(d.field);
+        for (const ModeKind& kind : kModeKinds) {
+            if (!ReadMode(read(f.section, ModeKey(f, kind), kind.fileDefault), kind.maxMode, kind.member,
+                          *d.mask))
+                return Fail(std::string("Unsupported ") + kind.name + " mode for " + d.device + " device.\n");
+        }
     }
 
-    const std::int32_t wait = ReadLeadingDecimal(read(kHardwareControl, "StartWaitTime", "2"));
+    const std::int32_t wait = ReadLeadingDecimal(read(FieldId::StartWaitTime));
     if (wait < 2 || wait > 35)
         return Fail(Formatted("Start wait time must be in between %d and %d seconds.\n", 2, 35));
     next.StartWaitTime = static_cast<std::uint8_t>(wait);
-    if (!ReadPayload(read(kHardwareControl, "ReadMaxPayload", "2048"), next.ReadMaxPayload))
+    if (!ReadPayload(read(FieldId::ReadMaxPayload), next.ReadMaxPayload))
         return Fail(
             Formatted("Max read payload must be in between %d and %d bytes, in multiple of %d bytes.\n", 512,
                       4096, 256));
-    if (!ReadPayload(read(kHardwareControl, "WriteMaxPayload", "2048"), next.WriteMaxPayload))
+    if (!ReadPayload(read(FieldId::WriteMaxPayload), next.WriteMaxPayload))
         return Fail(
             Formatted("Max write payload must be in between %d and %d bytes, in multiple of %d bytes.\n", 512,
                       4096, 256));
 
     // Rebuilt from clear, including bits that stand for no flag.
     next.VendorTextFrom = next.ModelTextFrom = next.ChipIDHiFrom = false;
-    if (!ReadFlag(read(kFirmwareControl, "VendorTextFrom", "1"), next.VendorTextFrom))
+    if (!ReadFlag(read(FieldId::VendorTextFrom), next.VendorTextFrom))
         return Fail("Invalid firmware control field \"VendorTextFrom\".\n");
-    if (!ReadFlag(read(kFirmwareControl, "ModelTextFrom", "1"), next.ModelTextFrom))
+    if (!ReadFlag(read(FieldId::ModelTextFrom), next.ModelTextFrom))
         return Fail("Invalid firmware control field \"ModelTextFrom\".\n");
-    if (!ReadFlag(read(kFirmwareControl, "ChipIDHiFrom", "0"), next.ChipIDHiFrom))
+    if (!ReadFlag(read(FieldId::ChipIDHiFrom), next.ChipIDHiFrom))
         return Fail("Invalid firmware control field \"ChipIDHiFrom\".\n");
 
     values = next;

@@ -12,15 +12,6 @@ namespace quillon {
 inline constexpr char kConfigFileSaved[] = "Configuration file saved successfully!";
 inline constexpr char kConfigFileSaveFailed[] = "Error when saving configuration file!";
 
-// Sections and keys of the configuration text file.
-namespace config_file {
-inline constexpr char kVendorName[] = "Vendor Name";
-inline constexpr char kModelName[] = "Model Name";
-inline constexpr char kFirmwareControl[] = "Firmware Control";
-inline constexpr char kConfigRom[] = "1394 Config ROM";
-inline constexpr char kHardwareControl[] = "Hardware Control";
-}  // namespace config_file
-
 // The Vendor ID a file without one gets: six upper-case hex digits, fixed when the program is built.
 const char* DefaultVendorIdText();
 
@@ -49,7 +40,7 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
 // A key of the file's layout and the text it reads as when the file lacks it.
 struct ConfigFileKey {
     const char* section;
-    const char* key;
+    std::string key;
     std::string defaultText;
 };
 

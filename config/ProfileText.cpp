@@ -4,6 +4,8 @@
 #include <optional>
 #include <string_view>
 
+#include "common/TextFormat.h"
+
 namespace quillon {
 namespace {
 
@@ -42,15 +44,6 @@ std::string_view Trim(std::string_view s) {
     const auto first = s.find_first_not_of(" \t");
     if (first == std::string_view::npos) return {};
     return s.substr(first, s.find_last_not_of(" \t") - first + 1);
-}
-
-bool EqualNoCase(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return true;
 }
 
 // "[name]" (blanks allowed around and inside the brackets) gives the name.

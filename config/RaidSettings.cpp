@@ -1,6 +1,6 @@
 #include "config/RaidSettings.h"
 
-#include "config/NumberText.h"
+#include "common/NumberText.h"
 
 namespace quillon {
 namespace {

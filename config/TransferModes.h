@@ -18,6 +18,20 @@ struct TransferModes {
     friend bool operator==(const TransferModes&, const TransferModes&) = default;
 };
 
+// The three kinds of mode: their names ("PIO"), highest mode, and what a configuration file without
+// the kind's key reads as.
+struct ModeKind {
+    const char* name;
+    int maxMode;
+    const char* fileDefault;
+    std::optional<int> TransferModes::*member;
+};
+inline constexpr ModeKind kModeKinds[] = {
+    {"PIO", TransferModes::kMaxPIO, "2", &TransferModes::PIO},
+    {"DMA", TransferModes::kMaxDMA, "2", &TransferModes::DMA},
+    {"UDMA", TransferModes::kMaxUDMA, "4", &TransferModes::UDMA},
+};
+
 // Mask bits: PIO modes 0-4 in bits 0-4, DMA 0-2 in bits 5-7, UDMA 0-6 in bits 8-14; each mode
 // is taken from the highest set bit of its group.
 TransferModes DecodeTransferModes(std::uint32_t mask);

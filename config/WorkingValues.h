@@ -53,6 +53,11 @@ void LoadFromBlock(const ConfigBlock& block, WorkingValues& values);
 // stay as they are. A vendor text longer than the block's 8-byte field keeps its first 8 characters.
 void StoreToBlock(const WorkingValues& values, ConfigBlock& block);
 
+// A working value by the block field it stands for: a number (a flag as 0 or 1) or a text. 0 or
+// empty for a field the working values do not hold.
+std::uint32_t FieldNumber(const WorkingValues& values, FieldId id);
+std::string FieldText(const WorkingValues& values, FieldId id);
+
 // "%06X" and "%02X": identifiers are always shown at full width in upper case.
 std::string FormatId24(std::uint32_t value);
 std::string FormatId8(std::uint8_t value);

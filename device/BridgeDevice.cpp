@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/TextFormat.h"
 #include "device/HexDigit.h"
 #include "device/ScsiCommands.h"
 
@@ -102,9 +103,7 @@ std::array<std::uint8_t, 8> BridgeDevice::UniqueIdBytes() const {
 }
 
 std::string BridgeDevice::FirmwareVersionText() const {
-    char text[16];
-    std::snprintf(text, sizeof text, "%01X.%02X", FirmwareVersion & 0xFFu, (FirmwareVersion >> 8) & 0xFFu);
-    return text;
+    return VersionText(FirmwareVersion & 0xFFu, (FirmwareVersion >> 8) & 0xFFu);
 }
 
 }  // namespace quillon

@@ -2,17 +2,13 @@
 
 #include <cstdio>
 
+#include "common/TextFormat.h"
 #include "device/ScsiSense.h"
 
 namespace quillon {
 
 std::string TracingTransport::FormatRequest(const ScsiRequest& r) {
-    std::string text;
-    char byte[4];
-    for (int i = 0; i < r.cdbLength; ++i) {
-        std::snprintf(byte, sizeof byte, i ? " %02X" : "%02X", r.cdb[i]);
-        text += byte;
-    }
+    std::string text = HexBytes(r.cdb.data(), static_cast<std::size_t>(r.cdbLength), " ");
     text += r.direction == ScsiDirection::DataIn ? " in " : " out ";
     text += std::to_string(r.transferLength) + " bytes";
     return text;

@@ -3,6 +3,7 @@
 #include <chrono>
 #include <cstdio>
 
+#include "common/TextFormat.h"
 #include "device/WriteRecorder.h"
 #include "firmware/DownloadJob.h"
 
@@ -84,12 +85,7 @@ std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t i
 }
 
 std::string FirmwareBridgeLines(const BridgeDevice& device) {
-    std::string id;
-    char hex[4];
-    for (std::uint8_t b : device.UniqueIdBytes()) {
-        std::snprintf(hex, sizeof hex, "%02X", b);
-        id += hex;
-    }
+    const std::string id = UniqueIdHex(device.UniqueIdBytes());
     return "Bridge: " + device.DescriptionText() + "\nPath: " + device.Path + "\nUnique ID: " + id +
            "\n\nDo not unplug or power off the bridge until the transfer has finished.";
 }

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "common/InputFile.h"
+#include "common/TextFormat.h"
 
 namespace quillon {
 namespace {
@@ -83,9 +84,7 @@ const char* FirmwareCheckMessage(FirmwareCheckResult result) {
 }
 
 std::string FormatFirmwareVersion(std::uint8_t major, std::uint8_t minor) {
-    char text[8];
-    std::snprintf(text, sizeof text, "%01X.%02X", unsigned{major}, unsigned{minor});
-    return text;
+    return VersionText(major, minor);
 }
 
 }  // namespace quillon

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/ShowCommand.h"
+#include "common/TextFormat.h"
 #include "config/ApplyChanges.h"
 #include "config/ConfigBlock.h"
 #include "config/ConfigEditorSession.h"
@@ -81,16 +82,6 @@ void ReadEveryField(const ConfigBlock& b) {
     (void)sink;
 }
 
-std::string Hex(const std::uint8_t* bytes, std::size_t n) {
-    static const char digits[] = "0123456789ABCDEF";
-    std::string s;
-    for (std::size_t i = 0; i < n; ++i) {
-        s += digits[bytes[i] >> 4];
-        s += digits[bytes[i] & 15];
-    }
-    return s;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -129,7 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     editor.Open();
 
     const nlohmann::json shown = nlohmann::json::parse(cli::ShowJson(device, 0, editor.Block, true));
-    Require(shown["Data"] == Hex(dev.config.data(), 512), "show --json does not carry the block's bytes");
+    Require(shown["Data"] == HexBytes(dev.config.data(), 512),
+            "show --json does not carry the block's bytes");
     Require(shown["VendorID"] == FormatId24(editor.Block.GetVendorID()),
             "show --json names another Vendor ID");
 

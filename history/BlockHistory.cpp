@@ -11,6 +11,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileLock.h"
 #include "common/InputFile.h"
+#include "common/TextFormat.h"
 #include "device/BridgeDevice.h"
 
 namespace quillon::history {
@@ -21,17 +22,6 @@ namespace fs = std::filesystem;
 constexpr char kMagic[] = "quillon-history 1";
 constexpr char kExtension[] = ".record";
 constexpr std::size_t kMaxRecordBytes = 16 * 1024;
-
-std::string Hex(const std::uint8_t* bytes, std::size_t n, const char* separator) {
-    std::string out;
-    char b[4];
-    for (std::size_t i = 0; i < n; ++i) {
-        std::snprintf(b, sizeof b, "%02X", bytes[i]);
-        if (i) out += separator;
-        out += b;
-    }
-    return out;
-}
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -70,7 +60,7 @@ bool ValidIdText(const std::string& id) {
 
 std::string UniqueIdText(const BridgeDevice& device) {
     const auto bytes = device.UniqueIdBytes();
-    return Hex(bytes.data(), bytes.size(), "");
+    return HexBytes(bytes.data(), bytes.size());
 }
 
 std::string FormatHistoryRecord(const HistoryRecord& r) {
@@ -83,9 +73,8 @@ std::string FormatHistoryRecord(const HistoryRecord& r) {
     o << "path = " << r.path << '\n';
     o << "firmware = " << r.firmware << '\n';
     for (std::size_t offset = 0; offset < r.block.size(); offset += 16) {
-        char key[24];
-        std::snprintf(key, sizeof key, "%03X", static_cast<unsigned>(offset));
-        o << key << " = " << Hex(&r.block[offset], 16, " ") << '\n';
+        o << Hex(static_cast<std::uint32_t>(offset), 3) << " = " << HexBytes(&r.block[offset], 16, " ")
+          << '\n';
     }
     return o.str();
 }

@@ -1,54 +1,43 @@
 #include "sim/BuiltinScenario.h"
 
-#include <algorithm>
 #include <cstring>
+#include <stdexcept>
+#include <string>
+#include <utility>
+
+#include "common/BlockChecksum.h"
+#include "common/TextFormat.h"
+#include "sim/ScenarioFields.h"
 
 namespace quillon::sim {
-namespace {
-
-void Put24(std::uint8_t* p, std::uint32_t v) {
-    p[0] = static_cast<std::uint8_t>(v >> 16);
-    p[1] = static_cast<std::uint8_t>(v >> 8);
-    p[2] = static_cast<std::uint8_t>(v);
-}
-
-void PutText(std::uint8_t* p, std::size_t width, const char* text) {
-    std::memset(p, ' ', width);
-    std::memcpy(p, text, std::min(width, std::strlen(text)));
-}
-
-void Put32le(std::uint8_t* p, std::uint32_t v) {
-    for (int i = 0; i < 4; ++i) p[i] = static_cast<std::uint8_t>(v >> (8 * i));
-}
-
-}  // namespace
-
 std::array<std::uint8_t, 512> SampleConfiguration(std::uint32_t vendorId, std::uint32_t modelId,
                                                   std::uint8_t productLow, std::uint8_t startWait) {
     std::array<std::uint8_t, 512> c{};
-    c[4] = productLow;  // ProductID, little-endian
-    c[5] = 0x00;
-    Put24(&c[6], vendorId);
-    c[9] = productLow;        // ChipIDHi
-    Put24(&c[11], 0x000123);  // ChipIDLo
-    c[14] = 0x03;             // vendor and model texts from this block
-    c[15] = 0x00;
-    c[16] = 0x00;  // no RAID
-    c[17] = 0x10;  // stripe 4096
-    c[18] = 0x00;
-    Put24(&c[21], modelId);
-    PutText(&c[24], 8, "Tevano");
-    PutText(&c[32], 8, "");  // bytes no field of ours owns
-    c[55] = startWait;
-    c[58] = 8;  // 2048-byte payloads
-    c[59] = 8;
-    PutText(&c[64], 16, "MERA-6220");
-    PutText(&c[80], 16, "MERA-6220");
-    Put32le(&c[128], 0x00001FFF);  // PIO 4, DMA 2, UDMA 4
-    Put32le(&c[132], 0x0000077F);  // PIO 4, DMA 1, UDMA 2
-    unsigned sum = 0;
-    for (int i = 0; i < 511; ++i) sum += c[i];
-    c[511] = static_cast<std::uint8_t>(sum);
+    // Through the simulator's own description of the block, by the configuration file's names.
+    const std::pair<const char*, std::string> fields[] = {
+        {"productid", Hex(productLow, 1)},
+        {"vendorid", Hex(vendorId, 1)},
+        {"chipidhi", Hex(productLow, 1)},
+        {"chipidlo", "000123"},
+        {"sourceflags", "3"},  // vendor and model texts from this block
+        {"raidtype", "0"},     // no RAID
+        {"stripesize", "4096"},
+        {"modelid", Hex(modelId, 1)},
+        {"vendortext", "Tevano"},
+        {"startwaittime", std::to_string(startWait)},
+        {"readmaxpayload", "8"},  // 2048-byte payloads
+        {"writemaxpayload", "8"},
+        {"mastermodeltext", "MERA-6220"},
+        {"slavemodeltext", "MERA-6220"},
+        {"mastermodes", "1FFF"},  // PIO 4, DMA 2, UDMA 4
+        {"slavemodes", "77F"},    // PIO 4, DMA 1, UDMA 2
+    };
+    std::string error;
+    for (const auto& [key, value] : fields) {
+        if (!SetConfigurationField(c, key, value, error)) throw std::logic_error(error);
+    }
+    std::memset(&c[32], ' ', 8);  // bytes no field of ours owns
+    c[511] = BlockChecksum(c.data(), c.size());
     return c;
 }
 

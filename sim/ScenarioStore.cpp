@@ -11,8 +11,10 @@
 #include <stdexcept>
 
 #include "common/AtomicFile.h"
+#include "common/BlockChecksum.h"
 #include "common/FileLock.h"
 #include "common/InputFile.h"
+#include "common/TextFormat.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioFields.h"
 
@@ -30,11 +32,6 @@ std::string Trim(std::string s) {
     const auto notSpace = [](unsigned char c) { return !std::isspace(c); };
     s.erase(s.begin(), std::find_if(s.begin(), s.end(), notSpace));
     s.erase(std::find_if(s.rbegin(), s.rend(), notSpace).base(), s.end());
-    return s;
-}
-
-std::string Lower(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     return s;
 }
 
@@ -114,11 +111,7 @@ class Parser {
             if (!SetConfigurationField(b.configuration, key, value, error)) Fail(error);
             recompute = true;
         }
-        if (recompute) {
-            unsigned sum = 0;
-            for (int i = 0; i < 511; ++i) sum += b.configuration[i];
-            b.configuration[511] = static_cast<std::uint8_t>(sum);
-        }
+        if (recompute) b.configuration[511] = BlockChecksum(b.configuration.data(), b.configuration.size());
         return b;
     }
 
@@ -295,16 +288,6 @@ std::string CommandList(const std::set<SimCommand>& commands) {
     return out;
 }
 
-std::string HexList(const std::uint8_t* bytes, std::size_t n) {
-    std::string out;
-    char b[4];
-    for (std::size_t i = 0; i < n; ++i) {
-        std::snprintf(b, sizeof b, i ? " %02X" : "%02X", bytes[i]);
-        out += b;
-    }
-    return out;
-}
-
 void WriteFaults(std::ostringstream& o, const std::string& header, const SimFaults& f) {
     if (!f.Any()) return;
     o << "\n[" << header << "]\n";
@@ -313,7 +296,7 @@ void WriteFaults(std::ostringstream& o, const std::string& header, const SimFaul
     if (!f.fail.empty()) o << "fail = " << CommandList(f.fail) << '\n';
     if (!f.hang.empty()) o << "hang = " << CommandList(f.hang) << '\n';
     if (!f.checkCondition.empty()) o << "check-condition = " << CommandList(f.checkCondition) << '\n';
-    if (!f.sense.empty()) o << "sense = " << HexList(f.sense.data(), f.sense.size()) << '\n';
+    if (!f.sense.empty()) o << "sense = " << HexBytes(f.sense.data(), f.sense.size(), " ") << '\n';
     if (f.identifyEmpty) o << "identify-empty = yes\n";
     if (f.readbackDiffersAt) o << "readback-differs-at = " << *f.readbackDiffersAt << '\n';
     if (f.unplugAfter) o << "unplug-after = " << *f.unplugAfter << '\n';
@@ -344,21 +327,18 @@ std::string FormatBridge(const SimulatedBridge& b) {
     o << "[bridge]\n";
     o << "paths = ";
     for (std::size_t i = 0; i < b.paths.size(); ++i) o << (i ? ", " : "") << b.paths[i];
-    char chip[8];
-    std::snprintf(chip, sizeof chip, "%02X", b.chipByte);
-    o << "\nchip = " << chip << '\n';
+    o << "\nchip = " << Hex(b.chipByte, 2) << '\n';
     o << "device-type = " << static_cast<int>(b.deviceType) << '\n';
     o << "removable = " << (b.removable ? "yes" : "no") << '\n';
     o << "vendor = " << b.vendor << '\n';
     o << "product = " << b.product << '\n';
     o << "revision = " << b.revision << '\n';
-    o << "unique-id = " << HexList(b.uniqueId.data(), 8) << '\n';
+    o << "unique-id = " << HexBytes(b.uniqueId.data(), 8, " ") << '\n';
     if (b.unplugged) o << "unplugged = yes\n";
     o << "\n[configuration]\n";
     for (int offset = 0; offset < 512; offset += 16) {
-        char key[8];
-        std::snprintf(key, sizeof key, "%03X", offset);
-        o << key << " = " << HexList(&b.configuration[static_cast<std::size_t>(offset)], 16) << '\n';
+        o << Hex(static_cast<std::uint32_t>(offset), 3) << " = "
+          << HexBytes(&b.configuration[static_cast<std::size_t>(offset)], 16, " ") << '\n';
     }
     if (!b.firmware.empty() || b.pendingRevision) {
         o << "\n[firmware]\n";

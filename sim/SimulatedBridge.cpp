@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "common/TextFormat.h"
+
 namespace quillon::sim {
 namespace {
 
@@ -98,9 +100,7 @@ std::string RevisionForImage(const std::vector<std::uint8_t>& image) {
     const unsigned major = image.size() > 120 ? image[120] : 0;
     const unsigned minor = image.size() > 121 ? image[121] : 0;
     // The revision field has one character for the major number.
-    char text[8];
-    std::snprintf(text, sizeof text, "%X.%02X", major & 0x0F, minor & 0xFF);
-    return text;
+    return VersionText(major & 0x0F, minor & 0xFF);
 }
 
 }  // namespace quillon::sim

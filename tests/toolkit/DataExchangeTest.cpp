@@ -12,51 +12,6 @@
 namespace quillon::ui {
 namespace {
 
-TEST(ParseMfcIntTest, AcceptsBlanksAndOneSignAroundDigitsOnly) {
-    struct Case {
-        const char* text;
-        bool accepted;
-        int value;
-    };
-    const Case cases[] = {
-        {"12", true, 12},
-        {"  12", true, 12},
-        {"12  ", true, 12},
-        {"\t 35 \t", true, 35},
-        {"+7", true, 7},
-        {"-3", true, -3},
-        {" -0 ", true, 0},
-        {"007", true, 7},
-        {"2147483647", true, INT_MAX},
-        {"-2147483648", true, INT_MIN},
-        {"99999999999", true, INT_MAX},  // saturates, so a range check names the range
-        {"-99999999999", true, INT_MIN},
-        {"", false, 0},
-        {"   ", false, 0},
-        {"+", false, 0},
-        {"-", false, 0},
-        {"abc", false, 0},
-        {"12a", false, 0},
-        {"1 2", false, 0},
-        {"0x10", false, 0},
-        {"--1", false, 0},
-        {"+-1", false, 0},
-        {"- 1", false, 0},
-        {"1.5", false, 0},
-        {"1e3", false, 0},
-        {"\n5", false, 0},  // only spaces and tabs count as blanks
-    };
-    for (const Case& c : cases) {
-        int value = -12345;
-        EXPECT_EQ(ParseMfcInt(c.text, value), c.accepted) << '"' << c.text << '"';
-        if (c.accepted) {
-            EXPECT_EQ(value, c.value) << '"' << c.text << '"';
-        } else {
-            EXPECT_EQ(value, -12345) << "a refused text leaves the value: \"" << c.text << '"';
-        }
-    }
-}
-
 // A dialog with one binding of each sort, bound in this order: count (int), wait (int 2..35), name
 // (text, 16), type (list), source (radio group).
 class ExchangeDialog : public Dialog {

@@ -1,18 +1,14 @@
 #include "ui/toolkit/DataExchange.h"
 
-#include <climits>
 #include <utility>
 
+#include "common/NumberText.h"
 #include "common/UserPrompt.h"
 #include "ui/toolkit/ControlHost.h"
 
 namespace quillon::ui {
 
 namespace {
-
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t';
-}
 
 // Puts the numbers in place of %1 and %2.
 std::string Fill(std::string pattern, int first, int second = 0) {
@@ -25,26 +21,6 @@ std::string Fill(std::string pattern, int first, int second = 0) {
 }
 
 }  // namespace
-
-bool ParseMfcInt(std::string_view text, int& value) {
-    std::size_t i = 0;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
-    const std::size_t digitsFrom = i;
-    long long magnitude = 0;
-    while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
-        if (magnitude <= static_cast<long long>(INT_MAX) + 1) magnitude = magnitude * 10 + (text[i] - '0');
-        ++i;
-    }
-    if (i == digitsFrom) return false;
-    while (i < text.size() && IsBlank(text[i])) ++i;
-    if (i != text.size()) return false;
-    const long long signedValue = negative ? -magnitude : magnitude;
-    value =
-        static_cast<int>(signedValue < INT_MIN ? INT_MIN : (signedValue > INT_MAX ? INT_MAX : signedValue));
-    return true;
-}
 
 void DataExchange::BindInt(int id, int& value) {
     bindings_.push_back({Kind::Int, id, &value});
@@ -96,15 +72,13 @@ bool DataExchange::Read(ControlHost& host, const Binding& b, UserPrompt& prompt)
     std::string refusal;
     switch (b.kind) {
         case Kind::Int: {
-            int value = 0;
-            if (!ParseMfcInt(host.Text(b.id), value)) {
-                refusal = "Please enter an integer.";
+            const std::optional<int> value = ReadDialogInteger(host.Text(b.id));
+            if (!value) {
+                refusal = kEnterAnInteger;
                 break;
             }
-            *b.number = value;
-            if (b.ranged && (value < b.min || value > b.max)) {
-                refusal = Fill("Please enter an integer between %1 and %2.", b.min, b.max);
-            }
+            *b.number = *value;
+            if (b.ranged && (*value < b.min || *value > b.max)) refusal = EnterAnIntegerBetween(b.min, b.max);
             break;
         }
         case Kind::Text:

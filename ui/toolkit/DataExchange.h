@@ -12,11 +12,6 @@ namespace quillon::ui {
 
 class ControlHost;
 
-// Reads an integer the way the Windows dialog data exchange does: blanks (spaces, tabs) around it and
-// one sign are allowed, anything else refuses the text. A number beyond the int range saturates, as
-// the C conversion it stands on does, so that a range check still names the range.
-bool ParseMfcInt(std::string_view text, int& value);
-
 // Moves values between controls and the members they are bound to, in the order of binding, as the
 // dialogs expect of the framework's data exchange.
 //

@@ -5,6 +5,7 @@
 #include <QToolButton>
 #include <algorithm>
 
+#include "common/NumberText.h"
 #include "ui/toolkit/DataExchange.h"
 #include "ui/toolkit/EditControl.h"
 
@@ -48,7 +49,9 @@ int UpDownControl::Clamp(int value) const {
 
 bool UpDownControl::ReadBuddy(int& value) const {
     if (!buddy_) return false;
-    return ParseMfcInt(buddy_->text().toStdString(), value);
+    const std::optional<int> read = ReadDialogInteger(buddy_->text().toStdString());
+    if (read) value = *read;
+    return read.has_value();
 }
 
 void UpDownControl::WriteBuddy() {

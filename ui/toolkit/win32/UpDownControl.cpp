@@ -8,6 +8,7 @@
 
 #include <algorithm>
 
+#include "common/NumberText.h"
 #include "ui/toolkit/DataExchange.h"
 #include "ui/toolkit/win32/Latin1.h"
 
@@ -28,7 +29,9 @@ bool UpDownControl::ReadBuddy(int& value) const {
     if (!buddy) return false;
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(buddy)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(buddy, text.data(), static_cast<int>(text.size()))));
-    return ParseMfcInt(NarrowLatin1(text), value);
+    const std::optional<int> read = ReadDialogInteger(NarrowLatin1(text));
+    if (read) value = *read;
+    return read.has_value();
 }
 
 void UpDownControl::SetPos(int pos) {

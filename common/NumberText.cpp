@@ -1,5 +1,6 @@
-#include "config/NumberText.h"
+#include "common/NumberText.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace quillon {
@@ -8,6 +9,9 @@ namespace {
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
 }
+bool IsBlank(char c) {
+    return c == ' ' || c == '\t';
+}
 bool IsDigit(char c) {
     return c >= '0' && c <= '9';
 }
@@ -15,7 +19,6 @@ bool IsDigit(char c) {
 struct Scanned {
     std::int32_t value = 0;  // held at the 32-bit limits
     std::size_t digits = 0;
-    bool outOfRange = false;
 };
 
 // An optional sign and the digits after it, starting at `i`.
@@ -31,15 +34,7 @@ Scanned ScanSignedDigits(std::string_view text, std::size_t& i) {
         ++i;
         ++s.digits;
     }
-    std::int64_t value = negative ? -magnitude : magnitude;
-    if (value > kMax) {
-        value = kMax;
-        s.outOfRange = true;
-    } else if (value < kMin) {
-        value = kMin;
-        s.outOfRange = true;
-    }
-    s.value = static_cast<std::int32_t>(value);
+    s.value = static_cast<std::int32_t>(std::clamp(negative ? -magnitude : magnitude, kMin, kMax));
     return s;
 }
 
@@ -54,10 +49,10 @@ std::int32_t ReadLeadingDecimal(std::string_view text) {
 
 std::optional<std::int32_t> ReadDialogInteger(std::string_view text) {
     std::size_t i = 0;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    while (i < text.size() && IsBlank(text[i])) ++i;
     const Scanned s = ScanSignedDigits(text, i);
-    if (!s.digits || s.outOfRange) return std::nullopt;
-    while (i < text.size() && IsSpace(text[i])) ++i;
+    if (!s.digits) return std::nullopt;
+    while (i < text.size() && IsBlank(text[i])) ++i;
     if (i != text.size()) return std::nullopt;
     return s.value;
 }

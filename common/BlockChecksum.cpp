@@ -1,0 +1,11 @@
+#include "common/BlockChecksum.h"
+
+namespace quillon {
+
+std::uint8_t BlockChecksum(const std::uint8_t* bytes, std::size_t length) {
+    unsigned sum = 0;
+    for (std::size_t i = 0; i + 1 < length; ++i) sum += bytes[i];
+    return static_cast<std::uint8_t>(sum);
+}
+
+}  // namespace quillon

@@ -1,0 +1,68 @@
+#include "common/TextFormat.h"
+
+#include <cstdio>
+
+namespace quillon {
+namespace {
+
+char UpperChar(char c) {
+    return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+}
+char LowerChar(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+}  // namespace
+
+std::string Hex(std::uint32_t value, int digits) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%0*X", digits, static_cast<unsigned>(value));
+    return text;
+}
+
+std::string HexBytes(const std::uint8_t* bytes, std::size_t count, std::string_view separator) {
+    std::string out;
+    out.reserve(count * (2 + separator.size()));
+    for (std::size_t i = 0; i < count; ++i) {
+        if (i) out += separator;
+        out += Hex(bytes[i], 2);
+    }
+    return out;
+}
+
+std::string UniqueIdHex(const std::array<std::uint8_t, 8>& id) {
+    return HexBytes(id.data(), id.size());
+}
+
+std::string Quoted(std::string_view text) {
+    std::string quoted(1, '"');
+    quoted += text;
+    quoted += '"';
+    return quoted;
+}
+
+std::string Upper(std::string text) {
+    for (char& c : text) c = UpperChar(c);
+    return text;
+}
+
+std::string Lower(std::string text) {
+    for (char& c : text) c = LowerChar(c);
+    return text;
+}
+
+bool EqualNoCase(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (LowerChar(a[i]) != LowerChar(b[i])) return false;
+    }
+    return true;
+}
+
+std::string VersionText(unsigned major, unsigned minor) {
+    char text[16];
+    std::snprintf(text, sizeof text, "%X.%02X", major, minor);
+    return text;
+}
+
+}  // namespace quillon
