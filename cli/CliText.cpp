@@ -1,10 +1,23 @@
 #include "cli/CliText.h"
 
-#include "cli/PlainText.h"
 #include "common/TextFormat.h"
 #include "config/TransferModes.h"
 
 namespace quillon::cli {
+
+std::string Printable(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F) {
+            out += "\\x" + Hex(b, 2);
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
 
 std::string ModesText(std::uint32_t mask, ModesWording wording) {
     const TransferModes modes = DecodeTransferModes(mask);

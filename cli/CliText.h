@@ -6,7 +6,12 @@
 
 namespace quillon::cli {
 
-// The CLI's words for a block's values, shared by `show` and the change list.
+// The CLI's words, shared by its commands: bridge texts made safe for a terminal, and a block's
+// values as `show` and the change list put them.
+
+// A bridge's text as plain output shows it: control characters (a bridge may hold any byte) are
+// written as \xNN, so they never reach the terminal raw and move the cursor or change colours.
+std::string Printable(std::string_view text);
 
 // How an absent mode kind reads: `show` says "no DMA mode", the change list "no DMA".
 enum class ModesWording { Show, Changes };

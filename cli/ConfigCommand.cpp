@@ -9,7 +9,6 @@
 #include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
-#include "cli/PlainText.h"
 #include "common/InputFile.h"
 #include "config/ApplyChanges.h"
 #include "config/ConfigFile.h"

@@ -6,10 +6,10 @@
 #include "cli/BridgeWrite.h"
 #include "cli/ChangeList.h"
 #include "cli/CliPrompt.h"
+#include "cli/CliText.h"
 #include "cli/ConfigCommand.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
-#include "cli/PlainText.h"
 #include "common/InputFile.h"
 
 namespace quillon::cli {

@@ -3,9 +3,9 @@
 #include <iomanip>
 #include <nlohmann/json.hpp>
 
+#include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
-#include "cli/PlainText.h"
 #include "common/TextFormat.h"
 #include "device/DeviceTypeName.h"
 

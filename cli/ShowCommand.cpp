@@ -7,7 +7,6 @@
 #include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
-#include "cli/PlainText.h"
 #include "common/TextFormat.h"
 #include "config/AdvancedOptions.h"
 #include "config/ConfigBlock.h"

@@ -77,8 +77,10 @@ ConfigFileReadResult Fail(const std::string& line) {
     return {false, line};
 }
 
-bool ReadId(const std::string& text, std::size_t digits, std::uint32_t& value) {
-    return text.size() == digits && ParseHex(text, value);
+// An identifier: exactly two hex digits a byte of its field.
+bool ReadId(Reader& read, FieldId id, std::uint32_t& value) {
+    const std::string text = read(id);
+    return text.size() == 2 * Field(id).width && ParseHex(text, value);
 }
 
 // Mode n of a kind stands for the modes 0 to n of that kind.
@@ -191,15 +193,15 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
     if (next.SlaveModelText.size() > kMaxTextLength)
         return Fail("Slave model text can't be more than 16 characters.\n");
 
-    if (!ReadId(read(FieldId::VendorID), 6, next.VendorID))
+    if (!ReadId(read, FieldId::VendorID, next.VendorID))
         return Fail("Vendor ID must be a 6-digit hexadecimal number.\n");
-    if (!ReadId(read(FieldId::ModelID), 6, next.ModelID))
+    if (!ReadId(read, FieldId::ModelID, next.ModelID))
         return Fail("Model ID must be a 6-digit hexadecimal number.\n");
     std::uint32_t chipHi = 0;
-    if (!ReadId(read(FieldId::ChipIDHi), 2, chipHi))
+    if (!ReadId(read, FieldId::ChipIDHi, chipHi))
         return Fail("ChipIDHi must be a 2-digit hexadecimal number.\n");
     next.ChipIDHi = static_cast<std::uint8_t>(chipHi);
-    if (!ReadId(read(FieldId::ChipIDLo), 6, next.ChipIDLo))
+    if (!ReadId(read, FieldId::ChipIDLo, next.ChipIDLo))
         return Fail("ChipIDLo must be a 6-digit hexadecimal number.\n");
 
     // Rebuilt from nothing, including bits that stand for no mode.

@@ -42,46 +42,65 @@ std::array<std::uint8_t, 512> SampleConfiguration(std::uint32_t vendorId, std::u
 }
 
 std::vector<SimulatedBridge> BuiltinBridges() {
+    // The built-in set: a disk, an optical drive and a tape, each behind its own bridge.
+    const struct {
+        const char* name;
+        std::vector<std::string> paths;
+        std::uint8_t chip;
+        std::uint8_t deviceType;
+        bool removable;
+        const char* product;
+        const char* revision;
+        std::array<std::uint8_t, 8> uniqueId;
+        std::uint32_t modelId;
+        std::uint8_t startWait;
+    } kBridges[] = {
+        {"desk-drive",
+         {"\\\\.\\PhysicalDrive1", "\\\\.\\CdRom0"},
+         0x06,
+         0x00,
+         false,
+         "FireDrive 6220",
+         "1.05",
+         {0x00, 0x0A, 0xB0, 0x00, 0x12, 0x34, 0x56, 0x78},
+         0x006220,
+         5},
+        {"dvd-writer",
+         {"\\\\.\\CdRom1"},
+         0x03,
+         0x05,
+         true,
+         "OptiBox 5120",
+         "2.1A",
+         {0x00, 0x0A, 0xB0, 0x00, 0x9A, 0xBC, 0xDE, 0xF0},
+         0x005120,
+         10},
+        {"tape-unit",
+         {"\\\\.\\Tape0"},
+         0x02,
+         0x01,
+         true,
+         "TapeLink 5110",
+         "1.10",
+         {0x00, 0x0A, 0xB0, 0x00, 0x00, 0x00, 0x51, 0x10},
+         0x005110,
+         2},
+    };
     std::vector<SimulatedBridge> out;
-
-    SimulatedBridge disk;
-    disk.name = "desk-drive";
-    disk.paths = {"\\\\.\\PhysicalDrive1", "\\\\.\\CdRom0"};
-    disk.chipByte = 0x06;
-    disk.deviceType = 0x00;
-    disk.vendor = "Tevano";
-    disk.product = "FireDrive 6220";
-    disk.revision = "1.05";
-    disk.uniqueId = {0x00, 0x0A, 0xB0, 0x00, 0x12, 0x34, 0x56, 0x78};
-    disk.configuration = SampleConfiguration(0x000AB0, 0x006220, 0x06, 5);
-    out.push_back(disk);
-
-    SimulatedBridge optical;
-    optical.name = "dvd-writer";
-    optical.paths = {"\\\\.\\CdRom1"};
-    optical.chipByte = 0x03;
-    optical.deviceType = 0x05;
-    optical.removable = true;
-    optical.vendor = "Tevano";
-    optical.product = "OptiBox 5120";
-    optical.revision = "2.1A";
-    optical.uniqueId = {0x00, 0x0A, 0xB0, 0x00, 0x9A, 0xBC, 0xDE, 0xF0};
-    optical.configuration = SampleConfiguration(0x000AB0, 0x005120, 0x03, 10);
-    out.push_back(optical);
-
-    SimulatedBridge tape;
-    tape.name = "tape-unit";
-    tape.paths = {"\\\\.\\Tape0"};
-    tape.chipByte = 0x02;
-    tape.deviceType = 0x01;
-    tape.removable = true;
-    tape.vendor = "Tevano";
-    tape.product = "TapeLink 5110";
-    tape.revision = "1.10";
-    tape.uniqueId = {0x00, 0x0A, 0xB0, 0x00, 0x00, 0x00, 0x51, 0x10};
-    tape.configuration = SampleConfiguration(0x000AB0, 0x005110, 0x02, 2);
-    out.push_back(tape);
-
+    for (const auto& k : kBridges) {
+        SimulatedBridge b;
+        b.name = k.name;
+        b.paths = k.paths;
+        b.chipByte = k.chip;
+        b.deviceType = k.deviceType;
+        b.removable = k.removable;
+        b.vendor = "Tevano";
+        b.product = k.product;
+        b.revision = k.revision;
+        b.uniqueId = k.uniqueId;
+        b.configuration = SampleConfiguration(0x000AB0, k.modelId, k.chip, k.startWait);
+        out.push_back(b);
+    }
     return out;
 }
 
