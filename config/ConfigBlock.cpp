@@ -54,12 +54,6 @@ void SetText(std::uint8_t* p, std::size_t width, std::string_view text) {
 
 }  // namespace
 
-void ConfigBlock::Assign(const std::uint8_t* source, std::uint32_t n) {
-    n = std::min<std::uint32_t>(n, kCapacity);
-    ValidLength = n;
-    if (n) std::memcpy(Data(), source, n);
-}
-
 std::uint8_t ConfigBlock::ComputeChecksum() const {
     if (ValidLength == 0) return 0;
     unsigned sum = 0;

@@ -16,7 +16,7 @@
 #include <vector>
 
 #include "sim/SimulatedTransport.h"
-#include "tests/app/FakeWork.h"
+#include "tests/support/FakeWork.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/SimBridges.h"
 #include "ui/app/CMainFrame.h"

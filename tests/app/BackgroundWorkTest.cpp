@@ -4,7 +4,7 @@
 #include <QMetaObject>
 #include <vector>
 
-#include "tests/app/FakeWork.h"
+#include "tests/support/FakeWork.h"
 #include "tests/support/FakeClock.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/GuiClock.h"

@@ -10,6 +10,7 @@
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/firmware/RecordingPrompt.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeWork.h"
 #include "tests/support/SimBridges.h"
 
 namespace quillon {
@@ -52,57 +53,6 @@ class RecordingProgress final : public ProgressSink {
     std::vector<int> positions;
 };
 
-// Runs the worker once the waiting side has slept `finishOnSleep` times: 0 runs it inside Start,
-// so it is done before the first check; -1 refuses to start a thread.
-class ScriptedStarter final : public ThreadStarter {
-  public:
-    bool Start(std::function<void()> work) override {
-        ++starts;
-        sleepsSinceStart_ = 0;
-        if (finishOnSleep < 0) return false;
-        pending = std::move(work);
-        if (finishOnSleep == 0) RunPending();
-        return true;
-    }
-    void Join() override { ++joins; }
-    void AfterSleep() {
-        if (!pending) return;
-        ++sleepsSinceStart_;
-        if (sleepsSinceStart_ > 1000) ADD_FAILURE() << "the worker was never let finish";
-        if (sleepsSinceStart_ == finishOnSleep || sleepsSinceStart_ > 1000) RunPending();
-    }
-
-    int finishOnSleep = 1;
-    int starts = 0;
-    int joins = 0;
-
-  private:
-    void RunPending() {
-        auto work = std::move(pending);
-        pending = nullptr;
-        work();
-    }
-    std::function<void()> pending;
-    int sleepsSinceStart_ = 0;
-};
-
-// The fake clock, telling the starter after each sleep.
-class StepClock final : public Clock {
-  public:
-    explicit StepClock(ScriptedStarter& starter) : starter_(starter) {}
-    Duration Now() override { return fake_.Now(); }
-    void SleepFor(Duration d) override {
-        fake_.SleepFor(d);
-        sleeps.push_back(static_cast<int>(d.count()));
-        starter_.AfterSleep();
-    }
-    std::vector<int> sleeps;
-
-  private:
-    test::FakeClock fake_;
-    ScriptedStarter& starter_;
-};
-
 std::size_t FirmwareWrites(const sim::SimulatedTransport& t) {
     std::size_t n = 0;
     for (const auto& s : t.SentCommands()) n += s.cdb[0] == 0x3B && s.cdb[4] == 0x00;
@@ -115,10 +65,11 @@ class Download : public ::testing::Test {
         doc.OnNewDocument();
         ASSERT_EQ(doc.DeviceCount(), 1);
         device = doc.GetDevice(0);
+        work.finishAfterSleeps = 1;  // the worker ends during the first wait
     }
 
     DownloadReport Run(const std::string& path, bool explainPathLimit = true) {
-        return DownloadFirmware(doc, *device, path, {prompt, progress, clock, threads, explainPathLimit});
+        return DownloadFirmware(doc, *device, path, {prompt, progress, work, work, explainPathLimit});
     }
     std::string Image(std::size_t size, std::uint32_t length, std::uint8_t major = 2,
                       std::uint8_t minor = 0x0A) {
@@ -133,8 +84,7 @@ class Download : public ::testing::Test {
     BridgeDevice* device = nullptr;
     test::RecordingPrompt prompt;
     RecordingProgress progress;
-    ScriptedStarter threads;
-    StepClock clock{threads};
+    test::FakeWork work;
     test::TempDir dir;
 };
 
@@ -157,8 +107,8 @@ TEST_F(Download, SendsTheDownloadLengthAndReportsCompletion) {
     const auto bridge = transport.Bridges()[0];
     EXPECT_EQ(bridge.firmware, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4096));
     EXPECT_EQ(FirmwareWrites(transport), 1u);
-    EXPECT_EQ(threads.starts, 1);
-    EXPECT_EQ(threads.joins, 1);
+    EXPECT_EQ(work.starts, 1);
+    EXPECT_EQ(work.joins, 1);
     // Nothing is rescanned: the bridge keeps its identification until it is power-cycled.
     EXPECT_EQ(device->FirmwareVersionText(), "1.05");
     EXPECT_EQ(bridge.revision, "1.05");
@@ -189,14 +139,14 @@ class Waiting : public Download, public ::testing::WithParamInterface<WaitCase> 
 TEST_P(Waiting, StepsTheBarUntilTheWorkerIsDone) {
     const WaitCase& c = GetParam();
     progress.bar = ProgressBarModel(c.lower, c.upper);
-    threads.finishOnSleep = c.finishOnSleep;
+    work.finishAfterSleeps = c.finishOnSleep;
     if (c.workerFails) Fault([](sim::SimFaults& f) { f.fail.insert(sim::SimCommand::FirmwareWrite); });
 
     const DownloadReport report = Run(Image(5000, 5000));
 
     EXPECT_EQ(report.Outcome, c.workerFails ? DownloadOutcome::Failed : DownloadOutcome::Completed);
     EXPECT_EQ(progress.positions, c.positions);
-    EXPECT_EQ(clock.sleeps, c.sleeps);
+    EXPECT_EQ(work.sleeps, c.sleeps);
     EXPECT_EQ(progress.calls, c.calls);
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].text, c.workerFails ? kFailed : kCompleted);
@@ -243,13 +193,13 @@ INSTANTIATE_TEST_SUITE_P(
                  kSuccessCalls(5, 25)}));
 
 TEST_F(Download, AWorkerThatCannotStartFailsWithoutSending) {
-    threads.finishOnSleep = -1;
+    work.refuse = true;
     const DownloadReport report = Run(Image(5000, 5000));
     EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
     EXPECT_FALSE(report.WorkerStarted);
     EXPECT_EQ(progress.calls, kFailureCalls);
     EXPECT_TRUE(progress.positions.empty());
-    EXPECT_TRUE(clock.sleeps.empty());
+    EXPECT_TRUE(work.sleeps.empty());
     ASSERT_EQ(prompt.messages.size(), 1u);
     EXPECT_EQ(prompt.messages[0].text, kFailed);
     EXPECT_EQ(FirmwareWrites(transport), 0u);
@@ -304,7 +254,7 @@ TEST_F(Download, NothingIsSentWithoutConfirmation) {
     EXPECT_EQ(prompt.questions.size(), 1u);
     EXPECT_TRUE(prompt.messages.empty());
     EXPECT_TRUE(progress.calls.empty());
-    EXPECT_EQ(threads.starts, 0);
+    EXPECT_EQ(work.starts, 0);
     EXPECT_EQ(FirmwareWrites(transport), 0u);
 }
 
@@ -425,7 +375,7 @@ TEST_F(Download, TheDesktopProgramSaysWhyBelowTheFailureMessage) {
         if (c.limit) device->Transport = &limited;
         prompt.messages.clear();
         prompt.questions.clear();
-        DownloadServices desktop{prompt, progress, clock, threads, false, true, true};
+        DownloadServices desktop{prompt, progress, work, work, false, true, true};
         const DownloadReport report = DownloadFirmware(doc, *device, Image(5000, 4096), desktop);
         device->Transport = &transport;
         EXPECT_NE(report.Outcome, DownloadOutcome::Completed);
