@@ -3,11 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
-#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <system_error>
@@ -46,44 +44,12 @@ class SilentProgress final : public ProgressSink {
     ProgressBarModel bar_;
 };
 
-// Sleeps like the wall clock, but a sleep ends as soon as the worker has finished: nobody watches
-// a bar here, so there is no reason to notice the end of the transfer up to 800 ms late.
-class WorkerClock final : public Clock {
+// The wall clock without the bar's closing pauses: the wait for the worker still ends as soon as
+// it has finished, and a shell is kept waiting no longer than the transfer.
+class NoPauseClock final : public Clock {
   public:
     Duration Now() override { return SystemClock::Instance().Now(); }
-    void SleepFor(Duration d) override {
-        std::unique_lock lock(mutex_);
-        wake_.wait_for(lock, d, [this] { return finished_; });
-    }
-    void WorkerFinished() {
-        {
-            std::lock_guard lock(mutex_);
-            finished_ = true;
-        }
-        wake_.notify_all();
-    }
-
-  private:
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    bool finished_ = false;
-};
-
-// A real thread that wakes the clock when its work is done.
-class WakingThreadStarter final : public ThreadStarter {
-  public:
-    explicit WakingThreadStarter(WorkerClock& clock) : clock_(clock) {}
-    bool Start(std::function<void()> work) override {
-        return threads_.Start([this, work = std::move(work)] {
-            work();
-            clock_.WorkerFinished();
-        });
-    }
-    void Join() override { threads_.Join(); }
-
-  private:
-    WorkerClock& clock_;
-    StdThreadStarter threads_;
+    void SleepFor(Duration) override {}
 };
 
 // The question in the terminal's words: lines that fit 80 columns, and what to do before a
@@ -194,8 +160,8 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
 
     CliPrompt cliPrompt(ctx, yes);
     NamingPrompt prompt(ctx, *device, cliPrompt);
-    WorkerClock clock;
-    WakingThreadStarter threads(clock);
+    NoPauseClock clock;
+    StdThreadStarter threads;
     TerminalProgress terminal(ctx.out, clock);
     SilentProgress silent;
     ProgressSink& progress = ctx.stdoutIsTerminal ? static_cast<ProgressSink&>(terminal) : silent;

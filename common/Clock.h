@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 #include <thread>
 
 namespace quillon {
@@ -9,9 +10,18 @@ namespace quillon {
 class Clock {
   public:
     using Duration = std::chrono::milliseconds;
+    // Blocks at most the given time on something another thread finishes (a future, a condition
+    // variable) and says whether it has finished.
+    using WaitUpTo = std::function<bool(Duration)>;
+
     virtual ~Clock() = default;
     virtual Duration Now() = 0;
     virtual void SleepFor(Duration d) = 0;
+
+    // Waits until what `waitUpTo` waits on has finished, or `d` has passed; true when it finished.
+    // Real time simply waits on it; a clock that keeps windows alive waits in short stretches, and
+    // a test's clock moves its own time instead.
+    virtual bool WaitFor(Duration d, const WaitUpTo& waitUpTo) { return waitUpTo(d); }
 };
 
 // The wall clock of the machine.

@@ -7,12 +7,6 @@
 
 namespace quillon {
 
-void ConfigBlock::Assign(const std::uint8_t* source, std::uint32_t n) {
-    n = std::min<std::uint32_t>(n, kCapacity);
-    ValidLength = n;
-    if (n) std::memcpy(Data(), source, n);
-}
-
 std::uint8_t ConfigBlock::ComputeChecksum() const {
     return BlockChecksum(Data(), ValidLength);
 }

@@ -5,31 +5,9 @@
 #include <string_view>
 
 #include "config/BlockFields.h"
+#include "device/ConfigBlockBase.h"
 
 namespace quillon {
-
-// The bytes of one configuration block. The payload fields are reached through virtual
-// accessors so that a block layout without them can answer 0.
-//
-// No virtual destructor: blocks are held by value and never deleted through this base.
-class ConfigBlockBase {
-  public:
-    static constexpr std::size_t kCapacity = 512;
-
-    virtual std::uint8_t GetReadMaxPayload() const { return 0; }
-    virtual void SetReadMaxPayload(std::uint8_t) {}
-    virtual std::uint8_t GetWriteMaxPayload() const { return 0; }
-    virtual void SetWriteMaxPayload(std::uint8_t) {}
-
-    // Number of meaningful bytes in Data(): the chip's configuration size.
-    std::uint32_t ValidLength = 0;
-
-    std::uint8_t* Data() { return data_; }
-    const std::uint8_t* Data() const { return data_; }
-
-  private:
-    std::uint8_t data_[kCapacity] = {};
-};
 
 // The 512-byte configuration block of the supported chips, field by field. Identifiers and the
 // stripe size are big-endian; ProductID, SourceFlags and the mode masks little-endian; texts are
@@ -71,9 +49,6 @@ class ConfigBlock : public ConfigBlockBase {
     void SetNumber(FieldId id, std::uint32_t value) { WriteFieldNumber(Field(id), Data(), value); }
     std::string Text(FieldId id) const { return ReadFieldText(Field(id), Data()); }
     void SetText(FieldId id, std::string_view text) { WriteFieldText(Field(id), Data(), text); }
-
-    // Sets ValidLength to n (at most 512) and copies n bytes to the start of Data().
-    void Assign(const std::uint8_t* source, std::uint32_t n);
 
     // Data()[ValidLength - 1] = sum of the bytes before it, mod 256. Does nothing while
     // ValidLength is 0.

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "common/TextFormat.h"
+#include "device/ConfigBlockBase.h"
 #include "device/HexDigit.h"
 #include "device/ScsiCommands.h"
 
@@ -83,6 +84,64 @@ int BridgeDevice::ConfirmIdentity(ScsiHandle handle) {
         return 0;
     }
     return 1;
+}
+
+int BridgeDevice::GetConfiguration(ConfigBlockBase& block) const {
+    if (!ConfigValid()) return 0;
+    block.Assign(Configuration, ConfigurationSize(Chip));
+    return 1;
+}
+
+int BridgeDevice::WriteConfiguration(const ConfigBlockBase& block) {
+    // The length comes from the chip, not from the block, so a short block can never make the
+    // bridge take less than its whole configuration.
+    const std::uint32_t n = ConfigurationSize(Chip);
+    Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);
+    LastFailure = {};
+    ScopedScsiHandle handle(*Transport, Path);
+    if (!handle.IsOpen()) {
+        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+        return 0;
+    }
+    // The path may lead elsewhere since the scan (disks renumbered, the bridge replaced).
+    if (!ConfirmIdentity(handle.Get())) return 0;
+    ScsiDiagnostics d;
+    if (!ScsiWriteBuffer(*Transport, handle.Get(), block.Data(), n, kSelectorConfiguration, &d) ||
+        !ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration, &d)) {
+        LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+        return 0;
+    }
+    if (n && std::memcmp(block.Data(), Configuration, n) != 0) {
+        std::uint32_t at = 0;
+        while (block.Data()[at] == Configuration[at]) ++at;
+        LastFailure = {DeviceFailure::Kind::ReadbackDiffers, Path, {}, at};
+        return 0;
+    }
+    Flags |= kFlagConfigValid;
+    return 1;
+}
+
+int BridgeDevice::WriteFirmware(const std::uint8_t* image, std::uint32_t length,
+                                ScsiDiagnostics* diagnostics) {
+    ScsiDiagnostics d;
+    int outcome = 0;
+    LastFailure = {};
+    {
+        ScopedScsiHandle handle(*Transport, Path);
+        if (!handle.IsOpen()) {
+            d.transportError = "cannot open " + Path;
+            LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+        } else if (ConfirmIdentity(handle.Get())) {
+            // Judged by the command layer's rule: a bridge that refuses the image, or takes only
+            // part of it, has not completed a download.
+            outcome = ScsiWriteBuffer(*Transport, handle.Get(), image, length, kSelectorFirmware, &d);
+            if (!outcome) LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+        } else {
+            d = LastFailure.diagnostics;
+        }
+    }  // closed before returning, so nothing of this bridge is in use once the caller hears the end
+    if (diagnostics) *diagnostics = d;
+    return outcome;
 }
 
 int BridgeDevice::HasUniqueId(const DeviceInfoBlock& info) const {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -12,7 +11,7 @@
 
 namespace quillon {
 
-class ConfigBlock;
+class ConfigBlockBase;
 
 // One recognised bridge, as found at one device path.
 class BridgeDevice {
@@ -35,17 +34,17 @@ class BridgeDevice {
     int HasUniqueId(const DeviceInfoBlock& info) const;
 
     // Copies the configuration into `block`; 0 (block untouched) while ConfigValid is clear.
-    int GetConfiguration(ConfigBlock& block) const;
+    int GetConfiguration(ConfigBlockBase& block) const;
 
     // Writes `block`, reads it back and compares; 1 only when the bridge holds exactly the block.
     // Like every write, first makes sure the path still leads to this bridge (ConfirmIdentity).
-    int WriteConfiguration(const ConfigBlock& block);
+    int WriteConfiguration(const ConfigBlockBase& block);
 
-    // Sends a firmware image in one WRITE BUFFER, stores the outcome in `result` and then sets `done`
-    // (release), so a thread waiting on `done` sees the result, `diagnostics` and LastFailure.
-    // 1 on success. Nothing is sent unless ConfirmIdentity holds on the same handle.
-    int WriteFirmware(const std::uint8_t* image, std::uint32_t length, std::atomic<bool>& done,
-                      std::atomic<int>& result, ScsiDiagnostics* diagnostics = nullptr);
+    // Sends a firmware image in one WRITE BUFFER and closes the path before returning; 1 on
+    // success, with the command's `diagnostics` and LastFailure filled either way. Nothing is sent
+    // unless ConfirmIdentity holds on the same handle.
+    int WriteFirmware(const std::uint8_t* image, std::uint32_t length,
+                      ScsiDiagnostics* diagnostics = nullptr);
 
     // Right before a write, on the handle the write will use: reads the identification block again
     // and checks the chip byte, the unique id and (where the platform tells) the node recorded at

@@ -1,9 +1,35 @@
 #include "firmware/DownloadJob.h"
 
+#include <chrono>
+
 namespace quillon {
 
+DownloadJob::DownloadJob(BridgeDevice& device, const std::uint8_t* image, std::uint32_t length)
+    : device_(device), image_(image), length_(length), answer_(promise_.get_future()) {}
+
+void DownloadJob::Run() {
+    FirmwareWriteResult result;
+    result.Result = device_.WriteFirmware(image_, length_, &result.Diagnostics);
+    promise_.set_value(std::move(result));
+}
+
+bool DownloadJob::IsDone() {
+    return outcome_ || answer_.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+bool DownloadJob::WaitFor(Clock& clock, Clock::Duration limit) {
+    if (outcome_) return true;
+    return clock.WaitFor(
+        limit, [this](Clock::Duration d) { return answer_.wait_for(d) == std::future_status::ready; });
+}
+
+const FirmwareWriteResult& DownloadJob::Outcome() {
+    if (!outcome_) outcome_ = answer_.get();
+    return *outcome_;
+}
+
 int FirmwareDownloadWorker(DownloadJob& job) {
-    job.Device->WriteFirmware(job.Image, job.Length, job.Done, job.Result, &job.Diagnostics);
+    job.Run();
     return 0;
 }
 

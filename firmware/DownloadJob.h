@@ -1,25 +1,48 @@
 #pragma once
 
-#include <atomic>
 #include <cstdint>
+#include <future>
+#include <optional>
 
+#include "common/Clock.h"
 #include "device/BridgeDevice.h"
 #include "device/ScsiTransport.h"
 
 namespace quillon {
 
-// What the waiting thread hands the worker. It is filled completely before the worker starts and
-// not touched while it runs; the worker writes `result` and `diagnostics`, then sets `done`.
-struct DownloadJob {
-    BridgeDevice* Device = nullptr;
-    const std::uint8_t* Image = nullptr;
-    std::uint32_t Length = 0;
-    std::atomic<bool> Done{false};
-    std::atomic<int> Result{0};
-    ScsiDiagnostics Diagnostics;  // of the WRITE BUFFER; read only after Done is seen set
+// How the worker's WRITE BUFFER ended.
+struct FirmwareWriteResult {
+    int Result = 0;               // 1 when the bridge took the image
+    ScsiDiagnostics Diagnostics;  // of the WRITE BUFFER
+};
 
-    // Done, read with acquire so Result and Diagnostics are the worker's final ones.
-    bool IsDone() const { return Done.load(std::memory_order_acquire); }
+// What the waiting thread hands the worker, and the worker's answer. It is filled completely
+// before the worker starts and not touched while it runs; the answer travels through a future, so
+// whoever sees the job finished also sees its final result, its diagnostics and the device's
+// LastFailure.
+class DownloadJob {
+  public:
+    DownloadJob(BridgeDevice& device, const std::uint8_t* image, std::uint32_t length);
+
+    // The worker's side: sends the image to the bridge, then makes the answer ready. Once.
+    void Run();
+
+    // True once Run has finished; never blocks.
+    bool IsDone();
+
+    // Waits at most `limit` of `clock`'s time for Run to finish; true once it has.
+    bool WaitFor(Clock& clock, Clock::Duration limit);
+
+    // The answer; only once IsDone or WaitFor has said true.
+    const FirmwareWriteResult& Outcome();
+
+  private:
+    BridgeDevice& device_;
+    const std::uint8_t* image_;
+    std::uint32_t length_;
+    std::promise<FirmwareWriteResult> promise_;
+    std::future<FirmwareWriteResult> answer_;
+    std::optional<FirmwareWriteResult> outcome_;
 };
 
 // Runs on the worker thread: sends the job's image to its bridge. Returns 0.

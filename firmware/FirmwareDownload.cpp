@@ -30,11 +30,12 @@ std::string TooLargeText(std::uint32_t length, std::uint32_t limit) {
     return text;
 }
 
-// Sweeps the bar until the worker is done; the check comes before each sleep, so a worker that
-// has already finished causes no step.
-void WaitForWorker(const DownloadJob& job, ProgressSink& progress, Clock& clock) {
+// Sweeps the bar until the worker is done: a step for every 800 ms it runs, and one for the
+// stretch in which it ended, so the bar stands where a full 800 ms wait would have left it, only
+// sooner. The check comes before each wait, so a worker that has already finished causes no step.
+void WaitForWorker(DownloadJob& job, ProgressSink& progress, Clock& clock) {
     while (!job.IsDone()) {
-        clock.SleepFor(kPollInterval);
+        job.WaitFor(clock, kPollInterval);
         progress.StepIt();
     }
 }
@@ -146,18 +147,16 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     progress.SetStep((upper - lower) / 10);
     progress.Show();
 
-    DownloadJob job;
-    job.Device = &device;
-    job.Image = image->Bytes;
-    job.Length = check.DownloadLength;
+    DownloadJob job(device, image->Bytes, check.DownloadLength);
     report.WorkerStarted = services.Threads.Start([&job] { FirmwareDownloadWorker(job); });
 
     bool succeeded = false;
     if (report.WorkerStarted) {
         WaitForWorker(job, progress, services.Time);
         services.Threads.Join();
-        succeeded = job.Result.load(std::memory_order_relaxed) != 0;
-        report.Diagnostics = job.Diagnostics;
+        const FirmwareWriteResult& written = job.Outcome();
+        succeeded = written.Result != 0;
+        report.Diagnostics = written.Diagnostics;
         report.Failure = device.LastFailure;
         if (succeeded) FinishBar(progress, services.Time, upper);
     }

@@ -10,30 +10,12 @@
 #include "fuzz/FuzzSupport.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/SimulatedTransport.h"
+#include "tests/support/FakeWork.h"
 
 namespace {
 
 using namespace quillon;
 using quillon::fuzz::Require;
-
-class InstantClock final : public Clock {
-  public:
-    Duration Now() override { return now_; }
-    void SleepFor(Duration d) override { now_ += d; }
-
-  private:
-    Duration now_{0};
-};
-
-// The worker runs inside Start, so the wait sees it finished.
-class InlineThreads final : public ThreadStarter {
-  public:
-    bool Start(std::function<void()> work) override {
-        work();
-        return true;
-    }
-    void Join() override {}
-};
 
 class Bar final : public ProgressSink {
   public:
@@ -88,9 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     fuzz::QuietPrompt prompt;
     Bar bar;
-    InstantClock clock;
-    InlineThreads threads;
-    const DownloadReport report = DownloadFirmware(doc, device, file, {prompt, bar, clock, threads});
+    test::FakeWork work;  // the worker runs inside Start, so the wait sees it finished
+    const DownloadReport report = DownloadFirmware(doc, device, file, {prompt, bar, work, work});
 
     const std::vector<std::uint8_t> sent = transport.Bridges()[0].firmware;
     if (size >= CQuillonDoc::kFirmwareBufferSize) {

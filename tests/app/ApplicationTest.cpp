@@ -16,9 +16,10 @@
 #include <vector>
 
 #include "sim/SimulatedTransport.h"
-#include "tests/app/FakeWork.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/FakeWork.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
@@ -188,7 +189,7 @@ TEST_F(ApplicationTest, ATransportThatCannotBeMadeEndsTheStartWithMessage100) {
 // The options choose the transport; these run without a factory.
 class SimulateOptionTest : public ApplicationTest {
   protected:
-    test::TempDir dir;
+    test::TempFolder dir;
 };
 
 TEST_F(SimulateOptionTest, BareSimulateServesTheBuiltInBridges) {

@@ -4,8 +4,8 @@
 #include <QMetaObject>
 #include <vector>
 
-#include "tests/app/FakeWork.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeWork.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/GuiClock.h"
 
@@ -43,6 +43,30 @@ TEST(GuiClockTest, TheLastSliceIsShortAndAZeroSleepStillHandlesEvents) {
     clock.SleepFor(milliseconds(0));
     EXPECT_EQ(delivered, 1);
     EXPECT_EQ(base.Slept(), 50);
+}
+
+// A wait for another thread is cut into slices like a sleep and ends in the slice in which what it
+// waits on finished; one that never finishes lasts its whole time.
+TEST(GuiClockTest, AWaitEndsInTheSliceInWhichTheWorkFinished) {
+    const struct {
+        int finishesOnLook;  // 0: never
+        bool finished;
+        long long slept;
+    } cases[] = {{1, true, 10}, {3, true, 30}, {0, false, 800}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.finishesOnLook);
+        test::FakeClock base;
+        GuiClock clock(base, milliseconds(10));
+        int delivered = 0;
+        QMetaObject::invokeMethod(
+            qApp, [&] { ++delivered; }, Qt::QueuedConnection);
+        int looks = 0;
+        EXPECT_EQ(
+            clock.WaitFor(milliseconds(800), [&](Clock::Duration) { return ++looks == c.finishesOnLook; }),
+            c.finished);
+        EXPECT_EQ(base.Slept(), c.slept);
+        EXPECT_EQ(delivered, 1);
+    }
 }
 
 struct BackgroundCase {

@@ -52,6 +52,42 @@ TEST(CommandLineTest, ReadsTheOptionsAndIgnoresFileNames) {
     }
 }
 
+// The first word that cannot be taken is named as written, whatever follows it; spellings a
+// general parser would take ("--", "--h", "-hh") are no options here.
+TEST(CommandLineTest, TheFirstRefusedWordIsNamed) {
+    const struct {
+        std::vector<std::string> arguments;
+        const char* error;
+    } cases[] = {
+        {{"--verbose"}, "unknown option --verbose"},
+        {{"-x"}, "unknown option -x"},
+        {{"-hx"}, "unknown option -hx"},
+        {{"-hh"}, "unknown option -hh"},
+        {{"--h"}, "unknown option --h"},
+        {{"--"}, "unknown option --"},
+        {{"--help=yes"}, "unknown option --help=yes"},
+        {{"--simulate="}, "--simulate= needs a folder"},
+        {{"--render-windows"}, "--render-windows needs a folder"},
+        {{"--render-windows="}, "--render-windows= needs a folder"},
+        {{"file.txt", "--verbose", "--simulate="}, "unknown option --verbose"},
+        {{"--simulate=", "--verbose"}, "--simulate= needs a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.front());
+        EXPECT_EQ(ParseCommandLine(c.arguments).error, c.error);
+    }
+}
+
+// A folder after --render-windows is taken whatever it looks like; the last of several options
+// counts, --simulate's two forms alike.
+TEST(CommandLineTest, ValuesAreTakenAsWrittenAndTheLastCounts) {
+    EXPECT_EQ(ParseCommandLine({"--render-windows", "-x"}).options.renderDir, "-x");
+    EXPECT_EQ(ParseCommandLine({"--render-windows", "a", "--render-windows=b"}).options.renderDir, "b");
+    EXPECT_EQ(ParseCommandLine({"--render-windows", "caf\xe9"}).options.renderDir, "caf\xe9");
+    EXPECT_EQ(ParseCommandLine({"--simulate=/a", "--simulate"}).options.simulate, "");
+    EXPECT_EQ(ParseCommandLine({"--simulate", "--simulate=/a"}).options.simulate, "/a");
+}
+
 TEST(CommandLineTest, QuitAfterFirstPaintIsOnlyOnWhenAsked) {
     EXPECT_FALSE(ParseCommandLine({"--simulate"}).options.quitAfterFirstPaint);
     const ParsedCommandLine parsed = ParseCommandLine({"--simulate", "--quit-after-first-paint"});

@@ -9,6 +9,7 @@
 
 #include "tests/app/ViewHarness.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/TempFolder.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/InputBlocker.h"
 
@@ -57,10 +58,10 @@ class FirmwareDialogueTest : public ::testing::Test {
         return n;
     }
 
-    std::string GoodImage() { return dir.Write("good.upd", image); }
+    std::string GoodImage() { return dir.WriteFile("good.upd", image); }
 
     test::ViewHarness h{{MakeBridge("disk", {Disk(0)}, 1)}};
-    test::TempDir dir;
+    test::TempFolder dir;
     std::vector<std::uint8_t> image = MakeImage(4000, 4000, 2, 0x0A);
 };
 
@@ -77,7 +78,7 @@ TEST_F(FirmwareDialogueTest, AsksForAnUpdFileOwnedByTheView) {
 
 struct StopCase {
     const char* what;
-    std::function<void(FirmwareDialogueTest&, test::ViewHarness&, test::TempDir&)> prepare;
+    std::function<void(FirmwareDialogueTest&, test::ViewHarness&, test::TempFolder&)> prepare;
     std::vector<std::string> said;
 };
 
@@ -103,24 +104,24 @@ TEST_P(StopsBeforeSending, NothingReachesTheBridge) {
 // clang-format off
 INSTANTIATE_TEST_SUITE_P(Steps, StopsBeforeSending, ::testing::Values(
     StopCase{"FileDialogCancelled",
-             [](auto&, test::ViewHarness& h, test::TempDir&) { h.files.Cancel(); },
+             [](auto&, test::ViewHarness& h, test::TempFolder&) { h.files.Cancel(); },
              {}},
     StopCase{"ConfirmationCancelled",
-             [](FirmwareDialogueTest& t, test::ViewHarness& h, test::TempDir&) {
+             [](FirmwareDialogueTest& t, test::ViewHarness& h, test::TempFolder&) {
                  h.files.Choose(t.GoodImage());
                  h.prompt.AnswerConfirm(false);
              },
              {kNewerQuestionForTheBridge}},
     StopCase{"NotForThisDevice",
-             [](auto&, test::ViewHarness& h, test::TempDir& dir) {
+             [](auto&, test::ViewHarness& h, test::TempFolder& dir) {
                  std::vector<std::uint8_t> bad = MakeImage(4000);
                  bad[64] = 0x00;
-                 h.files.Choose(dir.Write("bad.upd", bad));
+                 h.files.Choose(dir.WriteFile("bad.upd", bad));
              },
              {"The firmware is not for this selected device"}},
     StopCase{"Inconsistent",
-             [](auto&, test::ViewHarness& h, test::TempDir& dir) {
-                 h.files.Choose(dir.Write("long.upd", MakeImage(4000, 5000)));
+             [](auto&, test::ViewHarness& h, test::TempFolder& dir) {
+                 h.files.Choose(dir.WriteFile("long.upd", MakeImage(4000, 5000)));
              },
              {"Inconsistent firmware file"}}),
     [](const auto& info) { return std::string(info.param.what); });

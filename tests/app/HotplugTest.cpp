@@ -6,6 +6,7 @@
 
 #include "tests/app/ViewHarness.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/TempFolder.h"
 #include "ui/app/DeviceEventSource.h"
 
 namespace quillon::ui {
@@ -65,8 +66,8 @@ TEST_F(Hotplug, UnderAnOpenDialogOnlyTheNoteShowsAndItsButtonRescans) {
 }
 
 TEST_F(Hotplug, DuringAFirmwareTransferNothingIsRescanned) {
-    test::TempDir dir;
-    h.files.Choose(dir.Write("good.upd", test::MakeImage(4000)));
+    test::TempFolder dir;
+    h.files.Choose(dir.WriteFile("good.upd", test::MakeImage(4000)));
     h.prompt.AnswerConfirm(true);
     h.work.finishAfterSleeps = 2;
     int fired = 0;

@@ -7,7 +7,7 @@
 
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/app/FakeWork.h"
+#include "tests/support/FakeWork.h"
 #include "tests/support/SimBridges.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"

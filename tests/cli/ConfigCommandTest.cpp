@@ -8,6 +8,7 @@
 #include "cli/ExitCode.h"
 #include "tests/cli/SimCli.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon::cli {
 namespace {
@@ -29,18 +30,9 @@ void WriteFile(const fs::path& p, const std::string& content) {
 
 class ConfigCommand : public ::testing::Test {
   protected:
-    ConfigCommand() {
-        folder_ =
-            fs::temp_directory_path() /
-            (std::string("quillon-cli-") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder_);
-        fs::create_directories(folder_);
-    }
-    ~ConfigCommand() override { fs::remove_all(folder_); }
+    std::string File(const char* name) const { return folder_.File(name); }
 
-    std::string File(const char* name) const { return (folder_ / name).string(); }
-
-    fs::path folder_;
+    test::TempFolder folder_;
     test::SimCli cli_{{MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}};
 };
 

@@ -16,6 +16,7 @@
 #include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon::cli {
 namespace {
@@ -115,7 +116,7 @@ class ScenarioFolder : public ::testing::Test {
             ::unsetenv("HOME");
         }
     }
-    test::TempDir dir;
+    test::TempFolder dir;
 
   private:
     std::optional<std::string> oldHome_;

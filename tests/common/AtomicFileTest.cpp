@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "common/AtomicFile.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

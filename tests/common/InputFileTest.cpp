@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "common/InputFile.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

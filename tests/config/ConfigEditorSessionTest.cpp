@@ -10,9 +10,9 @@
 #include "config/RaidSettings.h"
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/config/RecordingPrompt.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/RecordingPrompt.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

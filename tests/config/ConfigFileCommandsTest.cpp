@@ -2,8 +2,8 @@
 
 #include "config/ConfigFileCommands.h"
 #include "config/ProfileFile.h"
-#include "tests/config/RecordingPrompt.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

@@ -6,8 +6,8 @@
 #include "config/ConfigFile.h"
 #include "config/ParseHex.h"
 #include "config/ProfileFile.h"
-#include "tests/config/RecordingPrompt.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

@@ -13,8 +13,8 @@
 #include "config/ConfigFileCommands.h"
 #include "config/ProfileFile.h"
 #include "config/ProfileText.h"
-#include "tests/config/RecordingPrompt.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

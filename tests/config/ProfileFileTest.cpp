@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "config/ProfileFile.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

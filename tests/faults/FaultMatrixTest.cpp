@@ -5,17 +5,8 @@
 // written), and a configuration file its old or its new content.
 
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <signal.h>
-#include <sys/mount.h>
-#include <sys/resource.h>
-#include <sys/stat.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <algorithm>
 #include <array>
-#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -33,9 +24,13 @@
 #include "device/CQuillonDoc.h"
 #include "firmware/FirmwareDownload.h"
 #include "sim/SimulatedTransport.h"
+#include "tests/faults/FaultFixture.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeWork.h"
+#include "tests/support/RecordingPrompt.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {
@@ -45,15 +40,15 @@ using sim::SimCommand;
 using sim::SimFaults;
 using sim::SimulatedBridge;
 using test::Disk;
-
-const std::string kFaultyPath = Disk(2);
-const std::string kHealthyPath = Disk(5);
-constexpr char kUpdated[] = "Device configuration updated successfully!";
-constexpr char kWriteError[] = "Error writing configuration to device!";
-constexpr char kDownloadCompletedStart[] = "Download Firmware Completed.";
-constexpr char kDownloadFailed[] = "Download Firmware Failed!";
-constexpr char kSaved[] = "Configuration file saved successfully!";
-constexpr char kSaveFailed[] = "Error when saving configuration file!";
+using test::kConfigFile;
+using test::kDownloadCompletedStart;
+using test::kDownloadFailed;
+using test::kFaultyPath;
+using test::kHealthyPath;
+using test::kSaved;
+using test::kUpdated;
+using test::kWriteError;
+using test::RecordingPrompt;
 
 // ---- what the user sees ----------------------------------------------------------------------
 
@@ -236,26 +231,6 @@ const char* OperationName(Operation op) {
 
 // ---- the bridges and the program -------------------------------------------------------------
 
-class RecordingPrompt final : public UserPrompt {
-  public:
-    void Message(const std::string& text, MessageIcon icon) override {
-        last = text;
-        lastIcon = icon;
-    }
-    bool Confirm(const std::string&) override { return true; }
-    std::string last;
-    MessageIcon lastIcon = MessageIcon::None;
-};
-
-class InlineThreads final : public ThreadStarter {
-  public:
-    bool Start(std::function<void()> work) override {
-        work();
-        return true;
-    }
-    void Join() override {}
-};
-
 class QuietBar final : public ProgressSink {
   public:
     void Show() override {}
@@ -354,13 +329,6 @@ std::array<std::uint8_t, 512> BlockBytes(const ConfigBlock& b) {
     return bytes;
 }
 
-const char kConfigFile[] =
-    "[Vendor Name]\nVendorText=Loaded\n[Model Name]\nMasterModelText=Loaded master\nSlaveModelText=Loaded "
-    "slave\n[Firmware Control]\nVendorTextFrom=1\nModelTextFrom=1\nChipIDHiFrom=0\n[1394 Config ROM]\n"
-    "VendorID=000AB0\nChipIDHi=06\nChipIDLo=000001\nModelID=006220\n[Hardware Control]\nMasterPIO=4\n"
-    "MasterDMA=2\nMasterUDMA=5\nSlavePIO=4\nSlaveDMA=2\nSlaveUDMA=5\nStartWaitTime=9\nReadMaxPayload=2048\n"
-    "WriteMaxPayload=2048\n";
-
 // ---- the matrix ------------------------------------------------------------------------------
 
 class FaultMatrix : public ::testing::TestWithParam<std::tuple<std::size_t, Operation>> {
@@ -440,7 +408,7 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<std::size_t, Oper
         editor.Values.StartWaitTime = 33;
         RecordingPrompt prompt;
         EXPECT_EQ(ApplyChanges(editor.Values, editor.Block, *device, prompt), 1);
-        EXPECT_EQ(prompt.last, kUpdated);
+        EXPECT_EQ(prompt.Last().text, kUpdated);
         EXPECT_EQ(bridges.Saved("faulty").configuration, BlockBytes(editor.Block));
     }
 
@@ -455,7 +423,7 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<std::size_t, Oper
 
     Bridges bridges;
     std::unique_ptr<CQuillonDoc> doc;
-    test::TempDir files;
+    test::TempFolder files;
     const std::array<std::uint8_t, 512> healthyBlock = test::MakeBridge("h", {}, 2).configuration;
 };
 
@@ -518,13 +486,13 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             const int result = ApplyChanges(editor.Values, editor.Block, *device, prompt);
             EXPECT_EQ(result, row.apply == Write::Updated ? 1 : 0);
             if (row.apply == Write::Updated) {
-                EXPECT_EQ(prompt.last, kUpdated);
+                EXPECT_EQ(prompt.Last().text, kUpdated);
             } else {
                 // The system's words first; a reason may follow on the lines below.
-                EXPECT_EQ(prompt.last.rfind(kWriteError, 0), 0u) << prompt.last;
-                ExpectReason(prompt.last);
+                EXPECT_EQ(prompt.Last().text.rfind(kWriteError, 0), 0u) << prompt.Last().text;
+                ExpectReason(prompt.Last().text);
             }
-            EXPECT_EQ(prompt.lastIcon,
+            EXPECT_EQ(prompt.Last().icon,
                       row.apply == Write::Updated ? MessageIcon::Information : MessageIcon::Error);
             ExpectOldOrNew(oldBlock, BlockBytes(editor.Block), result == 1);
             // Until a rescan the editor refuses a bridge whose write was not verified.
@@ -551,7 +519,7 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             RecordingPrompt prompt;
             const WorkingValues saved = editor.Values;
             EXPECT_TRUE(WriteConfigFile(file, saved, store, prompt));
-            EXPECT_EQ(prompt.last, kSaved);
+            EXPECT_EQ(prompt.Last().text, kSaved);
             WorkingValues loaded = saved;
             loaded.StartWaitTime = 0;
             const ConfigFileReadResult read = ReadConfigFile(file, loaded, store);
@@ -566,21 +534,19 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             ASSERT_EQ(device != nullptr, row.download != Download::NoDevice);
             if (!device) break;
             const std::vector<std::uint8_t> image = test::MakeImage(4096, 4096);
-            const std::string file = files.Write("new.upd", image);
+            const std::string file = files.WriteFile("new.upd", image);
             RecordingPrompt prompt;
             QuietBar bar;
-            test::FakeClock clock;
-            InlineThreads threads;
-            const DownloadReport report =
-                DownloadFirmware(*doc, *device, file, {prompt, bar, clock, threads});
+            test::FakeWork work;  // the worker runs inside Start
+            const DownloadReport report = DownloadFirmware(*doc, *device, file, {prompt, bar, work, work});
             const auto& firmware = bridges.Saved("faulty").firmware;
             if (row.download == Download::Completed) {
                 EXPECT_EQ(report.Outcome, DownloadOutcome::Completed);
-                EXPECT_EQ(prompt.last.rfind(kDownloadCompletedStart, 0), 0u) << prompt.last;
+                EXPECT_EQ(prompt.Last().text.rfind(kDownloadCompletedStart, 0), 0u) << prompt.Last().text;
                 EXPECT_EQ(firmware, image);
             } else {
                 EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
-                EXPECT_EQ(prompt.last, kDownloadFailed);
+                EXPECT_EQ(prompt.Last().text, kDownloadFailed);
                 ExpectReason(DescribeDeviceFailure(report.Failure));
                 EXPECT_TRUE(firmware.empty() || firmware == image) << "part of an image reached the bridge";
             }
@@ -667,7 +633,7 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
         case Operation::CliFirmware: {
             bridges.SetFaults(row.faults);
             const std::vector<std::uint8_t> image = test::MakeImage(4096, 4096);
-            const std::string file = files.Write("new.upd", image);
+            const std::string file = files.WriteFile("new.upd", image);
             const auto r = bridges.Cli({"firmware", kFaultyPath.c_str(), file.c_str(), "--yes"});
             EXPECT_EQ(r.code, row.cliFirmware) << r.err;
             const auto& firmware = bridges.Saved("faulty").firmware;
@@ -707,332 +673,6 @@ INSTANTIATE_TEST_SUITE_P(EveryFaultAndOperation, FaultMatrix,
                              return std::string(kFaults[std::get<0>(info.param)].name) + "_" +
                                     OperationName(std::get<1>(info.param));
                          });
-
-// ---- full and read-only disks -----------------------------------------------------------------
-
-// What stops a configuration file from being saved. The space faults run in a private mount of a
-// tiny tmpfs or under a file-size limit; the permission faults run as "nobody" when the tests run
-// as root (root may write anything), as the current user otherwise.
-enum class DiskFault { FullDisk, FileSizeLimit, ReadOnlyFile, ReadOnlyFolder, MissingFolder };
-enum class SaveVia { Editor, Cli };
-
-const char* DiskFaultName(DiskFault f) {
-    static const char* const names[] = {"FullDisk", "FileSizeLimit", "ReadOnlyFile", "ReadOnlyFolder",
-                                        "MissingFolder"};
-    return names[static_cast<int>(f)];
-}
-
-constexpr uid_t kNobody = 65534;
-constexpr char kOldFile[] =
-    "; kept by the user\n[Vendor Name]\nVendorText=Old\n[Hardware Control]\nStartWaitTime=7\n";
-
-// The values a save writes, as the editor holds them for the sample bridge.
-WorkingValues SampleValues() {
-    ConfigBlock block;
-    block.Assign(test::MakeBridge("s", {}, 1).configuration.data(), 512);
-    WorkingValues v;
-    LoadFromBlock(block, v);
-    RefreshControls(v);
-    v.VendorText = "New vendor";
-    return v;
-}
-
-std::string ReadAll(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::vector<std::string> Names(const fs::path& dir) {
-    std::vector<std::string> names;
-    std::error_code ec;
-    for (const auto& e : fs::directory_iterator(dir, ec)) names.push_back(e.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// What the child process saw; fields are separated by '\x1f' on the pipe.
-struct ChildReport {
-    std::string skipped;  // why the fault could not be set up, if it could not
-    std::string told;     // the message or the CLI's stderr
-    int code = -1;        // 1 saved, 0 refused (editor); the exit status (CLI)
-    std::string after;    // the file's content afterwards ("<none>" when it does not exist)
-    std::string names;    // the folder's entries afterwards
-    std::string retried;  // the file's content after a save once the fault is gone (space faults)
-};
-
-std::string Encode(const ChildReport& r) {
-    return r.skipped + '\x1f' + r.told + '\x1f' + std::to_string(r.code) + '\x1f' + r.after + '\x1f' +
-           r.names + '\x1f' + r.retried;
-}
-
-ChildReport Decode(const std::string& s) {
-    std::vector<std::string> f(1);
-    for (char c : s) {
-        if (c == '\x1f') {
-            f.emplace_back();
-        } else {
-            f.back() += c;
-        }
-    }
-    f.resize(6);
-    return {f[0], f[1], f[2].empty() ? -1 : std::stoi(f[2]), f[3], f[4], f[5]};
-}
-
-// Runs `work` in a child process and brings back what it returned. The tests run one per process
-// and no other thread is running here, so the child may use the heap and the library freely.
-std::string InChild(const std::function<std::string()>& work) {
-    int fds[2];
-    if (::pipe(fds) != 0) return "pipe failed";
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(fds[0]);
-        const std::string out = work();
-        std::size_t done = 0;
-        while (done < out.size()) {
-            const ssize_t n = ::write(fds[1], out.data() + done, out.size() - done);
-            if (n <= 0) break;
-            done += static_cast<std::size_t>(n);
-        }
-        ::_exit(0);
-    }
-    ::close(fds[1]);
-    std::string out;
-    char buf[4096];
-    ssize_t n;
-    while ((n = ::read(fds[0], buf, sizeof buf)) > 0) out.append(buf, static_cast<std::size_t>(n));
-    ::close(fds[0]);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) return "the child process died";
-    return out;
-}
-
-// A private mount namespace (a user namespace too when we are not root) with a tmpfs of a few
-// pages at `dir`. Empty on success, else why not.
-std::string MountTinyTmpfs(const fs::path& dir) {
-    const uid_t uid = ::getuid();
-    const gid_t gid = ::getgid();
-    if (::unshare(CLONE_NEWNS) != 0) {
-        if (::unshare(CLONE_NEWUSER | CLONE_NEWNS) != 0)
-            return std::string("no private mount namespace: ") + std::strerror(errno);
-        std::ofstream("/proc/self/setgroups") << "deny";
-        std::ofstream("/proc/self/uid_map") << "0 " << uid << " 1";
-        std::ofstream("/proc/self/gid_map") << "0 " << gid << " 1";
-    }
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return std::string("cannot make the mounts private: ") + std::strerror(errno);
-    if (::mount("quillon-full", dir.c_str(), "tmpfs", 0, "size=16k,mode=0777") != 0)
-        return std::string("cannot mount a tmpfs: ") + std::strerror(errno);
-    return {};
-}
-
-// Fills the file system of `dir` to the last byte.
-void FillUp(const fs::path& dir) {
-    std::FILE* f = std::fopen((dir / "filler").c_str(), "wb");
-    if (!f) return;
-    std::setvbuf(f, nullptr, _IONBF, 0);
-    const std::string chunk(512, 'x');
-    while (std::fwrite(chunk.data(), 1, chunk.size(), f) == chunk.size()) {
-    }
-    for (int i = 0; i < 512 && std::fputc('x', f) != EOF; ++i) {
-    }
-    std::fclose(f);
-}
-
-class DiskFaults : public ::testing::TestWithParam<std::tuple<DiskFault, SaveVia>> {
-  protected:
-    DiskFault Fault() const { return std::get<0>(GetParam()); }
-    SaveVia Via() const { return std::get<1>(GetParam()); }
-
-    // One save of SampleValues() to `file`, as the editor's command or as `config save`.
-    ChildReport Save(const fs::path& file) {
-        ChildReport r;
-        if (Via() == SaveVia::Editor) {
-            ProfileFile store;
-            RecordingPrompt prompt;
-            r.code = WriteConfigFile(file.string(), SampleValues(), store, prompt) ? 1 : 0;
-            r.told = prompt.last;
-            return r;
-        }
-        // The CLI saves what the bridge holds; its vendor text is the sample's.
-        SimulatedBridge bridge = test::MakeBridge("b", {kFaultyPath}, 1);
-        ConfigBlock block;
-        block.Assign(bridge.configuration.data(), 512);
-        block.SetVendorText("New vend");
-        block.UpdateChecksum();
-        std::memcpy(bridge.configuration.data(), block.Data(), 512);
-        test::FakeClock clock;
-        const char* args[] = {"quillon-cli", "config", "save", kFaultyPath.c_str(), file.c_str()};
-        std::istringstream in;
-        std::ostringstream out, err;
-        r.code = cli::RunCli(5, args, in, out, err, [&](cli::CliContext& ctx) {
-            ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
-                return std::make_unique<sim::SimulatedTransport>(std::vector<SimulatedBridge>{bridge}, clock);
-            };
-        });
-        r.told = err.str() + out.str();
-        return r;
-    }
-
-    static std::string Contents(const fs::path& file) {
-        return fs::exists(file) ? ReadAll(file) : std::string("<none>");
-    }
-    static std::string Listing(const fs::path& dir) {
-        std::string s;
-        for (const auto& n : Names(dir)) s += n + " ";
-        return s;
-    }
-
-    void ExpectRefused(const ChildReport& r) {
-        if (Via() == SaveVia::Editor) {
-            EXPECT_EQ(r.code, 0);
-            EXPECT_EQ(r.told, kSaveFailed);
-        } else {
-            EXPECT_EQ(r.code, 1);
-            EXPECT_NE(r.told.find(kSaveFailed), std::string::npos) << r.told;
-        }
-    }
-    static bool HoldsNewValues(const std::string& content) {
-        return content.find("VendorText=New vend") != std::string::npos &&
-               content.find("; kept by the user") != std::string::npos;
-    }
-
-    test::TempDir files;
-};
-
-TEST_P(DiskFaults, SaveIsRefusedAndTheOldFileStaysWhole) {
-    const fs::path dir = files.Path() / "disk";
-    fs::create_directories(dir);
-    fs::path file = dir / "config.txt";
-    const bool space = Fault() == DiskFault::FullDisk || Fault() == DiskFault::FileSizeLimit;
-    const bool asNobody = ::geteuid() == 0 && !space;
-
-    if (Fault() == DiskFault::MissingFolder) file = dir / "missing" / "config.txt";
-    if (Fault() != DiskFault::FullDisk && Fault() != DiskFault::MissingFolder)
-        std::ofstream(file) << kOldFile;
-    if (Fault() == DiskFault::ReadOnlyFile) {
-        fs::permissions(file, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
-        fs::permissions(dir, fs::perms::all);
-    }
-    if (Fault() == DiskFault::ReadOnlyFolder) {
-        fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
-                                  fs::perms::group_write | fs::perms::others_read | fs::perms::others_write);
-        fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
-                                 fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
-    }
-    if (asNobody) fs::permissions(files.Path(), fs::perms::all);
-
-    const ChildReport r = Decode(InChild([&]() -> std::string {
-        ChildReport c;
-        if (Fault() == DiskFault::FullDisk) {
-            c.skipped = MountTinyTmpfs(dir);
-            if (!c.skipped.empty()) return Encode(c);
-            std::ofstream(file) << kOldFile;
-            FillUp(dir);
-        }
-        if (Fault() == DiskFault::FileSizeLimit) {
-            ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = 64;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-        }
-        if (asNobody && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            c.skipped = "cannot become nobody";
-            return Encode(c);
-        }
-        const ChildReport saved = Save(file);
-        c.code = saved.code;
-        c.told = saved.told;
-        c.after = Contents(file);
-        c.names = Listing(dir);
-        if (space) {
-            // The space comes back: the same save now goes through.
-            fs::remove(dir / "filler");
-            rlimit limit{};
-            ::getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = limit.rlim_max;
-            ::setrlimit(RLIMIT_FSIZE, &limit);
-            if (Save(file).code == (Via() == SaveVia::Editor ? 1 : 0)) c.retried = Contents(file);
-        }
-        return Encode(c);
-    }));
-    if (!r.skipped.empty()) GTEST_SKIP() << DiskFaultName(Fault()) << " cannot be set up here: " << r.skipped;
-
-    ExpectRefused(r);
-    if (Fault() == DiskFault::MissingFolder) {
-        EXPECT_EQ(r.after, "<none>");
-        EXPECT_EQ(r.names, "") << "the save created the folder or left a file";
-    } else {
-        EXPECT_EQ(r.after, kOldFile) << "the old file was not kept whole";
-        const std::string expected = Fault() == DiskFault::FullDisk ? "config.txt filler " : "config.txt ";
-        EXPECT_EQ(r.names, expected) << "a temporary file was left behind";
-    }
-
-    // Once the obstacle is gone the same save goes through and keeps the user's other lines.
-    if (space) {
-        EXPECT_TRUE(HoldsNewValues(r.retried)) << r.retried;
-        return;
-    }
-    fs::permissions(dir, fs::perms::owner_all);
-    fs::create_directories(file.parent_path());
-    if (!fs::exists(file)) std::ofstream(file) << kOldFile;
-    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write);
-    const ChildReport retry = Save(file);
-    EXPECT_EQ(retry.code, Via() == SaveVia::Editor ? 1 : 0) << retry.told;
-    EXPECT_TRUE(HoldsNewValues(ReadAll(file))) << ReadAll(file);
-}
-
-INSTANTIATE_TEST_SUITE_P(EveryDiskFault, DiskFaults,
-                         ::testing::Combine(::testing::Values(DiskFault::FullDisk, DiskFault::FileSizeLimit,
-                                                              DiskFault::ReadOnlyFile,
-                                                              DiskFault::ReadOnlyFolder,
-                                                              DiskFault::MissingFolder),
-                                            ::testing::Values(SaveVia::Editor, SaveVia::Cli)),
-                         [](const ::testing::TestParamInfo<DiskFaults::ParamType>& info) {
-                             return std::string(DiskFaultName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) == SaveVia::Editor ? "_Editor" : "_Cli");
-                         });
-
-// A file that exists but cannot be read must not load as every default and overwrite the bridge,
-// which is what reading it as a missing file would do.
-TEST(UnreadableConfigFile, CliLoadRefusesItAndLeavesTheBridgeAlone) {
-    test::TempDir files;
-    const fs::path file = files.Path() / "secret.txt";
-    std::ofstream(file) << kConfigFile;
-    fs::permissions(file, fs::perms::none);
-    fs::permissions(files.Path(), fs::perms::all);
-    const SimulatedBridge bridge = test::MakeBridge("b", {kFaultyPath}, 1);
-
-    const ChildReport r = Decode(InChild([&]() -> std::string {
-        ChildReport c;
-        if (::geteuid() == 0 && (::setgid(kNobody) != 0 || ::setuid(kNobody) != 0)) {
-            c.skipped = "cannot become nobody";
-            return Encode(c);
-        }
-        test::FakeClock clock;
-        std::vector<SimulatedBridge> held{bridge};
-        const char* args[] = {"quillon-cli", "config", "load", kFaultyPath.c_str(), file.c_str()};
-        std::istringstream in;
-        std::ostringstream out, err;
-        c.code = cli::RunCli(5, args, in, out, err, [&](cli::CliContext& ctx) {
-            ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
-                auto t = std::make_unique<sim::SimulatedTransport>(held, clock);
-                t->SetChangeListener([&](const SimulatedBridge& b) { held[0] = b; });
-                return t;
-            };
-        });
-        c.told = err.str();
-        c.after = held[0].configuration == bridge.configuration ? "unchanged" : "changed";
-        return Encode(c);
-    }));
-    if (!r.skipped.empty()) GTEST_SKIP() << r.skipped;
-    EXPECT_EQ(r.code, 5) << r.told;
-    EXPECT_NE(r.told.find("cannot be read"), std::string::npos) << r.told;
-    EXPECT_EQ(r.after, "unchanged");
-}
 
 }  // namespace
 }  // namespace quillon

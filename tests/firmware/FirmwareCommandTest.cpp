@@ -11,7 +11,9 @@
 #include "cli/CliApp.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/LimitedTransport.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {
@@ -34,34 +36,14 @@ const std::string kCompleted =
     "Power the bridge off and disconnect it, then power it on and reconnect it,\n"
     "and run `quillon-cli list` to use it with its new firmware.\n";
 
-// A path whose platform passes at most `limit` bytes in one command; with `interrupt`, a user
-// presses Ctrl-C while a WRITE BUFFER is on its way.
-class LimitedTransport final : public ScsiTransport {
-  public:
-    LimitedTransport(std::unique_ptr<sim::SimulatedTransport> inner, std::optional<std::uint32_t> limit,
-                     bool interrupt)
-        : inner_(std::move(inner)), limit_(limit), interrupt_(interrupt) {}
-    ScsiHandle Open(const std::string& path, OpenFailure* why) override { return inner_->Open(path, why); }
-    int Execute(ScsiHandle handle, ScsiRequest& request) override {
+// A user presses Ctrl-C while a WRITE BUFFER is on its way.
+void PressCtrlCDuringWrite(const ScsiRequest& request) {
 #ifndef _WIN32
-        if (interrupt_ && request.cdb[0] == 0x3B) std::raise(SIGINT);
+    if (request.cdb[0] == 0x3B) std::raise(SIGINT);
+#else
+    (void)request;
 #endif
-        return inner_->Execute(handle, request);
-    }
-    void Close(ScsiHandle handle) override {
-        inner_->Close(handle);
-    }
-    PathInfo DescribePath(const std::string&) const override {
-        PathInfo info;
-        info.maxTransferBytes = limit_;
-        return info;
-    }
-
-  private:
-    std::unique_ptr<sim::SimulatedTransport> inner_;
-    std::optional<std::uint32_t> limit_;
-    bool interrupt_;
-};
+}
 
 // quillon-cli over simulated bridges that keep what happened to them from one run to the next.
 class FirmwareCli {
@@ -77,23 +59,24 @@ class FirmwareCli {
         args.insert(args.begin(), "quillon-cli");
         std::istringstream in(input);
         std::ostringstream out, err;
-        const int code = cli::RunCli(static_cast<int>(args.size()), args.data(), in, out, err,
-                                     [this](cli::CliContext& ctx) {
-                                         ctx.stdinIsTerminal = stdinIsTerminal;
-                                         ctx.stdoutIsTerminal = stdoutIsTerminal;
-                                         ctx.historyFolder = history;
-                                         ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
-                                             auto t = std::make_unique<sim::SimulatedTransport>(bridges);
-                                             t->SetChangeListener([this](const sim::SimulatedBridge& b) {
-                                                 for (auto& mine : bridges) {
-                                                     if (mine.name == b.name) mine = b;
-                                                 }
-                                             });
-                                             if (!maxTransfer && !interruptDuringWrite) return t;
-                                             return std::make_unique<LimitedTransport>(
-                                                 std::move(t), maxTransfer, interruptDuringWrite);
-                                         };
-                                     });
+        const int code = cli::RunCli(
+            static_cast<int>(args.size()), args.data(), in, out, err, [this](cli::CliContext& ctx) {
+                ctx.stdinIsTerminal = stdinIsTerminal;
+                ctx.stdoutIsTerminal = stdoutIsTerminal;
+                ctx.historyFolder = history;
+                ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
+                    auto t = std::make_unique<sim::SimulatedTransport>(bridges);
+                    t->SetChangeListener([this](const sim::SimulatedBridge& b) {
+                        for (auto& mine : bridges) {
+                            if (mine.name == b.name) mine = b;
+                        }
+                    });
+                    if (!maxTransfer && !interruptDuringWrite) return t;
+                    auto limited = std::make_unique<test::LimitedTransport>(std::move(t), maxTransfer);
+                    if (interruptDuringWrite) limited->beforeExecute = PressCtrlCDuringWrite;
+                    return limited;
+                };
+            });
         return {code, out.str(), err.str()};
     }
 
@@ -107,11 +90,11 @@ class FirmwareCli {
 
 class FirmwareCommand : public ::testing::Test {
   protected:
-    std::string Image(std::size_t size = 5000) { return dir.Write("image.upd", MakeImage(size)); }
+    std::string Image(std::size_t size = 5000) { return dir.WriteFile("image.upd", MakeImage(size)); }
     bool Sent() const { return !cli.bridges[0].firmware.empty(); }
 
     FirmwareCli cli;
-    test::TempDir dir;
+    test::TempFolder dir;
 };
 
 TEST_F(FirmwareCommand, UpdatesTheBridgeWhoseNewVersionShowsAfterAPowerCycle) {
@@ -210,7 +193,8 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const std::string file = c.bytes ? dir.Write("f.upd", *c.bytes) : (dir.Path() / "none.upd").string();
+        const std::string file =
+            c.bytes ? dir.WriteFile("f.upd", *c.bytes) : (dir.Path() / "none.upd").string();
         const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
         EXPECT_EQ(run.code, c.code);
         EXPECT_EQ(run.err, c.message + (c.reason ? "quillon-cli: " + file + ": " + c.reason + "\n" : ""));
@@ -299,7 +283,7 @@ TEST_F(FirmwareCommand, CheckJudgesAnImageWithoutAskingOrSending) {
     std::vector<std::uint8_t> wrongTag = MakeImage(500);
     wrongTag[64] = 0x00;
     const std::string good = Image(5000);
-    const std::string bad = dir.Write("bad.upd", wrongTag);
+    const std::string bad = dir.WriteFile("bad.upd", wrongTag);
     const std::string missing = (dir.Path() / "none.upd").string();
     const struct {
         const char* what;

@@ -8,14 +8,18 @@
 #include "firmware/ProgressBarModel.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
-#include "tests/firmware/RecordingPrompt.h"
 #include "tests/support/FakeClock.h"
+#include "tests/support/FakeWork.h"
+#include "tests/support/LimitedTransport.h"
+#include "tests/support/RecordingPrompt.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {
 
 using test::Disk;
+using test::LimitedTransport;
 using test::MakeBridge;
 using test::MakeImage;
 
@@ -52,57 +56,6 @@ class RecordingProgress final : public ProgressSink {
     std::vector<int> positions;
 };
 
-// Runs the worker once the waiting side has slept `finishOnSleep` times: 0 runs it inside Start,
-// so it is done before the first check; -1 refuses to start a thread.
-class ScriptedStarter final : public ThreadStarter {
-  public:
-    bool Start(std::function<void()> work) override {
-        ++starts;
-        sleepsSinceStart_ = 0;
-        if (finishOnSleep < 0) return false;
-        pending = std::move(work);
-        if (finishOnSleep == 0) RunPending();
-        return true;
-    }
-    void Join() override { ++joins; }
-    void AfterSleep() {
-        if (!pending) return;
-        ++sleepsSinceStart_;
-        if (sleepsSinceStart_ > 1000) ADD_FAILURE() << "the worker was never let finish";
-        if (sleepsSinceStart_ == finishOnSleep || sleepsSinceStart_ > 1000) RunPending();
-    }
-
-    int finishOnSleep = 1;
-    int starts = 0;
-    int joins = 0;
-
-  private:
-    void RunPending() {
-        auto work = std::move(pending);
-        pending = nullptr;
-        work();
-    }
-    std::function<void()> pending;
-    int sleepsSinceStart_ = 0;
-};
-
-// The fake clock, telling the starter after each sleep.
-class StepClock final : public Clock {
-  public:
-    explicit StepClock(ScriptedStarter& starter) : starter_(starter) {}
-    Duration Now() override { return fake_.Now(); }
-    void SleepFor(Duration d) override {
-        fake_.SleepFor(d);
-        sleeps.push_back(static_cast<int>(d.count()));
-        starter_.AfterSleep();
-    }
-    std::vector<int> sleeps;
-
-  private:
-    test::FakeClock fake_;
-    ScriptedStarter& starter_;
-};
-
 std::size_t FirmwareWrites(const sim::SimulatedTransport& t) {
     std::size_t n = 0;
     for (const auto& s : t.SentCommands()) n += s.cdb[0] == 0x3B && s.cdb[4] == 0x00;
@@ -115,14 +68,15 @@ class Download : public ::testing::Test {
         doc.OnNewDocument();
         ASSERT_EQ(doc.DeviceCount(), 1);
         device = doc.GetDevice(0);
+        work.finishAfterSleeps = 1;  // the worker ends during the first wait
     }
 
     DownloadReport Run(const std::string& path, bool explainPathLimit = true) {
-        return DownloadFirmware(doc, *device, path, {prompt, progress, clock, threads, explainPathLimit});
+        return DownloadFirmware(doc, *device, path, {prompt, progress, work, work, explainPathLimit});
     }
     std::string Image(std::size_t size, std::uint32_t length, std::uint8_t major = 2,
                       std::uint8_t minor = 0x0A) {
-        return dir.Write("image.upd", MakeImage(size, length, major, minor));
+        return dir.WriteFile("image.upd", MakeImage(size, length, major, minor));
     }
     void Fault(std::function<void(sim::SimFaults&)> f) {
         transport.Modify("disk", [&](sim::SimulatedBridge& b) { f(b.faults); });
@@ -133,14 +87,13 @@ class Download : public ::testing::Test {
     BridgeDevice* device = nullptr;
     test::RecordingPrompt prompt;
     RecordingProgress progress;
-    ScriptedStarter threads;
-    StepClock clock{threads};
-    test::TempDir dir;
+    test::FakeWork work;
+    test::TempFolder dir;
 };
 
 TEST_F(Download, SendsTheDownloadLengthAndReportsCompletion) {
     const auto bytes = MakeImage(5000, 4096);
-    const DownloadReport report = Run(dir.Write("image.upd", bytes));
+    const DownloadReport report = Run(dir.WriteFile("image.upd", bytes));
 
     EXPECT_EQ(report.Outcome, DownloadOutcome::Completed);
     EXPECT_EQ(report.Length, 4096u);
@@ -150,15 +103,15 @@ TEST_F(Download, SendsTheDownloadLengthAndReportsCompletion) {
         "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
         "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
         "downloading.\n \nDo you want to continue ?");
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, kCompleted);
-    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Information);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, kCompleted);
+    EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Information);
 
     const auto bridge = transport.Bridges()[0];
     EXPECT_EQ(bridge.firmware, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + 4096));
     EXPECT_EQ(FirmwareWrites(transport), 1u);
-    EXPECT_EQ(threads.starts, 1);
-    EXPECT_EQ(threads.joins, 1);
+    EXPECT_EQ(work.starts, 1);
+    EXPECT_EQ(work.joins, 1);
     // Nothing is rescanned: the bridge keeps its identification until it is power-cycled.
     EXPECT_EQ(device->FirmwareVersionText(), "1.05");
     EXPECT_EQ(bridge.revision, "1.05");
@@ -189,18 +142,18 @@ class Waiting : public Download, public ::testing::WithParamInterface<WaitCase> 
 TEST_P(Waiting, StepsTheBarUntilTheWorkerIsDone) {
     const WaitCase& c = GetParam();
     progress.bar = ProgressBarModel(c.lower, c.upper);
-    threads.finishOnSleep = c.finishOnSleep;
+    work.finishAfterSleeps = c.finishOnSleep;
     if (c.workerFails) Fault([](sim::SimFaults& f) { f.fail.insert(sim::SimCommand::FirmwareWrite); });
 
     const DownloadReport report = Run(Image(5000, 5000));
 
     EXPECT_EQ(report.Outcome, c.workerFails ? DownloadOutcome::Failed : DownloadOutcome::Completed);
     EXPECT_EQ(progress.positions, c.positions);
-    EXPECT_EQ(clock.sleeps, c.sleeps);
+    EXPECT_EQ(work.sleeps, c.sleeps);
     EXPECT_EQ(progress.calls, c.calls);
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, c.workerFails ? kFailed : kCompleted);
-    EXPECT_EQ(prompt.messages[0].icon, c.workerFails ? MessageIcon::Error : MessageIcon::Information);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, c.workerFails ? kFailed : kCompleted);
+    EXPECT_EQ(prompt.shown[0].icon, c.workerFails ? MessageIcon::Error : MessageIcon::Information);
 }
 
 const std::vector<std::string> kSuccessCalls(int firstStep, int lastStep) {
@@ -243,15 +196,15 @@ INSTANTIATE_TEST_SUITE_P(
                  kSuccessCalls(5, 25)}));
 
 TEST_F(Download, AWorkerThatCannotStartFailsWithoutSending) {
-    threads.finishOnSleep = -1;
+    work.refuse = true;
     const DownloadReport report = Run(Image(5000, 5000));
     EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
     EXPECT_FALSE(report.WorkerStarted);
     EXPECT_EQ(progress.calls, kFailureCalls);
     EXPECT_TRUE(progress.positions.empty());
-    EXPECT_TRUE(clock.sleeps.empty());
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, kFailed);
+    EXPECT_TRUE(work.sleeps.empty());
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, kFailed);
     EXPECT_EQ(FirmwareWrites(transport), 0u);
 }
 
@@ -261,9 +214,9 @@ TEST_F(Download, ABridgeUnpluggedSinceDiscoveryFails) {
     EXPECT_EQ(report.Outcome, DownloadOutcome::Failed);
     EXPECT_FALSE(report.Diagnostics.transportError.empty());
     EXPECT_EQ(progress.positions, std::vector<int>{10});
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, kFailed);
-    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, kFailed);
+    EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(FirmwareWrites(transport), 0u);
     EXPECT_EQ(transport.OpenHandles(), 0u);
 }
@@ -281,7 +234,7 @@ TEST_F(Download, ACheckConditionFailsUnlessTheSenseIsBenign) {
                  {0x00, 0x00, DownloadOutcome::Completed}};
     for (const auto& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.senseKey) * 256 + c.asc);
-        prompt.messages.clear();
+        prompt.shown.clear();
         Fault([&](sim::SimFaults& f) {
             f.checkCondition = {sim::SimCommand::FirmwareWrite};
             f.sense = {0x70, 0, c.senseKey, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, c.asc, 0x00};
@@ -292,8 +245,8 @@ TEST_F(Download, ACheckConditionFailsUnlessTheSenseIsBenign) {
         EXPECT_TRUE(report.Diagnostics.statusValid);
         EXPECT_EQ(report.Diagnostics.scsiStatus, 0x02);
         EXPECT_EQ(report.Diagnostics.sense[2], c.senseKey);
-        ASSERT_EQ(prompt.messages.size(), 1u);
-        EXPECT_EQ(prompt.messages[0].text, c.outcome == DownloadOutcome::Completed ? kCompleted : kFailed);
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].text, c.outcome == DownloadOutcome::Completed ? kCompleted : kFailed);
     }
 }
 
@@ -302,9 +255,9 @@ TEST_F(Download, NothingIsSentWithoutConfirmation) {
     const DownloadReport report = Run(Image(5000, 5000));
     EXPECT_EQ(report.Outcome, DownloadOutcome::NotConfirmed);
     EXPECT_EQ(prompt.questions.size(), 1u);
-    EXPECT_TRUE(prompt.messages.empty());
+    EXPECT_TRUE(prompt.shown.empty());
     EXPECT_TRUE(progress.calls.empty());
-    EXPECT_EQ(threads.starts, 0);
+    EXPECT_EQ(work.starts, 0);
     EXPECT_EQ(FirmwareWrites(transport), 0u);
 }
 
@@ -325,38 +278,20 @@ TEST_F(Download, ARefusedFileStopsBeforeTheQuestion) {
     };
     for (auto c : cases) {
         SCOPED_TRACE(c.what);
-        prompt.messages.clear();
+        prompt.shown.clear();
         if (std::string(c.what) == "wrong tag") c.bytes[64] = 0x00;
         const std::string path =
-            c.bytes.empty() ? (dir.Path() / "none.upd").string() : dir.Write("f.upd", c.bytes);
+            c.bytes.empty() ? (dir.Path() / "none.upd").string() : dir.WriteFile("f.upd", c.bytes);
         const DownloadReport report = Run(path);
         EXPECT_EQ(report.Outcome, c.outcome);
-        ASSERT_EQ(prompt.messages.size(), 1u);
-        EXPECT_EQ(prompt.messages[0].text, c.message);
-        EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].text, c.message);
+        EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
     }
     EXPECT_TRUE(prompt.questions.empty());
     EXPECT_TRUE(progress.calls.empty());
     EXPECT_EQ(FirmwareWrites(transport), 0u);
 }
-
-// A path whose platform passes at most `limit` bytes in one command.
-class LimitedTransport final : public ScsiTransport {
-  public:
-    LimitedTransport(ScsiTransport& inner, std::uint32_t limit) : inner_(inner), limit_(limit) {}
-    ScsiHandle Open(const std::string& path, OpenFailure* why) override { return inner_.Open(path, why); }
-    int Execute(ScsiHandle handle, ScsiRequest& request) override { return inner_.Execute(handle, request); }
-    void Close(ScsiHandle handle) override { inner_.Close(handle); }
-    PathInfo DescribePath(const std::string&) const override {
-        PathInfo info;
-        info.maxTransferBytes = limit_;
-        return info;
-    }
-
-  private:
-    ScsiTransport& inner_;
-    std::uint32_t limit_;
-};
 
 TEST_F(Download, AnImageThePathCannotPassInOneCommandIsNotSent) {
     const struct {
@@ -367,7 +302,7 @@ TEST_F(Download, AnImageThePathCannotPassInOneCommandIsNotSent) {
         SCOPED_TRACE(c.limit);
         LimitedTransport limited(transport, c.limit);
         device->Transport = &limited;
-        prompt.messages.clear();
+        prompt.shown.clear();
         prompt.questions.clear();
         // The download length counts, not the file's length.
         const DownloadReport report = Run(Image(5000, 4096));
@@ -376,10 +311,10 @@ TEST_F(Download, AnImageThePathCannotPassInOneCommandIsNotSent) {
         EXPECT_EQ(*report.MaxTransferBytes, c.limit);
         if (c.outcome == DownloadOutcome::TooLargeForPath) {
             EXPECT_TRUE(prompt.questions.empty());
-            ASSERT_EQ(prompt.messages.size(), 1u);
-            EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
-            EXPECT_NE(prompt.messages[0].text.find("4096"), std::string::npos);
-            EXPECT_NE(prompt.messages[0].text.find("4095"), std::string::npos);
+            ASSERT_EQ(prompt.shown.size(), 1u);
+            EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
+            EXPECT_NE(prompt.shown[0].text.find("4096"), std::string::npos);
+            EXPECT_NE(prompt.shown[0].text.find("4095"), std::string::npos);
         }
         device->Transport = &transport;
     }
@@ -392,9 +327,9 @@ TEST_F(Download, TheDesktopProgramReportsAnImageTooLargeForThePathAsAFailedDownl
     const DownloadReport report = Run(Image(5000, 4096), /*explainPathLimit=*/false);
     device->Transport = &transport;
     EXPECT_EQ(report.Outcome, DownloadOutcome::TooLargeForPath);
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, "Download Firmware Failed!");
-    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Download Firmware Failed!");
+    EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
     EXPECT_EQ(FirmwareWrites(transport), 0u);
 }
 
@@ -423,15 +358,15 @@ TEST_F(Download, TheDesktopProgramSaysWhyBelowTheFailureMessage) {
         Fault(c.fault);
         LimitedTransport limited(transport, c.limit);
         if (c.limit) device->Transport = &limited;
-        prompt.messages.clear();
+        prompt.shown.clear();
         prompt.questions.clear();
-        DownloadServices desktop{prompt, progress, clock, threads, false, true, true};
+        DownloadServices desktop{prompt, progress, work, work, false, true, true};
         const DownloadReport report = DownloadFirmware(doc, *device, Image(5000, 4096), desktop);
         device->Transport = &transport;
         EXPECT_NE(report.Outcome, DownloadOutcome::Completed);
-        ASSERT_EQ(prompt.messages.size(), 1u);
-        EXPECT_EQ(prompt.messages[0].text.rfind(std::string(kFailed) + "\n" + c.reason, 0), 0u)
-            << prompt.messages[0].text;
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].text.rfind(std::string(kFailed) + "\n" + c.reason, 0), 0u)
+            << prompt.shown[0].text;
         if (!c.limit) {
             ASSERT_EQ(prompt.questions.size(), 1u);
             EXPECT_NE(prompt.questions[0].find("\n\nBridge: Tevano  Bridge disk     1.05\nPath: " + Disk(0) +
@@ -457,13 +392,14 @@ TEST(DownloadOnAThread, TheWaitingSideSeesTheWorkersResult) {
         CQuillonDoc doc(transport);
         doc.OnNewDocument();
         ASSERT_EQ(doc.DeviceCount(), 1);
-        test::TempDir dir;
+        test::TempFolder dir;
         test::RecordingPrompt prompt;
         RecordingProgress progress;
         test::FakeClock clock;
         StdThreadStarter threads;
-        const DownloadReport report = DownloadFirmware(
-            doc, *doc.GetDevice(0), dir.Write("f.upd", MakeImage(20000)), {prompt, progress, clock, threads});
+        const DownloadReport report =
+            DownloadFirmware(doc, *doc.GetDevice(0), dir.WriteFile("f.upd", MakeImage(20000)),
+                             {prompt, progress, clock, threads});
         EXPECT_TRUE(report.WorkerStarted);
         EXPECT_EQ(report.Outcome, fails ? DownloadOutcome::Failed : DownloadOutcome::Completed);
         EXPECT_EQ(report.Diagnostics.scsiStatus, fails ? 0x02 : 0x00);

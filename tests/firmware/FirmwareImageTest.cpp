@@ -9,7 +9,8 @@
 #include "firmware/FirmwareImage.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
-#include "tests/firmware/RecordingPrompt.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {
@@ -24,7 +25,7 @@ class LoadFirmware : public ::testing::Test {
     CQuillonDoc doc{transport};
     BridgeDevice device{transport};
     test::RecordingPrompt prompt;
-    test::TempDir dir;
+    test::TempFolder dir;
 };
 
 struct SizeCase {
@@ -38,21 +39,21 @@ TEST_F(LoadFirmware, TheLargestFileIsOneByteShortOfTheBuffer) {
         {2 * kBuffer, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.size);
-        prompt.messages.clear();
+        prompt.shown.clear();
         const auto bytes = MakeImage(c.size);
         FirmwareLoadFailure why = FirmwareLoadFailure::None;
-        const auto image = LoadFirmwareFile(doc, dir.Write("f.upd", bytes), prompt, &why);
+        const auto image = LoadFirmwareFile(doc, dir.WriteFile("f.upd", bytes), prompt, &why);
         ASSERT_EQ(image.has_value(), c.loads);
         if (c.loads) {
             EXPECT_EQ(image->Length, c.size);
             EXPECT_EQ(image->Bytes, doc.FirmwareBuffer());
             EXPECT_EQ(std::memcmp(image->Bytes, bytes.data(), c.size), 0);
-            EXPECT_TRUE(prompt.messages.empty());
+            EXPECT_TRUE(prompt.shown.empty());
         } else {
             EXPECT_EQ(why, FirmwareLoadFailure::TooLarge);
-            ASSERT_EQ(prompt.messages.size(), 1u);
-            EXPECT_EQ(prompt.messages[0].text, "Not a valid firmware file!");
-            EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+            ASSERT_EQ(prompt.shown.size(), 1u);
+            EXPECT_EQ(prompt.shown[0].text, "Not a valid firmware file!");
+            EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
             // What was read before the refusal stays: the whole buffer.
             EXPECT_EQ(std::memcmp(doc.FirmwareBuffer(), bytes.data(), kBuffer), 0);
         }
@@ -64,9 +65,9 @@ TEST_F(LoadFirmware, AFileThatCannotBeOpenedLeavesTheBufferAlone) {
     FirmwareLoadFailure why = FirmwareLoadFailure::None;
     EXPECT_FALSE(LoadFirmwareFile(doc, (dir.Path() / "missing.upd").string(), prompt, &why));
     EXPECT_EQ(why, FirmwareLoadFailure::CannotOpen);
-    ASSERT_EQ(prompt.messages.size(), 1u);
-    EXPECT_EQ(prompt.messages[0].text, "Couldn't find firmware file !");
-    EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Couldn't find firmware file !");
+    EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
     for (std::size_t i = 0; i < kBuffer; ++i) ASSERT_EQ(doc.FirmwareBuffer()[i], 0x5A) << i;
 }
 
@@ -83,13 +84,13 @@ TEST_F(LoadFirmware, WhatIsNoRegularFileIsRefusedByName) {
                  {fifo, "is not a regular file"},
                  {"/dev/zero", "is not a regular file"}};
     for (const auto& c : cases) {
-        prompt.messages.clear();
+        prompt.shown.clear();
         FirmwareLoadFailure why = FirmwareLoadFailure::None;
         EXPECT_FALSE(LoadFirmwareFile(doc, c.path, prompt, &why)) << c.path;
         EXPECT_EQ(why, FirmwareLoadFailure::NotRegular) << c.path;
-        ASSERT_EQ(prompt.messages.size(), 1u);
-        EXPECT_EQ(prompt.messages[0].text, c.path + ": " + c.reason);
-        EXPECT_EQ(prompt.messages[0].icon, MessageIcon::Error);
+        ASSERT_EQ(prompt.shown.size(), 1u);
+        EXPECT_EQ(prompt.shown[0].text, c.path + ": " + c.reason);
+        EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
     }
 }
 #endif
@@ -100,32 +101,32 @@ TEST_F(LoadFirmware, ReadsRawBytesWithoutNewlineTranslation) {
     bytes[11] = '\n';
     bytes[12] = 0x1A;  // end-of-file character in text mode elsewhere
     bytes[13] = 0x00;
-    const auto image = LoadFirmwareFile(doc, dir.Write("raw.upd", bytes), prompt);
+    const auto image = LoadFirmwareFile(doc, dir.WriteFile("raw.upd", bytes), prompt);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Length, 300u);
     EXPECT_EQ(std::memcmp(image->Bytes, bytes.data(), bytes.size()), 0);
 }
 
 TEST_F(LoadFirmware, ASecondShorterFileIsCheckedOnItsOwnBytes) {
-    ASSERT_TRUE(LoadFirmwareFile(doc, dir.Write("long.upd", MakeImage(4000)), prompt));
+    ASSERT_TRUE(LoadFirmwareFile(doc, dir.WriteFile("long.upd", MakeImage(4000)), prompt));
     // Tag but no length field: with the first file's header left behind, its length would pass.
     const std::vector<std::uint8_t> full = MakeImage(4000);
     const std::vector<std::uint8_t> shorter(full.begin(), full.begin() + 70);
-    const auto image = LoadFirmwareFile(doc, dir.Write("short.upd", shorter), prompt);
+    const auto image = LoadFirmwareFile(doc, dir.WriteFile("short.upd", shorter), prompt);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Length, 70u);
     EXPECT_EQ(CheckFirmwareImage(device, *image).Result, FirmwareCheckResult::Inconsistent);
 
     // A short file without even the tag reads as zeros there.
-    const auto tiny = LoadFirmwareFile(doc, dir.Write("tiny.upd", {1, 2, 3}), prompt);
+    const auto tiny = LoadFirmwareFile(doc, dir.WriteFile("tiny.upd", {1, 2, 3}), prompt);
     ASSERT_TRUE(tiny);
     EXPECT_EQ(CheckFirmwareImage(device, *tiny).Result, FirmwareCheckResult::WrongDevice);
     for (std::size_t i = 3; i < 122; ++i) ASSERT_EQ(doc.FirmwareBuffer()[i], 0) << i;
 }
 
 TEST_F(LoadFirmware, AnEmptyFileLoadsButIsNeverAccepted) {
-    ASSERT_TRUE(LoadFirmwareFile(doc, dir.Write("full.upd", MakeImage(500)), prompt));
-    const auto image = LoadFirmwareFile(doc, dir.Write("empty.upd", {}), prompt);
+    ASSERT_TRUE(LoadFirmwareFile(doc, dir.WriteFile("full.upd", MakeImage(500)), prompt));
+    const auto image = LoadFirmwareFile(doc, dir.WriteFile("empty.upd", {}), prompt);
     ASSERT_TRUE(image);
     EXPECT_EQ(image->Length, 0u);
     EXPECT_NE(CheckFirmwareImage(device, *image).Result, FirmwareCheckResult::Accepted);

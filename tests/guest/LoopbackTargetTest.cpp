@@ -3,7 +3,7 @@
 #include <filesystem>
 
 #include "guest/tcmu/LoopbackTarget.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon::guest {
 namespace {

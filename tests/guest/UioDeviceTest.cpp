@@ -4,7 +4,7 @@
 #include <filesystem>
 
 #include "guest/tcmu/UioDevice.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon::guest {
 namespace {

@@ -5,9 +5,9 @@
 #include "device/WriteRecorder.h"
 #include "history/BlockHistory.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/config/RecordingPrompt.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/RecordingPrompt.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon::history {
 namespace {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
 #include <fstream>
-#include <stdexcept>
 #include <string>
+
+#include "tests/support/TempFolder.h"
 
 namespace quillon::test {
 
@@ -14,20 +13,10 @@ namespace quillon::test {
 // device (devices/.../hostH/targetH:C:T/H:C:T:L), which lists its generic node under scsi_generic/.
 class FakeSysfs {
   public:
-    FakeSysfs() {
-        std::string pattern = (std::filesystem::temp_directory_path() / "quillon-linux-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-        top_ = pattern;
+    FakeSysfs() : top_(folder_.Path()) {
         std::filesystem::create_directories(top_ / "sys" / "block");
         std::filesystem::create_directories(top_ / "dev");
     }
-    ~FakeSysfs() {
-        std::error_code ec;
-        std::filesystem::permissions(top_, std::filesystem::perms::owner_all, ec);
-        std::filesystem::remove_all(top_, ec);
-    }
-    FakeSysfs(const FakeSysfs&) = delete;
-    FakeSysfs& operator=(const FakeSysfs&) = delete;
 
     std::filesystem::path Top() const { return top_; }
     std::string Sysfs() const { return (top_ / "sys").string(); }
@@ -79,6 +68,7 @@ class FakeSysfs {
     }
 
   private:
+    TempFolder folder_;
     std::filesystem::path top_;
 };
 

@@ -12,29 +12,25 @@
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioStore.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon::sim {
 namespace {
 
 namespace fs = std::filesystem;
 
-class TempDir : public ::testing::Test {
+// A scenario folder that does not exist yet, in a temporary folder of the test's own.
+class ScenarioFolder : public ::testing::Test {
   protected:
-    void SetUp() override {
-        dir = fs::temp_directory_path() /
-              ("quillon-scenario-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(dir);
-    }
-    void TearDown() override { fs::remove_all(dir); }
     void Write(const std::string& name, const std::string& text) {
         fs::create_directories(dir);
         std::ofstream(dir / name) << text;
     }
-    fs::path dir;
+    test::TempFolder folder;
+    fs::path dir = folder.Path() / "scenario";
 };
 
-using ScenarioStore = TempDir;
+using ScenarioStore = ScenarioFolder;
 
 TEST_F(ScenarioStore, FormatAndParseRoundTripEveryField) {
     SimulatedBridge b = test::MakeBridge("odd", {test::Disk(3), test::CdRom(2)}, 9, 0x03, 0x05);

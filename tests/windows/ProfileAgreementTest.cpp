@@ -12,8 +12,8 @@
 #include "config/ConfigFile.h"
 #include "config/ProfileFile.h"
 #include "config/windows/PrivateProfileStore.h"
-#include "tests/config/RecordingPrompt.h"
-#include "tests/config/TempFolder.h"
+#include "tests/support/RecordingPrompt.h"
+#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {

@@ -8,12 +8,24 @@ namespace quillon::ui {
 GuiClock::GuiClock(Clock& base, Duration slice) : base_(base), slice_(std::max(slice, Duration(1))) {}
 
 void GuiClock::SleepFor(Duration d) {
+    InSlices(d, [this](Duration slice) {
+        base_.SleepFor(slice);
+        return false;
+    });
+}
+
+bool GuiClock::WaitFor(Duration d, const WaitUpTo& waitUpTo) {
+    return InSlices(d, [&](Duration slice) { return base_.WaitFor(slice, waitUpTo); }) ||
+           waitUpTo(Duration(0));
+}
+
+bool GuiClock::InSlices(Duration d, const std::function<bool(Duration)>& slice) {
     const Duration end = base_.Now() + d;
     for (;;) {
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         const Duration now = base_.Now();
-        if (now >= end) return;
-        base_.SleepFor(std::min(slice_, end - now));
+        if (now >= end) return false;
+        if (slice(std::min(slice_, end - now))) return true;
     }
 }
 

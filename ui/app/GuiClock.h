@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
 
 #include "common/Clock.h"
 
@@ -19,8 +20,14 @@ class GuiClock final : public Clock {
 
     Duration Now() override { return base_.Now(); }
     void SleepFor(Duration d) override;
+    // Waits in slices too, so a worker's end is seen within one slice while the windows stay alive.
+    bool WaitFor(Duration d, const WaitUpTo& waitUpTo) override;
 
   private:
+    // Handles the pending window events, then lets `slice` spend at most one slice of the base's
+    // time, until `d` has passed (false) or `slice` says the wait is over (true).
+    bool InSlices(Duration d, const std::function<bool(Duration)>& slice);
+
     Clock& base_;
     Duration slice_;
 };

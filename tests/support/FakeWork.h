@@ -10,17 +10,27 @@
 namespace quillon::test {
 
 // The clock long work waits through and the threads it runs on, in one: the work runs inside
-// Start, or once the waiting side has slept `finishAfterSleeps` times, so a test can look at the
-// windows while it "runs". Nothing sleeps for real.
+// Start, or once the waiting side has slept (or waited) `finishAfterSleeps` times, so a test can
+// look at the windows while it "runs". Nothing sleeps or waits for real; a wait counts as a sleep
+// of its whole length.
 class FakeWork final : public Clock, public ThreadStarter {
   public:
+    // A waiting side that never stops waiting would loop for ever; the work runs after this many.
+    static constexpr int kMostSleeps = 1000;
+
     Duration Now() override { return clock.Now(); }
 
     void SleepFor(Duration d) override {
         clock.SleepFor(d);
         sleeps.push_back(static_cast<int>(d.count()));
         if (duringSleep) duringSleep();
-        if (pending_ && ++sleptSinceStart_ >= finishAfterSleeps) RunPending();
+        if (pending_ && (++sleptSinceStart_ >= finishAfterSleeps || sleptSinceStart_ > kMostSleeps))
+            RunPending();
+    }
+
+    bool WaitFor(Duration d, const WaitUpTo& waitUpTo) override {
+        SleepFor(d);
+        return waitUpTo(Duration(0));
     }
 
     bool Start(std::function<void()> work) override {

@@ -1,10 +1,8 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <vector>
 
 #include "device/BridgeDevice.h"
-#include "firmware/DownloadJob.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/support/SimBridges.h"
 
@@ -54,7 +52,7 @@ sim::SimFaults OpenFails() {
 
 class WriteFirmware : public ::testing::TestWithParam<WriteCase> {};
 
-TEST_P(WriteFirmware, StoresTheOutcomeThenSignals) {
+TEST_P(WriteFirmware, ReturnsTheOutcomeWithThePathClosed) {
     const WriteCase& c = GetParam();
     auto bridge = MakeBridge("disk", {Disk(0)}, 1);
     bridge.faults = c.faults;
@@ -65,14 +63,10 @@ TEST_P(WriteFirmware, StoresTheOutcomeThenSignals) {
 
     std::vector<std::uint8_t> image(1000);
     for (std::size_t i = 0; i < image.size(); ++i) image[i] = static_cast<std::uint8_t>(i);
-    std::atomic<bool> done{false};
-    std::atomic<int> result{-1};
     ScsiDiagnostics diagnostics;
-    const int ret = device.WriteFirmware(image.data(), 700, done, result, &diagnostics);
+    const int ret = device.WriteFirmware(image.data(), 700, &diagnostics);
 
     EXPECT_EQ(ret, c.expected);
-    EXPECT_TRUE(done.load());
-    EXPECT_EQ(result.load(), c.expected);
     EXPECT_EQ(transport.OpenHandles(), 0u);
     EXPECT_EQ(diagnostics.statusValid, c.deviceStatus);
     if (!c.deviceStatus) {
@@ -121,30 +115,11 @@ TEST(WriteFirmware, NothingIsSentWhenTheBridgeIsNoLongerAtItsPath) {
     BridgeDevice device(transport);
     test::IdentifyAs(device, bridge, Disk(0));
     std::vector<std::uint8_t> image(700, 0x5A);
-    std::atomic<bool> done{false};
-    std::atomic<int> result{-1};
-    EXPECT_EQ(device.WriteFirmware(image.data(), 700, done, result), 0);
+    EXPECT_EQ(device.WriteFirmware(image.data(), 700), 0);
     EXPECT_EQ(device.LastFailure.kind, DeviceFailure::Kind::NotThisBridge);
     EXPECT_EQ(transport.Bridges()[0].writesToStranger, 0u);
     for (const auto& sent : transport.SentCommands()) EXPECT_NE(sent.cdb[0], 0x3B);
     EXPECT_NE(DescribeDeviceFailure(device.LastFailure).find("no longer at " + Disk(0)), std::string::npos);
-}
-
-TEST(FirmwareDownloadWorker, SendsTheJobAndFillsIt) {
-    const auto bridge = MakeBridge("disk", {Disk(0)}, 1);
-    sim::SimulatedTransport transport({bridge});
-    BridgeDevice device(transport);
-    test::IdentifyAs(device, bridge, Disk(0));
-    const std::vector<std::uint8_t> image(300, 0xA5);
-    DownloadJob job;
-    job.Device = &device;
-    job.Image = image.data();
-    job.Length = 256;
-    EXPECT_EQ(FirmwareDownloadWorker(job), 0);
-    EXPECT_TRUE(job.IsDone());
-    EXPECT_EQ(job.Result.load(), 1);
-    EXPECT_EQ(job.Diagnostics.scsiStatus, 0x00);
-    EXPECT_EQ(transport.Bridges()[0].firmware.size(), 256u);
 }
 
 }  // namespace
