@@ -554,5 +554,24 @@ TEST_F(ConfigEditorTest, ApplyWithoutTypingWritesEveryTextByteBackAsItWasRead) {
     }
 }
 
+TEST(ControlRefreshFor, ShowsTheSourceFlags) {
+    const struct {
+        bool vendorFrom, modelFrom, chipFrom;
+        ControlRefresh expected;
+    } cases[] = {
+        {false, false, false, {true, true, true, true, true}},
+        {true, true, true, {false, false, false, false, false}},
+        {true, false, false, {false, false, true, true, true}},
+        {false, true, true, {true, true, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        WorkingValues v;
+        v.VendorTextFrom = c.vendorFrom;
+        v.ModelTextFrom = c.modelFrom;
+        v.ChipIDHiFrom = c.chipFrom;
+        EXPECT_EQ(ControlRefreshFor(v), c.expected) << c.vendorFrom << c.modelFrom << c.chipFrom;
+    }
+}
+
 }  // namespace
 }  // namespace quillon::ui

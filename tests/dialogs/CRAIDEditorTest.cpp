@@ -198,5 +198,21 @@ TEST_F(RaidEditorTest, CancelReadsNothing) {
     EXPECT_TRUE(prompt_.Said().empty());
 }
 
+TEST(RaidControlStatesFor, EachTypeEnablesWhatItAllows) {
+    const struct {
+        int type;
+        RaidControlStates states;
+    } cases[] = {
+        {kRaidNone, {true, false, false, false, false}},  {kRaidSpan, {false, true, false, true, true}},
+        {kRaidType41, {true, false, true, true, false}},  {kRaidType43, {false, true, true, true, true}},
+        {kRaidType42, {true, false, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        const auto allows = RaidAllowanceOf(c.type);
+        ASSERT_TRUE(allows) << c.type;
+        EXPECT_EQ(RaidControlStatesFor(*allows), c.states) << c.type;
+    }
+}
+
 }  // namespace
 }  // namespace quillon::ui
