@@ -24,39 +24,51 @@ void NameBridge(CliContext& ctx, const BridgeDevice& device) {
     ctx.out << "Bridge: " << device.Path << ", unique id " << UniqueIdHex(device.UniqueIdBytes()) << '\n';
 }
 
-int WriteBlock(CliContext& ctx, BridgeDevice& device, const ConfigBlock& next, UserPrompt& prompt,
-               std::string_view operation, const std::function<bool()>& confirm) {
-    if (const int status = CheckExpectedId(ctx, device); status != kExitOk) return status;
+bool CliWriteHooks::BeforeWrite(const ConfigBlock& next) {
+    stoppedStatus_ = CheckExpectedId(ctx_, device_);
+    if (stoppedStatus_ != kExitOk) return false;
     ConfigBlock before;
-    before.Assign(device.Configuration, BridgeDevice::kConfigurationCapacity);
-    NameBridge(ctx, device);
+    before.Assign(device_.Configuration, BridgeDevice::kConfigurationCapacity);
+    NameBridge(ctx_, device_);
     std::ostringstream changes;
     if (PrintBlockChanges(changes, before, next) == 0) {
-        ctx.out << "Nothing to change: the bridge already holds these values; nothing was written.\n";
-        return kExitOk;
+        ctx_.out << "Nothing to change: the bridge already holds these values; nothing was written.\n";
+        return false;
     }
-    ctx.out << "Changes:\n" << changes.str() << std::flush;
-    if (confirm && !confirm()) {
-        ctx.err << "quillon-cli: not confirmed; nothing was written\n";
-        return kExitRefused;
+    ctx_.out << "Changes:\n" << changes.str() << std::flush;
+    if (confirm_ && !confirm_()) {
+        ctx_.err << "quillon-cli: not confirmed; nothing was written\n";
+        stoppedStatus_ = kExitRefused;
+        return false;
     }
+    return true;
+}
 
-    std::string error;
-    int result = 0;
-    int stopped = 0;
-    {
-        HeldSignals held;
-        result = RecordAndWriteConfiguration(device, next, operation, &error);
-        stopped = held.Caught();
-        if (stopped) held.Report(ctx.err);
+void CliWriteHooks::DuringWrite(const std::function<void()>& recordAndWrite) {
+    HeldSignals held;
+    recordAndWrite();
+    signal_ = held.Caught();
+    if (signal_) held.Report(ctx_.err);
+}
+
+int CliWriteHooks::Status(WriteStatus write) const {
+    switch (write) {
+        case WriteStatus::Stopped:
+            return stoppedStatus_;
+        case WriteStatus::NotRecorded:
+            return kExitIoError;
+        case WriteStatus::Written:
+        case WriteStatus::Failed:
+            break;
     }
-    if (!error.empty()) {
-        prompt.Message(error, MessageIcon::Error);
-        return kExitIoError;
-    }
-    ReportConfigurationWrite(result, device, prompt);
-    if (stopped) return 128 + stopped;
-    return result == 1 ? kExitOk : kExitFailed;
+    if (signal_) return 128 + signal_;
+    return write == WriteStatus::Written ? kExitOk : kExitFailed;
+}
+
+int WriteBlock(CliContext& ctx, BridgeDevice& device, const ConfigBlock& next, UserPrompt& prompt,
+               std::string_view operation, const std::function<bool()>& confirm) {
+    CliWriteHooks hooks(ctx, device, confirm);
+    return hooks.Status(WriteConfigurationChange(device, next, operation, prompt, hooks));
 }
 
 }  // namespace quillon::cli

@@ -4,7 +4,9 @@
 #include <string_view>
 
 #include "cli/CliContext.h"
+#include "cli/ExitCode.h"
 #include "common/UserPrompt.h"
+#include "config/ApplyChanges.h"
 #include "config/ConfigBlock.h"
 #include "device/BridgeDevice.h"
 
@@ -17,11 +19,30 @@ int CheckExpectedId(CliContext& ctx, const BridgeDevice& device);
 // "Bridge: <path>, unique id <id>" on stdout, before a write acts on it.
 void NameBridge(CliContext& ctx, const BridgeDevice& device);
 
-// Every configuration write of the CLI: the change list against what the bridge holds (nothing
-// is written when nothing changes), the bridge named and --expect-id checked, the block being
-// replaced recorded in the history, then the verified write with SIGINT and SIGTERM held, and
-// the result message. `confirm`, when given, is asked after the change list; no means kExitRefused.
-// Returns the exit status.
+// What the CLI adds around every configuration write: --expect-id checked, the bridge named, the
+// change list against what the bridge holds (nothing is written when nothing changes), `confirm`
+// (when given) asked after it, SIGINT and SIGTERM held during the write. Status() is the exit
+// status once the write has run or stopped.
+class CliWriteHooks final : public WriteHooks {
+  public:
+    CliWriteHooks(CliContext& ctx, const BridgeDevice& device, std::function<bool()> confirm = {})
+        : ctx_(ctx), device_(device), confirm_(std::move(confirm)) {}
+
+    bool BeforeWrite(const ConfigBlock& next) override;
+    void DuringWrite(const std::function<void()>& recordAndWrite) override;
+
+    int Status(WriteStatus write) const;
+
+  private:
+    CliContext& ctx_;
+    const BridgeDevice& device_;
+    std::function<bool()> confirm_;
+    int stoppedStatus_ = kExitOk;  // why BeforeWrite stopped
+    int signal_ = 0;               // a signal held during the write
+};
+
+// Every configuration write of the CLI that is a whole block (restore): WriteConfigurationChange
+// with CliWriteHooks. Returns the exit status.
 int WriteBlock(CliContext& ctx, BridgeDevice& device, const ConfigBlock& next, UserPrompt& prompt,
                std::string_view operation, const std::function<bool()>& confirm = {});
 

@@ -7,17 +7,28 @@
 #include <system_error>
 
 #include "device/TracingTransport.h"
-#include "sim/BuiltinScenario.h"
-#include "sim/ScenarioStore.h"
-#include "sim/SimulatedTransport.h"
-#ifdef __linux__
-#include "device/linux/LinuxScsiTransport.h"
-#endif
-#ifdef _WIN32
-#include "device/windows/WindowsScsiTransport.h"
-#endif
+#include "sim/TransportFactory.h"
 
 namespace quillon::cli {
+namespace {
+
+// Whether the scenario folder is there. A mistyped folder must not turn silently into a new
+// scenario, nor into a tree of them: one whose parent is no folder throws.
+bool ScenarioFolderExists(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const fs::path dir(folder);
+    std::error_code ec;
+    if (fs::exists(dir, ec)) return true;
+    const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
+    if (!fs::is_directory(parent, ec)) {
+        const int why = fs::exists(parent, ec) ? ENOTDIR : ENOENT;
+        throw std::runtime_error("scenario folder " + folder + " cannot be created: " + parent.string() +
+                                 ": " + std::generic_category().message(why));
+    }
+    return false;
+}
+
+}  // namespace
 
 CliContext::~CliContext() = default;
 
@@ -26,36 +37,15 @@ ScsiTransport& CliContext::Transport() {
     if (!base_) {
         if (transportFactory) {
             base_ = transportFactory();
-        } else if (simulate && simulate->empty()) {
-            base_ = std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
-        } else if (simulate) {
-            // A mistyped folder must not turn silently into a new scenario, nor into a tree of them.
-            namespace fs = std::filesystem;
-            const fs::path dir(*simulate);
-            std::error_code ec;
-            const bool existed = fs::exists(dir, ec);
-            if (!existed) {
-                const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
-                if (!fs::is_directory(parent, ec)) {
-                    const int why = fs::exists(parent, ec) ? ENOTDIR : ENOENT;
-                    throw std::runtime_error("scenario folder " + *simulate + " cannot be created: " +
-                                             parent.string() + ": " + std::generic_category().message(why));
-                }
-            }
-            base_ = sim::OpenScenario(*simulate);
+        } else {
+            const bool existed = !simulate || simulate->empty() || ScenarioFolderExists(*simulate);
+            base_ =
+                CreateTransport({simulate, sim::ScenarioLock::ForLifetime, sysfsRoot, devRoot, firewireOnly});
+            if (!base_) throw std::runtime_error("no device access on this platform; use --simulate");
             if (!existed) {
                 err << "note: scenario folder " << *simulate
                     << " did not exist; created it with the built-in bridges\n";
             }
-        } else {
-#ifdef __linux__
-            base_ = std::make_unique<LinuxScsiTransport>(
-                LinuxScsiTransport::Options{sysfsRoot, devRoot, firewireOnly});
-#elif defined(_WIN32)
-            base_ = std::make_unique<WindowsScsiTransport>();
-#else
-            throw std::runtime_error("no device access on this platform; use --simulate");
-#endif
         }
     }
     if (!verbose) return *base_;

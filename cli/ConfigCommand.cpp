@@ -33,6 +33,33 @@ class NamedFile final : public FileChooser {
 
 constexpr char kStandardStream[] = "-";
 
+void NoteShortenedVendorText(CliContext& ctx, const WorkingValues& values) {
+    if (values.VendorText.size() > ConfigBlock::kVendorTextWidth) {
+        ctx.err << "note: the bridge keeps the first " << ConfigBlock::kVendorTextWidth
+                << " characters of the vendor text " << QuotedPrintable(values.VendorText) << '\n';
+    }
+}
+
+// The CLI's hooks, with the note on a vendor text the bridge shortens before all else.
+class EditorWriteHooks final : public WriteHooks {
+  public:
+    EditorWriteHooks(CliContext& ctx, const ConfigEditorSession& editor)
+        : ctx_(ctx), editor_(editor), cli_(ctx, *editor.Device()) {}
+    bool BeforeWrite(const ConfigBlock& next) override {
+        NoteShortenedVendorText(ctx_, editor_.Values);
+        return cli_.BeforeWrite(next);
+    }
+    void DuringWrite(const std::function<void()>& recordAndWrite) override {
+        cli_.DuringWrite(recordAndWrite);
+    }
+    int Status(WriteStatus write) const { return cli_.Status(write); }
+
+  private:
+    CliContext& ctx_;
+    const ConfigEditorSession& editor_;
+    CliWriteHooks cli_;
+};
+
 int RunSave(CliContext& ctx, const std::string& selector, const std::string& file) {
     ConfigEditorSession editor;
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
@@ -48,7 +75,7 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
     NamedFile chooser(file);
     PlatformProfileStore store;
     const SaveResult r =
-        OnSaveConfigFile(editor.Values, ControlsShowing(editor.Values), chooser, store, prompt);
+        OnSaveConfigFile(editor.Values, TextSourcesOf(editor.Values), chooser, store, prompt);
     switch (r.outcome) {
         case SaveOutcome::Saved:
             return kExitOk;
@@ -122,23 +149,14 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
     RefreshControls(editor.Values);
     if (!dryRun) return ApplyEditor(ctx, editor, prompt);
 
-    const ValidationResult valid = ValidateAll(editor.Values, ControlsShowing(editor.Values));
-    if (!valid) {
-        prompt.Message(valid.message, MessageIcon::Error);
-        return kExitRefused;
-    }
     ConfigBlock next = editor.Block;
-    StoreToBlock(editor.Values, next);
-    next.UpdateChecksum();
+    if (!StageChanges(editor.Values, TextSourcesOf(editor.Values), next, prompt)) return kExitRefused;
     ConfigBlock before;
     before.Assign(editor.Device()->Configuration, BridgeDevice::kConfigurationCapacity);
     ctx.out << "Would change:\n";
     if (PrintBlockChanges(ctx.out, before, next) == 0)
         ctx.out << "  nothing: the bridge already holds these values\n";
-    if (editor.Values.VendorText.size() > ConfigBlock::kVendorTextWidth) {
-        ctx.err << "note: the bridge keeps the first " << ConfigBlock::kVendorTextWidth
-                << " characters of the vendor text " << QuotedPrintable(editor.Values.VendorText) << '\n';
-    }
+    NoteShortenedVendorText(ctx, editor.Values);
     ctx.out << "Dry run: nothing was written.\n";
     return kExitOk;
 }
@@ -146,38 +164,21 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
 }  // namespace
 
 int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession& editor) {
-    CQuillonDoc& doc = ctx.Document();
-    ctx.ReportScanNotes();
-    std::string error;
-    BridgeDevice* device = SelectDevice(doc, selector, error);
-    if (!device) {
-        ctx.err << "quillon-cli: " << error << '\n';
-        return kExitNoDevice;
-    }
-    if (!editor.AttachDevice(*device)) {
-        ctx.err << "Can't get configuration information of the selected device\n";
-        // Why the block is not trusted, when the core knows (a read that failed or came short).
-        if (const std::string why = DescribeDeviceFailure(device->LastFailure); !why.empty())
-            ctx.err << why << '\n';
-        return kExitIoError;
-    }
+    int status = kExitOk;
+    BridgeDevice* device = LookUpDevice(ctx, selector, status);
+    if (!device) return status;
+    if (!TrustedBlock(ctx, *device, editor.Block)) return kExitIoError;
+    editor.AttachDevice(*device);
     editor.Open();
     return kExitOk;
 }
 
 int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt) {
-    const ValidationResult valid = ValidateAll(editor.Values, ControlsShowing(editor.Values));
-    if (!valid) {
-        prompt.Message(valid.message, MessageIcon::Error);
-        return kExitRefused;
-    }
-    if (editor.Values.VendorText.size() > ConfigBlock::kVendorTextWidth) {
-        ctx.err << "note: the bridge keeps the first " << ConfigBlock::kVendorTextWidth
-                << " characters of the vendor text " << QuotedPrintable(editor.Values.VendorText) << '\n';
-    }
-    StoreToBlock(editor.Values, editor.Block);
-    editor.Block.UpdateChecksum();
-    return WriteBlock(ctx, *editor.Device(), editor.Block, prompt, "configuration");
+    EditorWriteHooks hooks(ctx, editor);
+    const ApplyResult r = ValidateAndApply(editor.Values, TextSourcesOf(editor.Values), editor.Block,
+                                           *editor.Device(), prompt, hooks);
+    if (!r.validation) return kExitRefused;
+    return hooks.Status(r.write);
 }
 
 void AddExpectIdOption(CLI::App* command, CliContext& ctx) {

@@ -20,11 +20,10 @@ Command RegisterConfigCommand(CLI::App& app, CliContext& ctx);
 // the status to end with (the reason already printed).
 int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession& editor);
 
-// "Apply Changes" on what the editor holds: ValidateAll (refusal: kExitRefused), then the store,
-// checksum, verified write and the result message (kExitOk or kExitFailed). Says so on stderr when
-// the vendor text is longer than the bridge keeps.
-// Goes through WriteBlock: change list, nothing written when nothing changes, the bridge named,
-// --expect-id, history, held signals.
+// "Apply Changes" on what the editor holds (ValidateAndApply): a refusal gives kExitRefused; the
+// write goes through CliWriteHooks (--expect-id, the bridge named, the change list, nothing
+// written when nothing changes, held signals), after a note on stderr when the vendor text is
+// longer than the bridge keeps.
 int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt);
 
 // --expect-id ID on a command that writes to a bridge.

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/ExitCode.h"
 #include "common/TextFormat.h"
 
 namespace quillon::cli {
@@ -46,6 +47,27 @@ BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, 
     }
     if (!found) error = "no device matches \"" + selector + "\"";
     return found;
+}
+
+BridgeDevice* LookUpDevice(CliContext& ctx, const std::string& selector, int& status) {
+    CQuillonDoc& doc = ctx.Document();
+    ctx.ReportScanNotes();
+    std::string error;
+    BridgeDevice* device = SelectDevice(doc, selector, error);
+    if (!device) {
+        ctx.err << "quillon-cli: " << error << '\n';
+        status = kExitNoDevice;
+    }
+    return device;
+}
+
+bool TrustedBlock(CliContext& ctx, const BridgeDevice& device, ConfigBlock& block) {
+    if (device.GetConfiguration(block)) return true;
+    ctx.err << "Can't get configuration information of the selected device\n";
+    // Why the block is not trusted, when the core knows (a read that failed or came short).
+    if (const std::string why = DescribeDeviceFailure(device.LastFailure); !why.empty())
+        ctx.err << why << '\n';
+    return false;
 }
 
 }  // namespace quillon::cli

@@ -147,16 +147,12 @@ void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
 }
 
 int RunFirmware(CliContext& ctx, const std::string& selector, const std::string& file, bool yes) {
+    int status = kExitOk;
+    BridgeDevice* device = LookUpDevice(ctx, selector, status);
+    if (!device) return status;
     CQuillonDoc& doc = ctx.Document();
-    ctx.ReportScanNotes();
-    std::string error;
-    BridgeDevice* device = SelectDevice(doc, selector, error);
-    if (!device) {
-        ctx.err << "quillon-cli: " << error << '\n';
-        return kExitNoDevice;
-    }
 
-    if (const int status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
+    if (status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
 
     CliPrompt cliPrompt(ctx, yes);
     NamingPrompt prompt(ctx, *device, cliPrompt);
@@ -218,14 +214,10 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
         own = std::make_unique<CQuillonDoc>(none);
         doc = own.get();
     } else {
+        int status = kExitOk;
+        device = LookUpDevice(ctx, selector, status);
+        if (!device) return status;
         doc = &ctx.Document();
-        ctx.ReportScanNotes();
-        std::string error;
-        device = SelectDevice(*doc, selector, error);
-        if (!device) {
-            ctx.err << "quillon-cli: " << error << '\n';
-            return kExitNoDevice;
-        }
     }
     CliPrompt prompt(ctx, false);
     FirmwareLoadFailure why = FirmwareLoadFailure::None;

@@ -17,18 +17,6 @@ namespace {
 
 constexpr std::size_t kMaxRecordFile = 16 * 1024;
 
-BridgeDevice* Select(CliContext& ctx, const std::string& selector, int& status) {
-    CQuillonDoc& doc = ctx.Document();
-    ctx.ReportScanNotes();
-    std::string error;
-    BridgeDevice* device = SelectDevice(doc, selector, error);
-    if (!device) {
-        ctx.err << "quillon-cli: " << error << '\n';
-        status = kExitNoDevice;
-    }
-    return device;
-}
-
 history::BlockHistory* RequireHistory(CliContext& ctx) {
     history::BlockHistory* h = ctx.History();
     if (!h)
@@ -39,7 +27,7 @@ history::BlockHistory* RequireHistory(CliContext& ctx) {
 
 int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
     int status = kExitOk;
-    BridgeDevice* device = Select(ctx, selector, status);
+    BridgeDevice* device = LookUpDevice(ctx, selector, status);
     if (!device) return status;
     history::BlockHistory* h = RequireHistory(ctx);
     if (!h) return kExitUsage;
@@ -108,7 +96,7 @@ std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::Block
 
 int RunRestore(CliContext& ctx, const RestoreArgs& a) {
     int status = kExitOk;
-    BridgeDevice* device = Select(ctx, a.device, status);
+    BridgeDevice* device = LookUpDevice(ctx, a.device, status);
     if (!device) return status;
     history::BlockHistory* h = RequireHistory(ctx);
     if (!h) return kExitUsage;

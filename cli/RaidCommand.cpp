@@ -68,13 +68,14 @@ int RunRaid(CliContext& ctx, const RaidArgs& a) {
 
     // The dialog opens on the stored values; picking a type in its list presets that type's values.
     RaidValues values = RaidValuesFromBlock(editor.Block);
-    auto update = UpdateRaidControls(chosenType.value_or(values.Type), values);
-    if (!update) return Usage(ctx, "the stored RAID type cannot be edited");
-    if (chosenType) values = update->Values;
-    const RaidControlStates& on = update->States;
+    const auto choice = ChooseRaidType(chosenType.value_or(values.Type), values);
+    if (!choice) return Usage(ctx, "the stored RAID type cannot be edited");
+    if (chosenType) values = choice->Values;
+    const RaidAllowance& allows = choice->Allows;
 
     if (a.drives) {
-        if (on.DriveCountReadOnly) return Usage(ctx, "--drives cannot be changed for this RAID type");
+        if (!allows.DriveCountChangeable())
+            return Usage(ctx, "--drives cannot be changed for this RAID type");
         const auto n = ReadDialogInteger(*a.drives);
         if (!n) {
             prompt.Message(kEnterAnInteger, MessageIcon::Error);
@@ -83,13 +84,13 @@ int RunRaid(CliContext& ctx, const RaidArgs& a) {
         values.DriveCount = *n;
     }
     if (!slots.empty()) {
-        const std::size_t usable = on.Slots34Enabled ? 4 : on.Slots12Enabled ? 2 : 0;
+        const auto usable = static_cast<std::size_t>(allows.Slots);
         if (slots.size() > usable)
             return Usage(ctx, "--order can set " + std::to_string(usable) + " slots for this RAID type");
         for (std::size_t i = 0; i < slots.size(); ++i) values.Slots[i] = slots[i];
     }
     if (a.stripe) {
-        if (!on.StripeEnabled) return Usage(ctx, "--stripe applies only to a stored RAID type 41h or 43h");
+        if (!allows.HasStripe()) return Usage(ctx, "--stripe applies only to a stored RAID type 41h or 43h");
         values.StripeSizeText = *a.stripe;
     }
 

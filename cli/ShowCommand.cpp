@@ -180,22 +180,12 @@ void PrintHex(std::ostream& out, const ConfigBlock& b) {
 }
 
 int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex) {
-    CQuillonDoc& doc = ctx.Document();
-    ctx.ReportScanNotes();
-    std::string error;
-    BridgeDevice* device = SelectDevice(doc, selector, error);
-    if (!device) {
-        ctx.err << "quillon-cli: " << error << '\n';
-        return kExitNoDevice;
-    }
+    int status = kExitOk;
+    BridgeDevice* device = LookUpDevice(ctx, selector, status);
+    if (!device) return status;
     ConfigBlock block;
-    if (!device->GetConfiguration(block)) {
-        ctx.err << "Can't get configuration information of the selected device\n";
-        // Why the block is not trusted, when the core knows (a read that failed or came short).
-        if (const std::string why = DescribeDeviceFailure(device->LastFailure); !why.empty())
-            ctx.err << why << '\n';
-        return kExitIoError;
-    }
+    if (!TrustedBlock(ctx, *device, block)) return kExitIoError;
+    const CQuillonDoc& doc = ctx.Document();
     int index = 0;
     while (doc.GetDevice(static_cast<std::uint8_t>(index)) != device) ++index;
     if (asJson) {

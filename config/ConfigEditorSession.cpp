@@ -10,19 +10,15 @@ int ConfigEditorSession::AttachDevice(BridgeDevice& device) {
     return 1;
 }
 
-ControlRefresh ConfigEditorSession::Open() {
+void ConfigEditorSession::Open() {
     LoadFromBlock(Block, Values);
-    return RefreshControls(Values);
+    RefreshControls(Values);
 }
 
 int ConfigEditorSession::ApplyChanges(UserPrompt& prompt) {
     if (!device_) return 0;
-    const ValidationResult valid = ValidateAll(Values, ControlsShowing(Values));
-    if (!valid) {
-        prompt.Message(valid.message, MessageIcon::Error);
-        return 0;
-    }
-    return quillon::ApplyChanges(Values, Block, *device_, prompt);
+    WriteHooks none;
+    return ValidateAndApply(Values, TextSourcesOf(Values), Block, *device_, prompt, none).Written() ? 1 : 0;
 }
 
 }  // namespace quillon

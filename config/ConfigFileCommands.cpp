@@ -6,15 +6,15 @@
 
 namespace quillon {
 
-SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& controls, FileChooser& chooser,
+SaveResult OnSaveConfigFile(WorkingValues& values, const TextSources& sources, FileChooser& chooser,
                             ProfileStore& store, UserPrompt& prompt) {
-    const ValidationResult valid = ValidateAll(values, controls);
+    const ValidationResult valid = ValidateAll(values, sources);
     if (!valid) {
         prompt.Message(valid.message, MessageIcon::Error);
-        return {SaveOutcome::Invalid, valid.focusId, {}};
+        return {SaveOutcome::Invalid, valid.field, {}};
     }
     const auto path = chooser.ChooseSaveFile();
-    if (!path) return {SaveOutcome::Cancelled, 0, {}};
+    if (!path) return {SaveOutcome::Cancelled, {}, {}};
     SaveResult result;
     result.outcome =
         WriteConfigFile(*path, values, store, prompt, &result.why) ? SaveOutcome::Saved : SaveOutcome::Failed;
@@ -28,7 +28,7 @@ LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, Profile
     const InputFile file = ReadInputFile(*path, kMaxConfigFileBytes, true);
     if (!file && file.status != InputFileStatus::Missing) {
         prompt.Message(file.Message(*path), MessageIcon::Error);
-        return {LoadOutcome::Unreadable, {}};
+        return {LoadOutcome::Unreadable};
     }
     ConfigFileReadResult read;
     if (store.ReadsAsText()) {
@@ -40,9 +40,10 @@ LoadResult OnLoadConfigFile(WorkingValues& values, FileChooser& chooser, Profile
     }
     if (!read.ok) {
         prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
-        return {LoadOutcome::Failed, {}};
+        return {LoadOutcome::Failed};
     }
-    return {LoadOutcome::Loaded, RefreshControls(values)};
+    RefreshControls(values);
+    return {LoadOutcome::Loaded};
 }
 
 }  // namespace quillon

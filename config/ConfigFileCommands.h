@@ -10,8 +10,8 @@
 
 namespace quillon {
 
-// The file dialogs of the editor's save and load commands. Both show the single filter
-// kConfigFileFilter with no default extension (a name typed without ".txt" is used as typed),
+// The file dialogs of the editor's save and load commands. Both show the single filter of
+// configuration files with no default extension (a name typed without ".txt" is used as typed),
 // an empty initial name and no read-only box. Save asks before it overwrites a file; Open
 // accepts the name of a file that does not exist. Nothing means the user cancelled.
 class FileChooser {
@@ -21,27 +21,25 @@ class FileChooser {
     virtual std::optional<std::string> ChooseOpenFile() = 0;
 };
 
-inline constexpr char kConfigFileFilter[] = "Firmware Configuration File (*.txt)|*.txt||";
 inline constexpr char kConfigFileParsingError[] = "Configuration file parsing error:\n\n";
 
 enum class SaveOutcome { Invalid, Cancelled, Saved, Failed };
 
 struct SaveResult {
     SaveOutcome outcome = SaveOutcome::Cancelled;
-    int focusId = 0;  // for Invalid: the edit that takes the focus
-    std::string why;  // for Failed: the reason, where the store knows it
+    EditorField field = EditorField::VendorText;  // for Invalid: the field that failed
+    std::string why;                              // for Failed: the reason, where the store knows it
 };
 
-// The editor's save command: ValidateAll over what the controls hold (its message shown and no
-// dialog on a failure), then the Save As dialog, then WriteConfigFile.
-SaveResult OnSaveConfigFile(WorkingValues& values, const EditorControls& controls, FileChooser& chooser,
+// The editor's save command: ValidateAll over the values as entered and the chosen text sources
+// (its message shown and no dialog on a failure), then the Save As dialog, then WriteConfigFile.
+SaveResult OnSaveConfigFile(WorkingValues& values, const TextSources& sources, FileChooser& chooser,
                             ProfileStore& store, UserPrompt& prompt);
 
 enum class LoadOutcome { Cancelled, Loaded, Failed, Unreadable };
 
 struct LoadResult {
-    LoadOutcome outcome = LoadOutcome::Cancelled;
-    ControlRefresh refresh;  // for Loaded: what the controls must show; then show every value
+    LoadOutcome outcome = LoadOutcome::Cancelled;  // for Loaded: the caller shows every value
 };
 
 // The editor's load command: the Open dialog, then ReadConfigFile over one reading of the file. A

@@ -12,59 +12,43 @@ bool ParseId(const std::string& text, std::size_t digits, std::uint32_t& value) 
     return text.size() == digits && ParseHex(text, value);
 }
 
-ValidationResult Fail(const char* message, int focus) {
-    return {false, message, focus};
+ValidationResult Fail(const char* message, EditorField field) {
+    return {false, message, field};
 }
 
 }  // namespace
 
-EditorControls ControlsShowing(const WorkingValues& v) {
-    EditorControls c;
-    c.VendorText = v.VendorText;
-    c.VendorIDText = v.VendorIDText;
-    c.ChipIDHiText = v.ChipIDHiText;
-    c.ChipIDLoText = v.ChipIDLoText;
-    c.ModelIDText = v.ModelIDText;
-    c.MasterModelText = v.MasterModelText;
-    c.SlaveModelText = v.SlaveModelText;
-    c.VendorTextBoxChecked = !v.VendorTextFrom;
-    c.ModelTextBoxChecked = !v.ModelTextFrom;
-    c.ChipIDHiSource = v.ChipIDHiSource;
-    return c;
+TextSources TextSourcesOf(const WorkingValues& v) {
+    return {!v.VendorTextFrom, !v.ModelTextFrom};
 }
 
-ValidationResult ValidateAll(WorkingValues& v, const EditorControls& c) {
-    namespace id = editor_control;
-    v.VendorText = c.VendorText;
-    v.VendorIDText = c.VendorIDText;
-    v.ChipIDHiText = c.ChipIDHiText;
-    v.ChipIDLoText = c.ChipIDLoText;
-    v.ModelIDText = c.ModelIDText;
-    v.MasterModelText = c.MasterModelText;
-    v.SlaveModelText = c.SlaveModelText;
-    v.ChipIDHiSource = c.ChipIDHiSource;
-
+ValidationResult ValidateAll(WorkingValues& v, const TextSources& sources) {
+    using F = EditorField;
     if (v.VendorText.size() > kMaxTextLength)
-        return Fail("Vendor text can't have more than 16 characters", id::kVendorText);
+        return Fail("Vendor text can't have more than 16 characters", F::VendorText);
     if (!ParseId(v.VendorIDText, 6, v.VendorID))
-        return Fail("Vendor ID must be a 6-digit hexadecimal number", id::kVendorID);
+        return Fail("Vendor ID must be a 6-digit hexadecimal number", F::VendorID);
     std::uint32_t chipHi = 0;
     if (!ParseId(v.ChipIDHiText, 2, chipHi))
-        return Fail("Chip ID Hi must be a 2-digit hexadecimal number", id::kChipIDHi);
+        return Fail("Chip ID Hi must be a 2-digit hexadecimal number", F::ChipIDHi);
     v.ChipIDHi = static_cast<std::uint8_t>(chipHi);
     if (!ParseId(v.ChipIDLoText, 6, v.ChipIDLo))
-        return Fail("Chip ID Lo must be a 6-digit hexadecimal number", id::kChipIDLo);
+        return Fail("Chip ID Lo must be a 6-digit hexadecimal number", F::ChipIDLo);
     if (!ParseId(v.ModelIDText, 6, v.ModelID))
-        return Fail("Model ID must be a 6-digit hexadecimal number", id::kModelID);
+        return Fail("Model ID must be a 6-digit hexadecimal number", F::ModelID);
     if (v.MasterModelText.size() > kMaxTextLength)
-        return Fail("Master model text can't have more than 16 characters", id::kMasterModelText);
+        return Fail("Master model text can't have more than 16 characters", F::MasterModelText);
     if (v.SlaveModelText.size() > kMaxTextLength)
-        return Fail("Slave model text can't have more than 16 characters", id::kSlaveModelText);
+        return Fail("Slave model text can't have more than 16 characters", F::SlaveModelText);
 
-    v.VendorTextFrom = !c.VendorTextBoxChecked;
-    v.ModelTextFrom = !c.ModelTextBoxChecked;
-    v.ChipIDHiFrom = c.ChipIDHiSource != 0;
+    v.VendorTextFrom = !sources.VendorTextFromDrive;
+    v.ModelTextFrom = !sources.ModelTextFromDrive;
+    v.ChipIDHiFrom = v.ChipIDHiSource != 0;
     return {};
+}
+
+ValidationResult ValidateAll(WorkingValues& v) {
+    return ValidateAll(v, TextSourcesOf(v));
 }
 
 }  // namespace quillon

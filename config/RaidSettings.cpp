@@ -99,35 +99,37 @@ std::uint32_t StripeSizeValue(std::string_view text) {
     return static_cast<std::uint32_t>(ReadLeadingDecimal(text));
 }
 
-std::optional<RaidControlUpdate> UpdateRaidControls(int type, const RaidValues& values) {
-    RaidControlUpdate u{{}, values};
-    RaidControlStates& s = u.States;
+std::optional<RaidAllowance> RaidAllowanceOf(int type) {
+    constexpr std::uint32_t kMinStripe = 128;
+    constexpr std::uint32_t kMaxStripe = 32768;
     switch (type) {
         case kRaidNone:
-            s = {true, false, false, false, false};
-            u.Values.DriveCount = 0;
-            break;
+            return RaidAllowance{0, 0, 0, 0, 0};
         case kRaidSpan:
-            s = {false, true, false, true, true};
-            break;
+            return RaidAllowance{2, kMaxRaidDrives, 0, 0, 4};
         case kRaidType41:
-            s = {true, false, true, true, false};
-            u.Values.DriveCount = 2;
-            u.Values.Slots[0] = 0;
-            u.Values.Slots[1] = 2;
-            break;
+            return RaidAllowance{2, 2, kMinStripe, kMaxStripe, 2};
         case kRaidType43:
-            s = {false, true, true, true, true};
-            break;
+            return RaidAllowance{2, kMaxRaidDrives, kMinStripe, kMaxStripe, 4};
         case kRaidType42:
-            s = {true, false, false, true, false};
-            u.Values.DriveCount = 2;
-            break;
+            return RaidAllowance{2, 2, 0, 0, 2};
         default:
             return std::nullopt;
     }
-    u.Values.Type = type;
-    return u;
+}
+
+std::optional<RaidTypeChoice> ChooseRaidType(int type, const RaidValues& values) {
+    const std::optional<RaidAllowance> allows = RaidAllowanceOf(type);
+    if (!allows) return std::nullopt;
+    RaidTypeChoice choice{*allows, values};
+    choice.Values.Type = type;
+    // A count the type sets itself is preset.
+    if (!allows->DriveCountChangeable()) choice.Values.DriveCount = allows->MinDrives;
+    if (type == kRaidType41) {
+        choice.Values.Slots[0] = 0;
+        choice.Values.Slots[1] = 2;
+    }
+    return choice;
 }
 
 int RaidTypeFromList(int selection, int currentType) {
@@ -135,22 +137,24 @@ int RaidTypeFromList(int selection, int currentType) {
 }
 
 RaidCheckResult CheckRaidValues(const RaidValues& v) {
-    if (v.DriveCount > kMaxRaidDrives) return {false, kTooManyDrives, raid_control::kDriveCount};
-    if (v.Type == kRaidType41 || v.Type == kRaidType43) {
+    if (v.DriveCount > kMaxRaidDrives) return {false, kTooManyDrives, RaidField::DriveCount};
+    const std::optional<RaidAllowance> allows = RaidAllowanceOf(v.Type);
+    if (allows && allows->HasStripe()) {
         const std::uint32_t stripe = StripeSizeValue(v.StripeSizeText);
         const char* refusal = nullptr;
         if (stripe & 1u) {
             refusal = kStripeNotPowerOfTwo;
-        } else if (stripe < 128) {
+        } else if (stripe < allows->MinStripe) {
             refusal = kStripeTooSmall;
-        } else if (stripe >= 65536) {
+        } else if (stripe / 2 >= allows->MaxStripe) {
+            // From the next power of two on ("smaller than 65536"); sizes between fail as no power of 2.
             refusal = kStripeTooLarge;
         } else if ((stripe & (stripe - 1)) != 0) {
             refusal = kStripeNotPowerOfTwo;
         }
-        if (refusal) return {false, refusal, raid_control::kStripeSize};
+        if (refusal) return {false, refusal, RaidField::StripeSize};
     }
-    if (!DeviceOrderAccepted(v)) return {false, kBadDeviceOrder, std::nullopt};
+    if (!DeviceOrderAccepted(v)) return {false, kBadDeviceOrder, RaidField::DeviceOrder};
     return {};
 }
 

@@ -10,18 +10,6 @@
 
 namespace quillon {
 
-// Control ids of the RAID Config dialog.
-namespace raid_control {
-inline constexpr int kTypeList = 1034;
-inline constexpr int kUpDown = 1036;
-inline constexpr int kDriveCount = 1037;
-inline constexpr int kStripeSize = 1039;
-inline constexpr int kSlot1 = 1041;
-inline constexpr int kSlot2 = 1043;
-inline constexpr int kSlot3 = 1042;
-inline constexpr int kSlot4 = 1044;
-}  // namespace raid_control
-
 // RAID type numbers. The dialog's list offers only the first two; 2-4 come from a stored
 // RaidType 41h, 43h or 42h.
 inline constexpr int kRaidNone = 0;  // 00h "None RAID"
@@ -34,8 +22,6 @@ inline constexpr int kRaidType42 = 4;
 // 3 "Channel 1, Slave", 4 "N/A".
 inline constexpr int kSlotNotApplicable = 4;
 inline constexpr int kMaxRaidDrives = 4;
-inline constexpr int kDriveCountSpinLow = 1;
-inline constexpr int kDriveCountSpinHigh = 4;
 
 // The RAID Config dialog's values.
 struct RaidValues {
@@ -72,33 +58,44 @@ void StoreRaidValues(const RaidValues& values, ConfigBlock& block);
 // number counts as very large.
 std::uint32_t StripeSizeValue(std::string_view text);
 
-struct RaidControlStates {
-    bool DriveCountReadOnly = false;  // edit 1037 (always enabled)
-    bool UpDownEnabled = false;       // 1036
-    bool StripeEnabled = false;       // label 1045, edit 1039, label 1046
-    bool Slots12Enabled = false;      // labels 1048/1049, lists 1041/1043
-    bool Slots34Enabled = false;      // labels 1050/1051, lists 1042/1044
+// What a RAID type lets the user choose.
+struct RaidAllowance {
+    int MinDrives = 0;  // the drive counts the type takes; equal when the type sets the count itself
+    int MaxDrives = 0;
+    std::uint32_t MinStripe = 0;  // the power-of-two stripe sizes in bytes; both 0 when the type has none
+    std::uint32_t MaxStripe = 0;
+    int Slots = 0;  // slots 1 to Slots name the member drives
 
-    friend bool operator==(const RaidControlStates&, const RaidControlStates&) = default;
+    bool DriveCountChangeable() const { return MinDrives < MaxDrives; }
+    bool HasStripe() const { return MaxStripe != 0; }
+
+    friend bool operator==(const RaidAllowance&, const RaidAllowance&) = default;
 };
 
-struct RaidControlUpdate {
-    RaidControlStates States;
+// What RAID type 0-4 allows; nothing for any other type.
+std::optional<RaidAllowance> RaidAllowanceOf(int type);
+
+struct RaidTypeChoice {
+    RaidAllowance Allows;
     RaidValues Values;  // with the type's presets; the caller shows them when it next shows values
 };
 
-// The control states and preset values of a RAID type; nothing for a type outside 0-4.
-std::optional<RaidControlUpdate> UpdateRaidControls(int type, const RaidValues& values);
+// Choosing a RAID type: what it allows and the values with its presets (a count it sets itself,
+// the slots type 41h starts from); nothing for a type outside 0-4.
+std::optional<RaidTypeChoice> ChooseRaidType(int type, const RaidValues& values);
 
-// The type after reading list 1034: its selection, or the type already held when the list shows
+// The type after reading the type list: its selection, or the type already held when the list shows
 // none (a stored 41h/42h/43h, which the list does not offer).
 int RaidTypeFromList(int selection, int currentType);
+
+// The values the OK checks look at.
+enum class RaidField { DriveCount, StripeSize, DeviceOrder };
 
 // One refusal of the dialog's OK, or a pass.
 struct RaidCheckResult {
     bool ok = true;
     std::string message;
-    std::optional<int> focusId;  // the control that takes the focus, if any
+    RaidField field = RaidField::DriveCount;  // for a refusal: the value refused
 
     explicit operator bool() const { return ok; }
 };

@@ -117,19 +117,12 @@ std::string FormatId8(std::uint8_t value) {
     return FieldHexText(Field(FieldId::ChipIDHi), value);
 }
 
-ControlRefresh RefreshControls(WorkingValues& v) {
-    ControlRefresh r;
-    r.VendorTextBoxChecked = !v.VendorTextFrom;
-    r.DisableVendorText = !v.VendorTextFrom;
-    r.ModelTextBoxChecked = !v.ModelTextFrom;
-    r.DisableModelTexts = !v.ModelTextFrom;
+void RefreshControls(WorkingValues& v) {
     v.VendorIDText = FormatId24(v.VendorID);
     v.ModelIDText = FormatId24(v.ModelID);
     v.ChipIDLoText = FormatId24(v.ChipIDLo);
     v.ChipIDHiText = FormatId8(v.ChipIDHi);
     v.ChipIDHiSource = v.ChipIDHiFrom ? 1 : 0;
-    r.ChipIDHiReadOnly = !v.ChipIDHiFrom;
-    return r;
 }
 
 std::string ChipIDHiTextFromProductID(const ConfigBlock& block) {

@@ -62,21 +62,9 @@ std::string FieldText(const WorkingValues& values, FieldId id);
 std::string FormatId24(std::uint32_t value);
 std::string FormatId8(std::uint8_t value);
 
-// What RefreshControls does to the editor's controls. A "disable" that is false leaves the
-// control's enabled state as it was.
-struct ControlRefresh {
-    bool VendorTextBoxChecked = false;  // box 1008 "Vendor text from ATA/ATAPI device"
-    bool DisableVendorText = false;     // label 1019 and edit 1003
-    bool ModelTextBoxChecked = false;   // box 1014 "Model text from ATA/ATAPI device"
-    bool DisableModelTexts = false;     // groups 1020/1021, labels 1022/1023, edits 1004/1005
-    bool ChipIDHiReadOnly = false;      // edit 1010
-
-    friend bool operator==(const ControlRefresh&, const ControlRefresh&) = default;
-};
-
-// Formats the four identifier texts, sets the chip ID hi source from ChipIDHiFrom and says what
-// the controls must show. The caller then shows every working value in its controls.
-ControlRefresh RefreshControls(WorkingValues& values);
+// Formats the four identifier texts and sets the chip ID hi source from ChipIDHiFrom, so the
+// values are consistent for showing. What the front end shows follows from the values.
+void RefreshControls(WorkingValues& values);
 
 // What "Use Product ID" puts into the Chip ID Hi edit: the low byte of the block's ProductID.
 std::string ChipIDHiTextFromProductID(const ConfigBlock& block);

@@ -23,9 +23,7 @@
 #include "guest/tcmu/LunPlan.h"
 #include "guest/tcmu/TcmuServer.h"
 #include "guest/tcmu/UnitAttention.h"
-#include "sim/BuiltinScenario.h"
-#include "sim/ScenarioStore.h"
-#include "sim/SimulatedTransport.h"
+#include "sim/TransportFactory.h"
 
 namespace {
 
@@ -100,10 +98,8 @@ class ControlLoop {
 };
 
 int Serve(const Options& o) {
-    std::unique_ptr<sim::SimulatedTransport> bridges =
-        o.scenario.empty()
-            ? std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges())
-            : sim::OpenScenario(o.scenario, SystemClock::Instance(), sim::ScenarioLock::WhileWriting);
+    const std::unique_ptr<sim::SimulatedTransport> bridges =
+        CreateSimulatedTransport(o.scenario, sim::ScenarioLock::WhileWriting);
     std::vector<std::string> skipped;
     const std::vector<PlannedLun> plan = PlanLuns(bridges->Bridges(), &skipped);
     for (const auto& s : skipped)

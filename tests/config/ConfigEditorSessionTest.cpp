@@ -71,7 +71,7 @@ TEST_F(EditorOnBridge, ApplyAfterAdvancedAndRaidWritesBoth) {
     a.WaitTime = 20;
     TakeAdvancedValues(a, editor_.Values);
 
-    auto raid = UpdateRaidControls(kRaidSpan, RaidValuesFromBlock(editor_.Block));
+    auto raid = ChooseRaidType(kRaidSpan, RaidValuesFromBlock(editor_.Block));
     ASSERT_TRUE(raid);
     raid->Values.DriveCount = 2;
     raid->Values.Slots = {2, 3, kSlotNotApplicable, kSlotNotApplicable};

@@ -51,11 +51,10 @@ class ConfigFileCommands : public ::testing::Test {
 };
 
 TEST_F(ConfigFileCommands, SaveValidatesFirstAndShowsNoDialogOnAFailure) {
-    EditorControls controls = ControlsShowing(values_);
-    controls.ModelIDText = "12345";
-    const SaveResult r = OnSaveConfigFile(values_, controls, chooser_, store_, prompt_);
+    values_.ModelIDText = "12345";
+    const SaveResult r = OnSaveConfigFile(values_, TextSourcesOf(values_), chooser_, store_, prompt_);
     EXPECT_EQ(r.outcome, SaveOutcome::Invalid);
-    EXPECT_EQ(r.focusId, 1013);
+    EXPECT_EQ(r.field, EditorField::ModelID);
     EXPECT_EQ(chooser_.saveAsked, 0);
     EXPECT_EQ(prompt_.shown,
               (std::vector<Shown>{{"Model ID must be a 6-digit hexadecimal number", MessageIcon::Error}}));
@@ -65,29 +64,30 @@ TEST_F(ConfigFileCommands, SaveValidatesFirstAndShowsNoDialogOnAFailure) {
 TEST_F(ConfigFileCommands, CancelledDialogsDoNothing) {
     chooser_.answer.reset();
     const WorkingValues before = values_;
-    EXPECT_EQ(OnSaveConfigFile(values_, ControlsShowing(values_), chooser_, store_, prompt_).outcome,
+    EXPECT_EQ(OnSaveConfigFile(values_, TextSourcesOf(values_), chooser_, store_, prompt_).outcome,
               SaveOutcome::Cancelled);
     EXPECT_EQ(OnLoadConfigFile(values_, chooser_, store_, prompt_).outcome, LoadOutcome::Cancelled);
     EXPECT_TRUE(prompt_.shown.empty());
     EXPECT_EQ(values_, before);
 }
 
-TEST_F(ConfigFileCommands, SaveTakesTheControlsThenWrites) {
-    EditorControls controls = ControlsShowing(values_);
-    controls.VendorIDText = "abcdef";
-    controls.ChipIDHiSource = 1;
-    const SaveResult r = OnSaveConfigFile(values_, controls, chooser_, store_, prompt_);
+TEST_F(ConfigFileCommands, SaveTakesTheEnteredValuesThenWrites) {
+    values_.VendorIDText = "abcdef";
+    values_.ChipIDHiSource = 1;
+    const SaveResult r = OnSaveConfigFile(values_, {false, true}, chooser_, store_, prompt_);
     EXPECT_EQ(r.outcome, SaveOutcome::Saved);
     EXPECT_EQ(prompt_.shown,
               (std::vector<Shown>{{"Configuration file saved successfully!", MessageIcon::Information}}));
     const std::string c = TempFolder::Read(file_);
     EXPECT_NE(c.find("VendorID=ABCDEF\n"), std::string::npos);
     EXPECT_NE(c.find("ChipIDHiFrom=1\n"), std::string::npos);
+    EXPECT_NE(c.find("VendorTextFrom=1\n"), std::string::npos);
+    EXPECT_NE(c.find("ModelTextFrom=0\n"), std::string::npos);
 }
 
 TEST_F(ConfigFileCommands, FailedSaveReportsIt) {
     chooser_.answer = folder_.File("missing/saved.txt");
-    EXPECT_EQ(OnSaveConfigFile(values_, ControlsShowing(values_), chooser_, store_, prompt_).outcome,
+    EXPECT_EQ(OnSaveConfigFile(values_, TextSourcesOf(values_), chooser_, store_, prompt_).outcome,
               SaveOutcome::Failed);
     EXPECT_EQ(prompt_.shown,
               (std::vector<Shown>{{"Error when saving configuration file!", MessageIcon::Error}}));
@@ -100,8 +100,8 @@ TEST_F(ConfigFileCommands, LoadRefreshesTheIdentifierTexts) {
     EXPECT_TRUE(prompt_.shown.empty());
     EXPECT_EQ(values_.VendorIDText, "00000A");
     EXPECT_EQ(values_.ChipIDHiSource, 1);
-    EXPECT_FALSE(r.refresh.ChipIDHiReadOnly);
-    EXPECT_FALSE(r.refresh.VendorTextBoxChecked);  // VendorTextFrom defaults to set
+    EXPECT_TRUE(values_.ChipIDHiFrom);
+    EXPECT_TRUE(values_.VendorTextFrom);  // it defaults to set
 }
 
 TEST_F(ConfigFileCommands, FailedLoadShowsTheLineAndKeepsTheValues) {

@@ -5,8 +5,8 @@
 namespace quillon {
 namespace {
 
-EditorControls GoodControls() {
-    EditorControls c;
+WorkingValues GoodValues() {
+    WorkingValues c;
     c.VendorText = "Tevano";
     c.VendorIDText = "00a0b0";
     c.ChipIDHiText = "06";
@@ -28,12 +28,9 @@ TEST(ValidateAll, PassParsesIdentifiersAndRebuildsTheFlags) {
         {true, false, 1, false, true, true},
     };
     for (const auto& c : cases) {
-        WorkingValues v;
-        EditorControls controls = GoodControls();
-        controls.VendorTextBoxChecked = c.vendorBox;
-        controls.ModelTextBoxChecked = c.modelBox;
-        controls.ChipIDHiSource = c.source;
-        const ValidationResult r = ValidateAll(v, controls);
+        WorkingValues v = GoodValues();
+        v.ChipIDHiSource = c.source;
+        const ValidationResult r = ValidateAll(v, {c.vendorBox, c.modelBox});
         ASSERT_TRUE(r.ok) << r.message;
         EXPECT_EQ(v.VendorID, 0x00A0B0u);
         EXPECT_EQ(v.ChipIDHi, 0x06);
@@ -49,47 +46,45 @@ TEST(ValidateAll, PassParsesIdentifiersAndRebuildsTheFlags) {
 
 struct Failure {
     const char* what;
-    void (*spoil)(EditorControls&);
+    void (*spoil)(WorkingValues&);
     const char* message;
-    int focus;
+    EditorField field;
 };
 
 const Failure kFailures[] = {
-    {"vendor text 17", [](EditorControls& c) { c.VendorText = std::string(17, 'v'); },
-     "Vendor text can't have more than 16 characters", 1003},
-    {"vendor id 5 digits", [](EditorControls& c) { c.VendorIDText = "00A0B"; },
-     "Vendor ID must be a 6-digit hexadecimal number", 1007},
-    {"vendor id with a blank", [](EditorControls& c) { c.VendorIDText = "00A0 B"; },
-     "Vendor ID must be a 6-digit hexadecimal number", 1007},
-    {"vendor id 0x", [](EditorControls& c) { c.VendorIDText = "0xA0B0"; },
-     "Vendor ID must be a 6-digit hexadecimal number", 1007},
+    {"vendor text 17", [](WorkingValues& c) { c.VendorText = std::string(17, 'v'); },
+     "Vendor text can't have more than 16 characters", EditorField::VendorText},
+    {"vendor id 5 digits", [](WorkingValues& c) { c.VendorIDText = "00A0B"; },
+     "Vendor ID must be a 6-digit hexadecimal number", EditorField::VendorID},
+    {"vendor id with a blank", [](WorkingValues& c) { c.VendorIDText = "00A0 B"; },
+     "Vendor ID must be a 6-digit hexadecimal number", EditorField::VendorID},
+    {"vendor id 0x", [](WorkingValues& c) { c.VendorIDText = "0xA0B0"; },
+     "Vendor ID must be a 6-digit hexadecimal number", EditorField::VendorID},
     // Built as a string, not assigned from the literal: GCC 12 at -O3 warns of an overlapping
     // memcpy in the inlined assignment of "6" (-Wrestrict, GCC bug 105329), which cannot happen.
-    {"chip hi 1 digit", [](EditorControls& c) { c.ChipIDHiText = std::string("6"); },
-     "Chip ID Hi must be a 2-digit hexadecimal number", 1010},
-    {"chip hi not hex", [](EditorControls& c) { c.ChipIDHiText = "0G"; },
-     "Chip ID Hi must be a 2-digit hexadecimal number", 1010},
-    {"chip lo 7 digits", [](EditorControls& c) { c.ChipIDLoText = "0000123"; },
-     "Chip ID Lo must be a 6-digit hexadecimal number", 1012},
-    {"model id empty", [](EditorControls& c) { c.ModelIDText = ""; },
-     "Model ID must be a 6-digit hexadecimal number", 1013},
-    {"master text 17", [](EditorControls& c) { c.MasterModelText = std::string(17, 'm'); },
-     "Master model text can't have more than 16 characters", 1004},
-    {"slave text 17", [](EditorControls& c) { c.SlaveModelText = std::string(17, 's'); },
-     "Slave model text can't have more than 16 characters", 1005},
+    {"chip hi 1 digit", [](WorkingValues& c) { c.ChipIDHiText = std::string("6"); },
+     "Chip ID Hi must be a 2-digit hexadecimal number", EditorField::ChipIDHi},
+    {"chip hi not hex", [](WorkingValues& c) { c.ChipIDHiText = "0G"; },
+     "Chip ID Hi must be a 2-digit hexadecimal number", EditorField::ChipIDHi},
+    {"chip lo 7 digits", [](WorkingValues& c) { c.ChipIDLoText = "0000123"; },
+     "Chip ID Lo must be a 6-digit hexadecimal number", EditorField::ChipIDLo},
+    {"model id empty", [](WorkingValues& c) { c.ModelIDText = ""; },
+     "Model ID must be a 6-digit hexadecimal number", EditorField::ModelID},
+    {"master text 17", [](WorkingValues& c) { c.MasterModelText = std::string(17, 'm'); },
+     "Master model text can't have more than 16 characters", EditorField::MasterModelText},
+    {"slave text 17", [](WorkingValues& c) { c.SlaveModelText = std::string(17, 's'); },
+     "Slave model text can't have more than 16 characters", EditorField::SlaveModelText},
 };
 
-TEST(ValidateAll, EachFieldFailsWithItsMessageAndFocus) {
+TEST(ValidateAll, EachFieldFailsWithItsMessageAndField) {
     for (const Failure& f : kFailures) {
-        WorkingValues v;
+        WorkingValues v = GoodValues();
         v.VendorTextFrom = true;
-        EditorControls c = GoodControls();
-        c.VendorTextBoxChecked = true;
-        f.spoil(c);
-        const ValidationResult r = ValidateAll(v, c);
+        f.spoil(v);
+        const ValidationResult r = ValidateAll(v, {true, false});
         EXPECT_FALSE(r.ok) << f.what;
         EXPECT_EQ(r.message, f.message) << f.what;
-        EXPECT_EQ(r.focusId, f.focus) << f.what;
+        EXPECT_EQ(r.field, f.field) << f.what;
         EXPECT_TRUE(v.VendorTextFrom) << f.what << ": flags are rebuilt only on a pass";
     }
 }
@@ -99,52 +94,54 @@ TEST(ValidateAll, OnlyTheFirstFailureIsReported) {
     const std::size_t n = std::size(kFailures);
     for (std::size_t i = 0; i < n; ++i) {
         for (std::size_t j = i + 1; j < n; ++j) {
-            WorkingValues v;
-            EditorControls c = GoodControls();
-            kFailures[j].spoil(c);
-            kFailures[i].spoil(c);
-            EXPECT_EQ(ValidateAll(v, c).focusId, kFailures[i].focus)
+            WorkingValues v = GoodValues();
+            kFailures[j].spoil(v);
+            kFailures[i].spoil(v);
+            EXPECT_EQ(ValidateAll(v).field, kFailures[i].field)
                 << kFailures[i].what << " + " << kFailures[j].what;
         }
     }
 }
 
 TEST(ValidateAll, IdentifiersCheckedBeforeAFailureKeepTheirNewValues) {
-    WorkingValues v;
+    WorkingValues v = GoodValues();
     v.VendorID = 1;
     v.ChipIDHi = 1;
     v.ChipIDLo = 1;
     v.ModelID = 1;
-    EditorControls c = GoodControls();
-    c.ChipIDLoText = "bad";
-    const ValidationResult r = ValidateAll(v, c);
-    EXPECT_EQ(r.focusId, 1012);
+    v.ChipIDLoText = "bad";
+    const ValidationResult r = ValidateAll(v);
+    EXPECT_EQ(r.field, EditorField::ChipIDLo);
     EXPECT_EQ(v.VendorID, 0x00A0B0u);
     EXPECT_EQ(v.ChipIDHi, 0x06);
     EXPECT_EQ(v.ChipIDLo, 1u);
     EXPECT_EQ(v.ModelID, 1u);
-    EXPECT_EQ(v.ChipIDLoText, "bad");  // the controls were read all the same
+    EXPECT_EQ(v.ChipIDLoText, "bad");  // the text stays as entered
 }
 
 TEST(ValidateAll, SixteenCharactersPass) {
-    WorkingValues v;
-    EditorControls c = GoodControls();
-    c.VendorText = c.MasterModelText = c.SlaveModelText = std::string(16, 'x');
-    EXPECT_TRUE(ValidateAll(v, c).ok);
+    WorkingValues v = GoodValues();
+    v.VendorText = v.MasterModelText = v.SlaveModelText = std::string(16, 'x');
+    EXPECT_TRUE(ValidateAll(v).ok);
 }
 
-TEST(ControlsShowing, MirrorsTheValues) {
-    WorkingValues v;
-    v.VendorText = "V";
-    v.VendorIDText = "000001";
-    v.VendorTextFrom = true;
-    v.ChipIDHiSource = 1;
-    const EditorControls c = ControlsShowing(v);
-    EXPECT_EQ(c.VendorText, "V");
-    EXPECT_EQ(c.VendorIDText, "000001");
-    EXPECT_FALSE(c.VendorTextBoxChecked);
-    EXPECT_TRUE(c.ModelTextBoxChecked);
-    EXPECT_EQ(c.ChipIDHiSource, 1);
+// Without chosen sources the values keep theirs; the chip ID hi flag follows its source.
+TEST(ValidateAll, KeepsTheSourcesTheValuesHold) {
+    const struct {
+        bool vendorFrom, modelFrom;
+        int source;
+    } cases[] = {{true, false, 1}, {false, true, 0}};
+    for (const auto& c : cases) {
+        WorkingValues v = GoodValues();
+        v.VendorTextFrom = c.vendorFrom;
+        v.ModelTextFrom = c.modelFrom;
+        v.ChipIDHiSource = c.source;
+        ASSERT_TRUE(ValidateAll(v).ok);
+        EXPECT_EQ(v.VendorTextFrom, c.vendorFrom);
+        EXPECT_EQ(v.ModelTextFrom, c.modelFrom);
+        EXPECT_EQ(v.ChipIDHiFrom, c.source != 0);
+        EXPECT_EQ(TextSourcesOf(v).VendorTextFromDrive, !c.vendorFrom);
+    }
 }
 
 }  // namespace

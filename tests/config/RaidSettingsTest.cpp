@@ -94,31 +94,31 @@ TEST(RaidValues, StoreTakesTheLeadingNumberOfTheStripeTextAndLow8BitsOfTheCount)
     }
 }
 
-TEST(UpdateRaidControls, StatesAndPresetsByType) {
+TEST(ChooseRaidType, AllowancesAndPresetsByType) {
     const RaidValues shown{1, 3, "4096", {3, 1, 0, 2}};
     const struct {
         int type;
-        RaidControlStates states;
+        RaidAllowance allows;
         int count;
         Slots slots;
     } cases[] = {
-        {0, {true, false, false, false, false}, 0, {3, 1, 0, 2}},
-        {1, {false, true, false, true, true}, 3, {3, 1, 0, 2}},
-        {2, {true, false, true, true, false}, 2, {0, 2, 0, 2}},
-        {3, {false, true, true, true, true}, 3, {3, 1, 0, 2}},
-        {4, {true, false, false, true, false}, 2, {3, 1, 0, 2}},
+        {0, {0, 0, 0, 0, 0}, 0, {3, 1, 0, 2}},       {1, {2, 4, 0, 0, 4}, 3, {3, 1, 0, 2}},
+        {2, {2, 2, 128, 32768, 2}, 2, {0, 2, 0, 2}}, {3, {2, 4, 128, 32768, 4}, 3, {3, 1, 0, 2}},
+        {4, {2, 2, 0, 0, 2}, 2, {3, 1, 0, 2}},
     };
     for (const auto& c : cases) {
-        const auto u = UpdateRaidControls(c.type, shown);
+        const auto u = ChooseRaidType(c.type, shown);
         ASSERT_TRUE(u) << c.type;
-        EXPECT_EQ(u->States, c.states) << c.type;
+        EXPECT_EQ(u->Allows, c.allows) << c.type;
+        EXPECT_EQ(RaidAllowanceOf(c.type), c.allows) << c.type;
         EXPECT_EQ(u->Values.Type, c.type);
         EXPECT_EQ(u->Values.DriveCount, c.count) << c.type;
         EXPECT_EQ(u->Values.Slots, c.slots) << c.type;
         EXPECT_EQ(u->Values.StripeSizeText, "4096");
     }
-    EXPECT_FALSE(UpdateRaidControls(-1, shown));
-    EXPECT_FALSE(UpdateRaidControls(5, shown));
+    EXPECT_FALSE(ChooseRaidType(-1, shown));
+    EXPECT_FALSE(ChooseRaidType(5, shown));
+    EXPECT_FALSE(RaidAllowanceOf(5));
 }
 
 // A stored 41h-43h is not in the list: without a choice the type stays, and is checked by its
@@ -149,7 +149,7 @@ struct CheckCase {
     const char* what;
     RaidValues values;
     const char* message;  // nullptr: accepted
-    std::optional<int> focus;
+    std::optional<RaidField> field;
 };
 
 TEST(CheckRaidValues, ConfirmationChecksInOrder) {
@@ -157,38 +157,44 @@ TEST(CheckRaidValues, ConfirmationChecksInOrder) {
         {"span 2 distinct", {1, 2, "", {0, 2, NA, NA}}, nullptr, {}},
         {"span 4 distinct", {1, 4, "", {3, 2, 1, 0}}, nullptr, {}},
         {"span 3 ignores slot 4", {1, 3, "", {3, 2, 1, 1}}, nullptr, {}},
-        {"span 1 drive", {1, 1, "", {0, NA, NA, NA}}, kOrder, {}},
-        {"span 0 drives", {1, 0, "", {0, 1, NA, NA}}, kOrder, {}},
-        {"span -1 drives", {1, -1, "", {0, 1, NA, NA}}, kOrder, {}},
-        {"span 5 drives before anything else", {1, 5, "x", {0, 0, 0, 0}}, kTooMany, 1037},
-        {"span slot 2 N/A", {1, 2, "", {0, NA, NA, NA}}, kOrder, {}},
-        {"span same slot twice", {1, 2, "", {0, 0, NA, NA}}, kOrder, {}},
-        {"span 4 with a repeat", {1, 4, "", {0, 1, 2, 1}}, kOrder, {}},
+        {"span 1 drive", {1, 1, "", {0, NA, NA, NA}}, kOrder, RaidField::DeviceOrder},
+        {"span 0 drives", {1, 0, "", {0, 1, NA, NA}}, kOrder, RaidField::DeviceOrder},
+        {"span -1 drives", {1, -1, "", {0, 1, NA, NA}}, kOrder, RaidField::DeviceOrder},
+        {"span 5 drives before anything else", {1, 5, "x", {0, 0, 0, 0}}, kTooMany, RaidField::DriveCount},
+        {"span slot 2 N/A", {1, 2, "", {0, NA, NA, NA}}, kOrder, RaidField::DeviceOrder},
+        {"span same slot twice", {1, 2, "", {0, 0, NA, NA}}, kOrder, RaidField::DeviceOrder},
+        {"span 4 with a repeat", {1, 4, "", {0, 1, 2, 1}}, kOrder, RaidField::DeviceOrder},
         {"none: no order check", {0, 0, "", {0, 0, 0, 0}}, nullptr, {}},
-        {"none with 5 drives", {0, 5, "", {}}, kTooMany, 1037},
+        {"none with 5 drives", {0, 5, "", {}}, kTooMany, RaidField::DriveCount},
         {"span ignores the stripe", {1, 2, "3", {0, 1, NA, NA}}, nullptr, {}},
         {"type 2: 128", {2, 2, "128", {0, 2, 0, 0}}, nullptr, {}},
         {"type 3: 32768", {3, 2, "32768", {0, 2, 0, 0}}, nullptr, {}},
-        {"type 2: 130", {2, 2, "130", {0, 2, 0, 0}}, kPow2, 1039},
-        {"type 2: 3000", {2, 2, "3000", {0, 2, 0, 0}}, kPow2, 1039},
-        {"type 3: 127 is odd", {3, 2, "127", {0, 2, 0, 0}}, kPow2, 1039},
-        {"type 3: 64", {3, 2, "64", {0, 2, 0, 0}}, kSmall, 1039},
-        {"type 3: 65536", {3, 2, "65536", {0, 2, 0, 0}}, kLarge, 1039},
-        {"type 3: no digits", {3, 2, "big", {0, 2, 0, 0}}, kSmall, 1039},
-        {"type 3: negative counts as very large", {3, 2, "-2", {0, 2, 0, 0}}, kLarge, 1039},
-        {"type 3: stripe before order", {3, 2, "64", {0, 0, 0, 0}}, kSmall, 1039},
+        {"type 2: 130", {2, 2, "130", {0, 2, 0, 0}}, kPow2, RaidField::StripeSize},
+        {"type 2: 3000", {2, 2, "3000", {0, 2, 0, 0}}, kPow2, RaidField::StripeSize},
+        {"type 3: 127 is odd", {3, 2, "127", {0, 2, 0, 0}}, kPow2, RaidField::StripeSize},
+        {"type 3: 64", {3, 2, "64", {0, 2, 0, 0}}, kSmall, RaidField::StripeSize},
+        {"type 3: 65536", {3, 2, "65536", {0, 2, 0, 0}}, kLarge, RaidField::StripeSize},
+        {"type 3: 40000 is past 32768 but no power of 2",
+         {3, 2, "40000", {0, 2, 0, 0}},
+         kPow2,
+         RaidField::StripeSize},
+        {"type 3: no digits", {3, 2, "big", {0, 2, 0, 0}}, kSmall, RaidField::StripeSize},
+        {"type 3: negative counts as very large", {3, 2, "-2", {0, 2, 0, 0}}, kLarge, RaidField::StripeSize},
+        {"type 3: stripe before order", {3, 2, "64", {0, 0, 0, 0}}, kSmall, RaidField::StripeSize},
         {"type 2: only slots 1 and 2", {2, 4, "512", {0, 2, 0, 0}}, nullptr, {}},
-        {"type 2: slot 2 N/A", {2, 2, "512", {0, NA, 0, 0}}, kOrder, {}},
+        {"type 2: slot 2 N/A", {2, 2, "512", {0, NA, 0, 0}}, kOrder, RaidField::DeviceOrder},
         {"type 4: no stripe check", {4, 2, "1", {1, 3, 0, 0}}, nullptr, {}},
-        {"type 4: same slots", {4, 2, "512", {1, 1, 0, 0}}, kOrder, {}},
-        {"type 3: slots to the drive count", {3, 3, "512", {0, 1, 1, 3}}, kOrder, {}},
-        {"type 3: 1 drive", {3, 1, "512", {0, 1, 2, 3}}, kOrder, {}},
+        {"type 4: same slots", {4, 2, "512", {1, 1, 0, 0}}, kOrder, RaidField::DeviceOrder},
+        {"type 3: slots to the drive count", {3, 3, "512", {0, 1, 1, 3}}, kOrder, RaidField::DeviceOrder},
+        {"type 3: 1 drive", {3, 1, "512", {0, 1, 2, 3}}, kOrder, RaidField::DeviceOrder},
     };
     for (const auto& c : cases) {
         const RaidCheckResult r = CheckRaidValues(c.values);
         EXPECT_EQ(r.ok, c.message == nullptr) << c.what;
         EXPECT_EQ(r.message, c.message ? c.message : "") << c.what;
-        EXPECT_EQ(r.focusId, c.focus) << c.what;
+        if (c.field) {
+            EXPECT_EQ(r.field, *c.field) << c.what;
+        }
     }
 }
 
@@ -199,7 +205,7 @@ TEST(CheckRaidValues, ChoosingNoneClearsCountAndOrder) {
     b.SetRaidDriveCount(4);
     b.SetStripeSize(1024);
     b.SetDeviceOrder(0xE4);
-    const auto u = UpdateRaidControls(kRaidNone, RaidValuesFromBlock(b));
+    const auto u = ChooseRaidType(kRaidNone, RaidValuesFromBlock(b));
     ASSERT_TRUE(u && CheckRaidValues(u->Values));
     StoreRaidValues(u->Values, b);
     EXPECT_EQ(b.GetRaidType(), 0x00);

@@ -107,25 +107,13 @@ TEST(RefreshControls, FormatsIdentifiersAtFullWidthInUpperCase) {
     EXPECT_EQ(v.ChipIDHiText, "0F");
 }
 
-TEST(RefreshControls, ShowsTheSourceFlags) {
-    const struct {
-        bool vendorFrom, modelFrom, chipFrom;
-        ControlRefresh expected;
-        int source;
-    } cases[] = {
-        {false, false, false, {true, true, true, true, true}, 0},
-        {true, true, true, {false, false, false, false, false}, 1},
-        {true, false, false, {false, false, true, true, true}, 0},
-        {false, true, true, {true, true, false, false, false}, 1},
-    };
-    for (const auto& c : cases) {
+TEST(RefreshControls, SetsTheChipIDHiSourceFromItsFlag) {
+    for (const bool chipFrom : {false, true}) {
         WorkingValues v;
-        v.VendorTextFrom = c.vendorFrom;
-        v.ModelTextFrom = c.modelFrom;
-        v.ChipIDHiFrom = c.chipFrom;
-        v.ChipIDHiSource = 1 - c.source;
-        EXPECT_EQ(RefreshControls(v), c.expected) << c.vendorFrom << c.modelFrom << c.chipFrom;
-        EXPECT_EQ(v.ChipIDHiSource, c.source);
+        v.ChipIDHiFrom = chipFrom;
+        v.ChipIDHiSource = chipFrom ? 0 : 1;
+        RefreshControls(v);
+        EXPECT_EQ(v.ChipIDHiSource, chipFrom ? 1 : 0) << chipFrom;
     }
 }
 

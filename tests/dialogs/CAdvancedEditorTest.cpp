@@ -12,6 +12,8 @@
 namespace quillon::ui {
 namespace {
 
+namespace ad = advanced_id;
+
 class AdvancedEditorTest : public ::testing::Test {
   protected:
     testing::ScriptedPrompt prompt_;
@@ -22,24 +24,27 @@ class AdvancedEditorTest : public ::testing::Test {
 TEST_F(AdvancedEditorTest, OnlyTheUpDownControlIsUsable) {
     CAdvancedEditor dlg;
     EXPECT_EQ(dlg.windowTitle().toStdString(), "Advanced Options");
-    for (int id : {1027, 1026, 1025, 1030, 1029, 1028, 1032, 1033, 1034})
+    for (int id : {ad::kMasterPIO, ad::kMasterDMA, ad::kMasterUDMA, ad::kSlavePIO, ad::kSlaveDMA,
+                   ad::kSlaveUDMA, ad::kWaitTime, ad::kReadPayload, ad::kWritePayload})
         EXPECT_FALSE(dlg.IsEnabled(id)) << id;
-    for (int id : {1031, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
+    for (int id : {ad::kWaitTimeUpDown, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
     const struct {
         int id;
         int count;
         const char* last;
-    } lists[] = {{1027, 5, "PIO 4"}, {1026, 3, "DMA 2"},  {1025, 7, "UDMA 6"}, {1030, 5, "PIO 4"},
-                 {1029, 3, "DMA 2"}, {1028, 7, "UDMA 6"}, {1033, 15, "4096"},  {1034, 15, "4096"}};
+    } lists[] = {{ad::kMasterPIO, 5, "PIO 4"},   {ad::kMasterDMA, 3, "DMA 2"},
+                 {ad::kMasterUDMA, 7, "UDMA 6"}, {ad::kSlavePIO, 5, "PIO 4"},
+                 {ad::kSlaveDMA, 3, "DMA 2"},    {ad::kSlaveUDMA, 7, "UDMA 6"},
+                 {ad::kReadPayload, 15, "4096"}, {ad::kWritePayload, 15, "4096"}};
     for (const auto& l : lists) {
         ASSERT_EQ(dlg.ComboBox(l.id)->count(), l.count) << l.id;
         EXPECT_EQ(dlg.ComboBox(l.id)->itemText(l.count - 1).toStdString(), l.last) << l.id;
     }
-    EXPECT_EQ(dlg.ComboBox(1033)->itemText(0).toStdString(), "512");
+    EXPECT_EQ(dlg.ComboBox(ad::kReadPayload)->itemText(0).toStdString(), "512");
 
     dlg.Create();
-    EXPECT_EQ(dlg.UpDown(1031)->Lower(), 2);
-    EXPECT_EQ(dlg.UpDown(1031)->Upper(), 35);
+    EXPECT_EQ(dlg.UpDown(ad::kWaitTimeUpDown)->Lower(), 2);
+    EXPECT_EQ(dlg.UpDown(ad::kWaitTimeUpDown)->Upper(), 35);
 }
 
 TEST_F(AdvancedEditorTest, EntriesAreShownAndReadBackAsSelections) {
@@ -54,11 +59,11 @@ TEST_F(AdvancedEditorTest, EntriesAreShownAndReadBackAsSelections) {
                    .ReadPayload = 14,
                    .WritePayload = 15});  // no such entry
     modal_.Then([](Dialog& d) {
-        EXPECT_EQ(d.Text(1032), "7");
-        EXPECT_EQ(d.Text(1027), "PIO 3");
-        EXPECT_EQ(d.Text(1028), "UDMA 6");
-        EXPECT_EQ(d.Text(1033), "4096");
-        EXPECT_EQ(d.Selection(1034), -1);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "7");
+        EXPECT_EQ(d.Text(ad::kMasterPIO), "PIO 3");
+        EXPECT_EQ(d.Text(ad::kSlaveUDMA), "UDMA 6");
+        EXPECT_EQ(d.Text(ad::kReadPayload), "4096");
+        EXPECT_EQ(d.Selection(ad::kWritePayload), -1);
         d.Click(Dialog::IdOk);
     });
     ASSERT_EQ(dlg.DoModal(), Dialog::IdOk);
@@ -86,8 +91,8 @@ TEST_F(AdvancedEditorTest, OkRefusesAWaitTimeThatIsNoIntegerOrOutsideTheRange) {
         CAdvancedEditor dlg;
         dlg.SetValues({.WaitTime = 5});
         modal_.Then([&](Dialog& d) {
-            d.Enable(1032);
-            ASSERT_TRUE(d.Type(1032, c.text));
+            d.Enable(ad::kWaitTime);
+            ASSERT_TRUE(d.Type(ad::kWaitTime, c.text));
             d.Click(Dialog::IdOk);
         });
         const int result = dlg.DoModal();
@@ -95,7 +100,7 @@ TEST_F(AdvancedEditorTest, OkRefusesAWaitTimeThatIsNoIntegerOrOutsideTheRange) {
             EXPECT_EQ(result, -1);  // still open
             EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{c.refusal});
             EXPECT_EQ(prompt_.LastIcon(), MessageIcon::Error);
-            EXPECT_EQ(dlg.FocusedId(), 1032);
+            EXPECT_EQ(dlg.FocusedId(), ad::kWaitTime);
         } else {
             EXPECT_EQ(result, Dialog::IdOk);
             EXPECT_TRUE(prompt_.Said().empty());
@@ -108,8 +113,8 @@ TEST_F(AdvancedEditorTest, CancelReadsNothing) {
     CAdvancedEditor dlg;
     dlg.SetValues({.WaitTime = 5, .ReadPayload = 6});
     modal_.Then([](Dialog& d) {
-        d.UpDown(1031)->UpButton()->click();
-        EXPECT_EQ(d.Text(1032), "6");
+        d.UpDown(ad::kWaitTimeUpDown)->UpButton()->click();
+        EXPECT_EQ(d.Text(ad::kWaitTime), "6");
         d.Click(Dialog::IdCancel);
     });
     EXPECT_EQ(dlg.DoModal(), Dialog::IdCancel);

@@ -9,9 +9,11 @@
 namespace quillon::ui {
 namespace {
 
-constexpr int kLoad = 1015;
-constexpr int kSave = 1016;
-constexpr int kApply = 1018;
+namespace ed = editor_id;
+
+constexpr int kLoad = ed::kLoadConfigFile;
+constexpr int kSave = ed::kSaveConfigFile;
+constexpr int kApply = ed::kApplyChanges;
 const char kFilter[] = "Firmware Configuration File (*.txt)|*.txt||";
 
 class ConfigEditorFileTest : public testing::EditorOnSimBridge {
@@ -32,10 +34,12 @@ class ConfigEditorFileTest : public testing::EditorOnSimBridge {
     // Every text the editor shows, with the check boxes and the radio group.
     std::vector<std::string> Shown(const CConfigEditor& e) const {
         std::vector<std::string> shown;
-        for (int id : {1003, 1004, 1005, 1007, 1010, 1012, 1013}) shown.push_back(e.Text(id));
-        shown.push_back(e.IsChecked(1008) ? "vendor box" : "-");
-        shown.push_back(e.IsChecked(1014) ? "model box" : "-");
-        shown.push_back(e.RadioIndex(1009) == 1 ? "user defined" : "product id");
+        for (int id : {ed::kVendorText, ed::kMasterModelText, ed::kSlaveModelText, ed::kVendorID,
+                       ed::kChipIDHi, ed::kChipIDLo, ed::kModelID})
+            shown.push_back(e.Text(id));
+        shown.push_back(e.IsChecked(ed::kVendorTextFromDevice) ? "vendor box" : "-");
+        shown.push_back(e.IsChecked(ed::kModelTextFromDevice) ? "model box" : "-");
+        shown.push_back(e.RadioIndex(ed::kUseProductID) == 1 ? "user defined" : "product id");
         return shown;
     }
 
@@ -68,15 +72,15 @@ TEST_F(ConfigEditorFileTest, SaveWritesTheShownValuesThroughTheSaveAsDialog) {
 TEST_F(ConfigEditorFileTest, SaveChecksTheFieldsFirstAndCancelWritesNothing) {
     StartWith();
     auto editor = Open();
-    editor->Enable(1013);
-    editor->Type(1013, "12345");
+    editor->Enable(ed::kModelID);
+    editor->Type(ed::kModelID, "12345");
     ASSERT_TRUE(editor->SendCommand(kSave));
     EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{"Model ID must be a 6-digit hexadecimal number"});
-    EXPECT_EQ(editor->FocusedId(), 1013);
+    EXPECT_EQ(editor->FocusedId(), ed::kModelID);
     EXPECT_TRUE(files_.Requests().empty());
 
     prompt_.Clear();
-    editor->Type(1013, "123456");
+    editor->Type(ed::kModelID, "123456");
     files_.Cancel();
     ASSERT_TRUE(editor->SendCommand(kSave));
     EXPECT_EQ(files_.Requests().size(), 1u);
@@ -104,8 +108,8 @@ TEST_F(ConfigEditorFileTest, ALoadedFileRefreshesEveryControlAndApplyWritesIt) {
     EXPECT_EQ(Shown(*editor),
               (std::vector<std::string>{"Acme", "Disk One", "Disk Two", "00A0B1", "7C", "000042", "ABCDEF",
                                         "vendor box", "-", "user defined"}));
-    EXPECT_FALSE(editor->IsEnabled(1019));
-    EXPECT_FALSE(editor->IsReadOnly(1010));
+    EXPECT_FALSE(editor->IsEnabled(ed::kVendorTextLabel));
+    EXPECT_FALSE(editor->IsReadOnly(ed::kChipIDHi));
 
     ASSERT_TRUE(editor->Click(kApply));
     const ConfigBlock b = OnBridge();
@@ -171,7 +175,7 @@ TEST_F(ConfigEditorFileTest, SavedValuesLoadBackIntoAnotherEditor) {
     files_.Choose(path);
     ASSERT_TRUE(first->SendCommand(kSave));
     auto second = Open();
-    second->Edit(1013)->SetText("FFFFFF");  // something to be replaced
+    second->Edit(ed::kModelID)->SetText("FFFFFF");  // something to be replaced
     files_.Choose(path);
     ASSERT_TRUE(second->SendCommand(kLoad));
     EXPECT_EQ(Shown(*second), Shown(*first));

@@ -4,20 +4,26 @@
 #include <QToolButton>
 
 #include "tests/dialogs/EditorOnSimBridge.h"
+#include "ui/dialogs/CAdvancedEditor.h"
+#include "ui/dialogs/CRAIDEditor.h"
 #include "ui/toolkit/EditControl.h"
 #include "ui/toolkit/UpDownControl.h"
 
 namespace quillon::ui {
 namespace {
 
+namespace ed = editor_id;
+namespace ad = advanced_id;
+namespace rd = raid_id;
+
 using testing::EditorOnSimBridge;
 using testing::kUpdated;
 using testing::kWriteFailed;
 
 constexpr int kClose = Dialog::IdOk;
-constexpr int kApply = 1018;
-constexpr int kAdvanced = 1017;
-constexpr int kRaid = 1052;
+constexpr int kApply = ed::kApplyChanges;
+constexpr int kAdvanced = ed::kAdvanced;
+constexpr int kRaid = ed::kRaidConfig;
 
 using ConfigEditorTest = EditorOnSimBridge;
 
@@ -25,14 +31,17 @@ TEST_F(ConfigEditorTest, DataControlsAreCreatedDisabledAndNoControlCarriesTheFil
     CConfigEditor editor;
     EXPECT_EQ(editor.windowTitle().toStdString(), "Configuration Editor");
     EXPECT_EQ(editor.TemplateId(), 140);
-    for (int id : {1008, 1003, 1007, 1009, 1011, 1010, 1012, 1013, 1014, 1004, 1005}) {
+    for (int id : {ed::kVendorTextFromDevice, ed::kVendorText, ed::kVendorID, ed::kUseProductID,
+                   ed::kUserDefinedValue, ed::kChipIDHi, ed::kChipIDLo, ed::kModelID,
+                   ed::kModelTextFromDevice, ed::kMasterModelText, ed::kSlaveModelText}) {
         ASSERT_NE(editor.Control(id), nullptr) << id;
         EXPECT_FALSE(editor.IsEnabled(id)) << id;
     }
-    for (int id : {1017, 1, 1018, 1022, 1019, 1020, 1021, 1023, 1052})
+    for (int id : {ed::kAdvanced, 1, ed::kApplyChanges, ed::kMasterLabel, ed::kVendorTextLabel,
+                   ed::kMasterGroup, ed::kSlaveGroup, ed::kSlaveLabel, ed::kRaidConfig})
         EXPECT_TRUE(editor.IsEnabled(id)) << id;
-    EXPECT_EQ(editor.Control(1015), nullptr);
-    EXPECT_EQ(editor.Control(1016), nullptr);
+    EXPECT_EQ(editor.Control(ed::kLoadConfigFile), nullptr);
+    EXPECT_EQ(editor.Control(ed::kSaveConfigFile), nullptr);
     EXPECT_EQ(editor.Controls().size(), 28u);
 }
 
@@ -44,8 +53,13 @@ TEST_F(ConfigEditorTest, OpensShowingTheBridgesValuesWithTypingLimits) {
         const char* text;
         int limit;
     } shown[] = {
-        {1003, "Tevano", 16}, {1004, "MERA-6220", 16}, {1005, "MERA-6220", 16}, {1007, "000AB0", 6},
-        {1010, "06", 2},      {1012, "000123", 6},     {1013, "006220", 6},
+        {ed::kVendorText, "Tevano", 16},
+        {ed::kMasterModelText, "MERA-6220", 16},
+        {ed::kSlaveModelText, "MERA-6220", 16},
+        {ed::kVendorID, "000AB0", 6},
+        {ed::kChipIDHi, "06", 2},
+        {ed::kChipIDLo, "000123", 6},
+        {ed::kModelID, "006220", 6},
     };
     for (const auto& s : shown) {
         EXPECT_EQ(editor->Text(s.id), s.text) << s.id;
@@ -62,10 +76,10 @@ TEST_F(ConfigEditorTest, IdentifiersShowAtFullWidthInUpperCase) {
         b.SetModelID(0x00ABCD);
     });
     auto editor = Open();
-    EXPECT_EQ(editor->Text(1007), "00000A");
-    EXPECT_EQ(editor->Text(1010), "0B");
-    EXPECT_EQ(editor->Text(1012), "000000");
-    EXPECT_EQ(editor->Text(1013), "00ABCD");
+    EXPECT_EQ(editor->Text(ed::kVendorID), "00000A");
+    EXPECT_EQ(editor->Text(ed::kChipIDHi), "0B");
+    EXPECT_EQ(editor->Text(ed::kChipIDLo), "000000");
+    EXPECT_EQ(editor->Text(ed::kModelID), "00ABCD");
 }
 
 // The source flags decide the check boxes, the greyed texts and the Chip ID Hi source; applying
@@ -87,15 +101,16 @@ TEST_F(ConfigEditorTest, SourceFlagsShowInTheControlsAndSurviveApply) {
             b.SetChipIDHi(0x42);
         });
         auto editor = Open();
-        EXPECT_EQ(editor->IsChecked(1008), c.vendorBox);
-        EXPECT_EQ(editor->IsChecked(1014), c.modelBox);
+        EXPECT_EQ(editor->IsChecked(ed::kVendorTextFromDevice), c.vendorBox);
+        EXPECT_EQ(editor->IsChecked(ed::kModelTextFromDevice), c.modelBox);
         // A clear flag greys its texts; a set one leaves them as the template made them.
-        EXPECT_EQ(editor->IsEnabled(1019), !c.vendorBox);
-        for (int id : {1020, 1021, 1022, 1023}) EXPECT_EQ(editor->IsEnabled(id), !c.modelBox) << id;
-        EXPECT_FALSE(editor->IsEnabled(1003));
-        EXPECT_EQ(editor->RadioIndex(1009), c.source);
-        EXPECT_EQ(editor->IsReadOnly(1010), c.source == 0);
-        EXPECT_EQ(editor->Text(1010), "42");  // the block's own value, whichever the source
+        EXPECT_EQ(editor->IsEnabled(ed::kVendorTextLabel), !c.vendorBox);
+        for (int id : {ed::kMasterGroup, ed::kSlaveGroup, ed::kMasterLabel, ed::kSlaveLabel})
+            EXPECT_EQ(editor->IsEnabled(id), !c.modelBox) << id;
+        EXPECT_FALSE(editor->IsEnabled(ed::kVendorText));
+        EXPECT_EQ(editor->RadioIndex(ed::kUseProductID), c.source);
+        EXPECT_EQ(editor->IsReadOnly(ed::kChipIDHi), c.source == 0);
+        EXPECT_EQ(editor->Text(ed::kChipIDHi), "42");  // the block's own value, whichever the source
 
         prompt_.Clear();
         ASSERT_TRUE(editor->Click(kApply));
@@ -109,26 +124,30 @@ TEST_F(ConfigEditorTest, TheCheckBoxHandlersGreyTheirTextsAndTheFlagsFollowTheBo
     StartWith();  // both texts from the block: boxes clear
     auto editor = Open();
     // Nothing in the dialog enables the boxes; the handlers are reached here by enabling them.
-    editor->Enable(1008);
-    editor->Enable(1014);
-    editor->Enable(1003);
-    for (int id : {1004, 1005}) editor->Enable(id);
+    editor->Enable(ed::kVendorTextFromDevice);
+    editor->Enable(ed::kModelTextFromDevice);
+    editor->Enable(ed::kVendorText);
+    for (int id : {ed::kMasterModelText, ed::kSlaveModelText}) editor->Enable(id);
 
-    ASSERT_TRUE(editor->Click(1008));
-    EXPECT_FALSE(editor->IsEnabled(1003));
-    EXPECT_FALSE(editor->IsEnabled(1019));
-    ASSERT_TRUE(editor->Click(1014));
-    for (int id : {1020, 1021, 1022, 1023, 1004, 1005}) EXPECT_FALSE(editor->IsEnabled(id)) << id;
+    ASSERT_TRUE(editor->Click(ed::kVendorTextFromDevice));
+    EXPECT_FALSE(editor->IsEnabled(ed::kVendorText));
+    EXPECT_FALSE(editor->IsEnabled(ed::kVendorTextLabel));
+    ASSERT_TRUE(editor->Click(ed::kModelTextFromDevice));
+    for (int id : {ed::kMasterGroup, ed::kSlaveGroup, ed::kMasterLabel, ed::kSlaveLabel, ed::kMasterModelText,
+                   ed::kSlaveModelText})
+        EXPECT_FALSE(editor->IsEnabled(id)) << id;
     EXPECT_EQ(editor->Values().VendorTextFrom, true);  // the handlers change no value
 
     ASSERT_TRUE(editor->Click(kApply));
     EXPECT_EQ(OnBridge().GetSourceFlags(), 0x0000);
 
-    ASSERT_TRUE(editor->Click(1014));
-    for (int id : {1020, 1021, 1022, 1023, 1004, 1005}) EXPECT_TRUE(editor->IsEnabled(id)) << id;
-    ASSERT_TRUE(editor->Click(1008));
-    EXPECT_TRUE(editor->IsEnabled(1003));
-    EXPECT_TRUE(editor->IsEnabled(1019));
+    ASSERT_TRUE(editor->Click(ed::kModelTextFromDevice));
+    for (int id : {ed::kMasterGroup, ed::kSlaveGroup, ed::kMasterLabel, ed::kSlaveLabel, ed::kMasterModelText,
+                   ed::kSlaveModelText})
+        EXPECT_TRUE(editor->IsEnabled(id)) << id;
+    ASSERT_TRUE(editor->Click(ed::kVendorTextFromDevice));
+    EXPECT_TRUE(editor->IsEnabled(ed::kVendorText));
+    EXPECT_TRUE(editor->IsEnabled(ed::kVendorTextLabel));
     ASSERT_TRUE(editor->Click(kApply));
     EXPECT_EQ(OnBridge().GetSourceFlags(), 0x0003);
 }
@@ -140,20 +159,20 @@ TEST_F(ConfigEditorTest, UseProductIdPutsTheProductIdsLowByteIntoChipIdHi) {
         b.SetSourceFlags(ConfigBlock::kChipIDHiFrom);
     });
     auto editor = Open();
-    editor->Enable(1009);
-    editor->Enable(1011);
-    editor->Enable(1010);
-    ASSERT_FALSE(editor->IsReadOnly(1010));
+    editor->Enable(ed::kUseProductID);
+    editor->Enable(ed::kUserDefinedValue);
+    editor->Enable(ed::kChipIDHi);
+    ASSERT_FALSE(editor->IsReadOnly(ed::kChipIDHi));
 
-    ASSERT_TRUE(editor->Click(1009));
-    EXPECT_EQ(editor->Text(1010), "3C");
-    EXPECT_TRUE(editor->IsReadOnly(1010));
+    ASSERT_TRUE(editor->Click(ed::kUseProductID));
+    EXPECT_EQ(editor->Text(ed::kChipIDHi), "3C");
+    EXPECT_TRUE(editor->IsReadOnly(ed::kChipIDHi));
     EXPECT_EQ(editor->Values().ChipIDHi, 0x42);  // parsed only when the values are checked
 
-    ASSERT_TRUE(editor->Click(1011));
-    EXPECT_FALSE(editor->IsReadOnly(1010));
-    EXPECT_EQ(editor->Text(1010), "3C");
-    ASSERT_TRUE(editor->Click(1009));
+    ASSERT_TRUE(editor->Click(ed::kUserDefinedValue));
+    EXPECT_FALSE(editor->IsReadOnly(ed::kChipIDHi));
+    EXPECT_EQ(editor->Text(ed::kChipIDHi), "3C");
+    ASSERT_TRUE(editor->Click(ed::kUseProductID));
     ASSERT_TRUE(editor->Click(kApply));
     EXPECT_EQ(OnBridge().GetChipIDHi(), 0x3C);
     EXPECT_EQ(OnBridge().GetSourceFlags(), 0x0000);
@@ -167,12 +186,14 @@ TEST_F(ConfigEditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
         const char* message;
         int focus;
     } cases[] = {
-        {{{1007, "0AB0C"}}, "Vendor ID must be a 6-digit hexadecimal number", 1007},
-        {{{1007, "0AB0CX"}}, "Vendor ID must be a 6-digit hexadecimal number", 1007},
-        {{{1007, "00 AB0"}, {1013, "1"}}, "Vendor ID must be a 6-digit hexadecimal number", 1007},
-        {{{1010, "6"}}, "Chip ID Hi must be a 2-digit hexadecimal number", 1010},
-        {{{1012, "0x0123"}}, "Chip ID Lo must be a 6-digit hexadecimal number", 1012},
-        {{{1013, "-12345"}}, "Model ID must be a 6-digit hexadecimal number", 1013},
+        {{{ed::kVendorID, "0AB0C"}}, "Vendor ID must be a 6-digit hexadecimal number", ed::kVendorID},
+        {{{ed::kVendorID, "0AB0CX"}}, "Vendor ID must be a 6-digit hexadecimal number", ed::kVendorID},
+        {{{ed::kVendorID, "00 AB0"}, {ed::kModelID, "1"}},
+         "Vendor ID must be a 6-digit hexadecimal number",
+         ed::kVendorID},
+        {{{ed::kChipIDHi, "6"}}, "Chip ID Hi must be a 2-digit hexadecimal number", ed::kChipIDHi},
+        {{{ed::kChipIDLo, "0x0123"}}, "Chip ID Lo must be a 6-digit hexadecimal number", ed::kChipIDLo},
+        {{{ed::kModelID, "-12345"}}, "Model ID must be a 6-digit hexadecimal number", ed::kModelID},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -196,16 +217,16 @@ TEST_F(ConfigEditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
 // A text longer than its edit's limit (only the program can put one there) is refused by the
 // reading itself, with one message, before any field is checked or a file dialog shown.
 TEST_F(ConfigEditorTest, AnOverlongTextIsRefusedWhenTheControlsAreRead) {
-    for (int command : {kApply, 1016}) {
+    for (int command : {kApply, ed::kSaveConfigFile}) {
         SCOPED_TRACE(command);
         StartWith();
         auto editor = Open();
-        editor->Enable(1003);
-        editor->Edit(1003)->SetText("seventeen letters");
+        editor->Enable(ed::kVendorText);
+        editor->Edit(ed::kVendorText)->SetText("seventeen letters");
         prompt_.Clear();
         ASSERT_TRUE(editor->SendCommand(command));
         EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{"Please enter no more than 16 characters."});
-        EXPECT_EQ(editor->FocusedId(), 1003);
+        EXPECT_EQ(editor->FocusedId(), ed::kVendorText);
         EXPECT_TRUE(files_.Requests().empty());
         EXPECT_EQ(Writes(), 0);
     }
@@ -214,14 +235,16 @@ TEST_F(ConfigEditorTest, AnOverlongTextIsRefusedWhenTheControlsAreRead) {
 TEST_F(ConfigEditorTest, LowerCaseIdentifiersAndFullLengthTextsAreAccepted) {
     StartWith();
     auto editor = Open();
-    const std::pair<int, const char*> typed[] = {
-        {1007, "00ab0c"}, {1013, "fedcba"}, {1003, "Sixteen chars ok"}, {1004, "0123456789ABCDEF"}};
+    const std::pair<int, const char*> typed[] = {{ed::kVendorID, "00ab0c"},
+                                                 {ed::kModelID, "fedcba"},
+                                                 {ed::kVendorText, "Sixteen chars ok"},
+                                                 {ed::kMasterModelText, "0123456789ABCDEF"}};
     for (const auto& [id, text] : typed) {
         editor->Enable(id);
         ASSERT_TRUE(editor->Type(id, text));
     }
-    editor->Type(1004, "0123456789ABCDEFG");  // the seventeenth character cannot be typed
-    EXPECT_EQ(editor->Text(1004), "0123456789ABCDEF");
+    editor->Type(ed::kMasterModelText, "0123456789ABCDEFG");  // the seventeenth character cannot be typed
+    EXPECT_EQ(editor->Text(ed::kMasterModelText), "0123456789ABCDEF");
     ASSERT_TRUE(editor->Click(kApply));
     EXPECT_EQ(Said(), (std::vector{kUpdated}));
     const ConfigBlock b = OnBridge();
@@ -245,7 +268,8 @@ TEST_F(ConfigEditorTest, ApplyTwiceWritesTwiceWithAMessageEachTime) {
 TEST_F(ConfigEditorTest, CloseReadsTheControlsAndEscapeDoesNot) {
     StartWith();
     auto editor = Open();
-    editor->Edit(1004)->SetText("seventeen letters");  // only the program can put in so long a text
+    editor->Edit(ed::kMasterModelText)
+        ->SetText("seventeen letters");  // only the program can put in so long a text
     ASSERT_TRUE(editor->Click(kClose));
     EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{"Please enter no more than 16 characters."});
     EXPECT_FALSE(editor->IsEnded());
@@ -278,8 +302,8 @@ struct AdvancedCase {
 
 TEST_F(ConfigEditorTest, AdvancedHandsBackNormalisedMasksTheSteppedWaitTimeAndThePayloads) {
     const auto none = [](Dialog&) {};
-    const auto up = [](Dialog& d) { d.UpDown(1031)->UpButton()->click(); };
-    const auto down = [](Dialog& d) { d.UpDown(1031)->DownButton()->click(); };
+    const auto up = [](Dialog& d) { d.UpDown(ad::kWaitTimeUpDown)->UpButton()->click(); };
+    const auto down = [](Dialog& d) { d.UpDown(ad::kWaitTimeUpDown)->DownButton()->click(); };
     const AdvancedCase cases[] = {
         {"no DMA bit comes back as DMA 0", 0x7F1F, 5, 8, 8, none, 0x7F3F, 5, 8, 8},
         {"PIO 4 alone gains its lower modes", 0x0010, 5, 8, 8, none, 0x013F, 5, 8, 8},
@@ -328,8 +352,9 @@ TEST_F(ConfigEditorTest, AdvancedShowsTheWorkingValues) {
     auto editor = Open();
     modal_.Then([](Dialog& d) {
         const std::pair<int, const char*> shown[] = {
-            {1027, "PIO 4"},  {1026, "DMA 0"}, {1025, "UDMA 6"}, {1030, "PIO 0"}, {1029, "DMA 0"},
-            {1028, "UDMA 0"}, {1032, "5"},     {1033, "2048"},   {1034, "768"},
+            {ad::kMasterPIO, "PIO 4"}, {ad::kMasterDMA, "DMA 0"},  {ad::kMasterUDMA, "UDMA 6"},
+            {ad::kSlavePIO, "PIO 0"},  {ad::kSlaveDMA, "DMA 0"},   {ad::kSlaveUDMA, "UDMA 0"},
+            {ad::kWaitTime, "5"},      {ad::kReadPayload, "2048"}, {ad::kWritePayload, "768"},
         };
         for (const auto& [id, text] : shown) EXPECT_EQ(d.Text(id), text) << id;
         d.Click(Dialog::IdCancel);
@@ -342,12 +367,12 @@ TEST_F(ConfigEditorTest, AdvancedCancelledOrRefusedChangesNothing) {
     auto editor = Open();
     const WorkingValues before = editor->Values();
     modal_.Then([](Dialog& d) {
-        d.UpDown(1031)->UpButton()->click();
+        d.UpDown(ad::kWaitTimeUpDown)->UpButton()->click();
         d.Click(Dialog::IdCancel);
     });
     ASSERT_TRUE(editor->Click(kAdvanced));
     modal_.Then([](Dialog& d) {
-        EXPECT_EQ(d.Text(1032), "0");
+        EXPECT_EQ(d.Text(ad::kWaitTime), "0");
         d.Click(Dialog::IdOk);  // refused: the dialog stays open, and the script ends here
     });
     ASSERT_TRUE(editor->Click(kAdvanced));
@@ -369,17 +394,18 @@ TEST_F(ConfigEditorTest, RaidConfigWritesItsResultsIntoTheBlock) {
     const RaidCase cases[] = {
         // The three stored slots hand back bits 0-5; the "N/A" of slot 4 leaves bits 6-7 clear.
         {"span of 3 unchanged", 0x40, 3, 0xE1, none, 0x40, 3, 0x21},
-        {"none RAID chosen", 0x40, 4, 0xE4, [](Dialog& d) { d.Choose(1034, 0); }, 0x00, 0, 0x00},
+        {"none RAID chosen", 0x40, 4, 0xE4, [](Dialog& d) { d.Choose(rd::kTypeList, 0); }, 0x00, 0, 0x00},
         {"2 drives: slot 1 plus 4 times slot 2", 0x40, 2, 0x00,
          [](Dialog& d) {
-             d.Choose(1041, 3);
-             d.Choose(1043, 1);
-             d.Choose(1042, 2);  // slots 3 and 4 take no part
+             d.Choose(rd::kSlot1, 3);
+             d.Choose(rd::kSlot2, 1);
+             d.Choose(rd::kSlot3, 2);  // slots 3 and 4 take no part
          },
          0x40, 2, 0x07},
         {"stored 43h is kept", 0x43, 2, 0x08, none, 0x43, 2, 0x08},
         {"stored 42h is kept", 0x42, 2, 0x0D, none, 0x42, 2, 0x0D},
-        {"stored 41h can become a span", 0x41, 2, 0x08, [](Dialog& d) { d.Choose(1034, 1); }, 0x40, 2, 0x08},
+        {"stored 41h can become a span", 0x41, 2, 0x08, [](Dialog& d) { d.Choose(rd::kTypeList, 1); }, 0x40,
+         2, 0x08},
     };
     for (const RaidCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -412,8 +438,8 @@ TEST_F(ConfigEditorTest, RaidConfigCancelledChangesNothing) {
     auto editor = Open();
     const ConfigBlock before = editor->Block();
     modal_.Then([](Dialog& d) {
-        d.Choose(1034, 1);
-        d.Type(1037, "2");
+        d.Choose(rd::kTypeList, 1);
+        d.Type(rd::kDriveCount, "2");
         d.Click(Dialog::IdCancel);
     });
     ASSERT_TRUE(editor->Click(kRaid));
@@ -432,14 +458,14 @@ TEST_F(ConfigEditorTest, ASpanOfTwoDrivesReachesTheBridgeWithAFreshChecksum) {
         d.Click(kClose);
     });
     modal_.Then([](Dialog& raid) {
-        EXPECT_EQ(raid.Text(1034), "None RAID");
-        ASSERT_TRUE(raid.Choose(1034, 1));
-        EXPECT_EQ(raid.Text(1037), "0");
-        raid.UpDown(1036)->UpButton()->click();
-        raid.UpDown(1036)->UpButton()->click();
-        EXPECT_EQ(raid.Text(1037), "2");
-        ASSERT_TRUE(raid.Choose(1041, 1));
-        ASSERT_TRUE(raid.Choose(1043, 2));
+        EXPECT_EQ(raid.Text(rd::kTypeList), "None RAID");
+        ASSERT_TRUE(raid.Choose(rd::kTypeList, 1));
+        EXPECT_EQ(raid.Text(rd::kDriveCount), "0");
+        raid.UpDown(rd::kUpDown)->UpButton()->click();
+        raid.UpDown(rd::kUpDown)->UpButton()->click();
+        EXPECT_EQ(raid.Text(rd::kDriveCount), "2");
+        ASSERT_TRUE(raid.Choose(rd::kSlot1, 1));
+        ASSERT_TRUE(raid.Choose(rd::kSlot2, 2));
         raid.Click(Dialog::IdOk);
     });
     EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
@@ -467,7 +493,7 @@ TEST_F(ConfigEditorTest, AStepOfTheWaitTimeIsWrittenByApply) {
         d.Click(kClose);
     });
     modal_.Then([](Dialog& adv) {
-        for (int i = 0; i < 3; ++i) adv.UpDown(1031)->UpButton()->click();
+        for (int i = 0; i < 3; ++i) adv.UpDown(ad::kWaitTimeUpDown)->UpButton()->click();
         adv.Click(Dialog::IdOk);
     });
     EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
@@ -486,9 +512,9 @@ TEST_F(ConfigEditorTest, CloseWithoutApplyWritesNothing) {
         d.Click(kClose);
     });
     modal_.Then([](Dialog& raid) {
-        raid.Choose(1034, 1);
-        raid.Type(1037, "2");
-        raid.Choose(1043, 2);
+        raid.Choose(rd::kTypeList, 1);
+        raid.Type(rd::kDriveCount, "2");
+        raid.Choose(rd::kSlot2, 2);
         raid.Click(Dialog::IdOk);
     });
     EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
@@ -551,6 +577,25 @@ TEST_F(ConfigEditorTest, ApplyWithoutTypingWritesEveryTextByteBackAsItWasRead) {
             ASSERT_EQ(after.Data()[i], before.Data()[i]) << "byte " << i << " changed";
         }
         ASSERT_EQ(after.GetVendorText(), vendor);
+    }
+}
+
+TEST(ControlRefreshFor, ShowsTheSourceFlags) {
+    const struct {
+        bool vendorFrom, modelFrom, chipFrom;
+        ControlRefresh expected;
+    } cases[] = {
+        {false, false, false, {true, true, true, true, true}},
+        {true, true, true, {false, false, false, false, false}},
+        {true, false, false, {false, false, true, true, true}},
+        {false, true, true, {true, true, false, false, false}},
+    };
+    for (const auto& c : cases) {
+        WorkingValues v;
+        v.VendorTextFrom = c.vendorFrom;
+        v.ModelTextFrom = c.modelFrom;
+        v.ChipIDHiFrom = c.chipFrom;
+        EXPECT_EQ(ControlRefreshFor(v), c.expected) << c.vendorFrom << c.modelFrom << c.chipFrom;
     }
 }
 

@@ -12,6 +12,8 @@
 namespace quillon::ui {
 namespace {
 
+namespace rd = raid_id;
+
 constexpr int NA = kSlotNotApplicable;
 const char kOrder[] = "Invalid Device Order: the selected devices must be different with each other!";
 
@@ -37,9 +39,9 @@ TEST_F(RaidEditorTest, EveryControlIsCreatedEnabledWithItsItems) {
     EXPECT_EQ(dlg.windowTitle().toStdString(), "RAID Config");
     ASSERT_EQ(dlg.Controls().size(), 20u);
     for (QWidget* w : dlg.Controls()) EXPECT_TRUE(w->isEnabled()) << dlg.IdOf(w);
-    ASSERT_EQ(dlg.ComboBox(1034)->count(), 2);
-    EXPECT_EQ(dlg.ComboBox(1034)->itemText(1).toStdString(), "Span");
-    for (int id : {1041, 1043, 1042, 1044}) {
+    ASSERT_EQ(dlg.ComboBox(rd::kTypeList)->count(), 2);
+    EXPECT_EQ(dlg.ComboBox(rd::kTypeList)->itemText(1).toStdString(), "Span");
+    for (int id : {rd::kSlot1, rd::kSlot2, rd::kSlot3, rd::kSlot4}) {
         ASSERT_EQ(dlg.ComboBox(id)->count(), 5) << id;
         EXPECT_EQ(dlg.ComboBox(id)->itemText(2).toStdString(), "Channel 1, Master");
         EXPECT_EQ(dlg.ComboBox(id)->itemText(4).toStdString(), "N/A");
@@ -65,21 +67,24 @@ TEST_F(RaidEditorTest, OpensWithTheControlsOfItsTypeAndTheStoredValues) {
         CRAIDEditor dlg;
         dlg.SetValues({c.type, 3, "4096", {3, 1, 0, NA}});
         dlg.Create();
-        EXPECT_EQ(dlg.Text(1034), c.listText);
-        EXPECT_EQ(dlg.Text(1037), "3");
-        EXPECT_EQ(dlg.Text(1039), "4096");
-        EXPECT_EQ(dlg.Selection(1041), 3);
-        EXPECT_EQ(dlg.Selection(1043), 1);
-        EXPECT_EQ(dlg.Selection(1044), NA);
-        EXPECT_TRUE(dlg.IsEnabled(1037));
-        EXPECT_TRUE(dlg.IsEnabled(1047));
-        EXPECT_EQ(dlg.IsReadOnly(1037), c.countReadOnly);
-        EXPECT_EQ(dlg.IsEnabled(1036), c.upDown);
-        for (int id : {1045, 1039, 1046}) EXPECT_EQ(dlg.IsEnabled(id), c.stripe) << id;
-        for (int id : {1048, 1049, 1041, 1043}) EXPECT_EQ(dlg.IsEnabled(id), c.slots12) << id;
-        for (int id : {1050, 1051, 1042, 1044}) EXPECT_EQ(dlg.IsEnabled(id), c.slots34) << id;
-        EXPECT_EQ(dlg.UpDown(1036)->Lower(), 1);
-        EXPECT_EQ(dlg.UpDown(1036)->Upper(), 4);
+        EXPECT_EQ(dlg.Text(rd::kTypeList), c.listText);
+        EXPECT_EQ(dlg.Text(rd::kDriveCount), "3");
+        EXPECT_EQ(dlg.Text(rd::kStripeSize), "4096");
+        EXPECT_EQ(dlg.Selection(rd::kSlot1), 3);
+        EXPECT_EQ(dlg.Selection(rd::kSlot2), 1);
+        EXPECT_EQ(dlg.Selection(rd::kSlot4), NA);
+        EXPECT_TRUE(dlg.IsEnabled(rd::kDriveCount));
+        EXPECT_TRUE(dlg.IsEnabled(rd::kDriveCountLabel));
+        EXPECT_EQ(dlg.IsReadOnly(rd::kDriveCount), c.countReadOnly);
+        EXPECT_EQ(dlg.IsEnabled(rd::kUpDown), c.upDown);
+        for (int id : {rd::kStripeLabel, rd::kStripeSize, rd::kBytesLabel})
+            EXPECT_EQ(dlg.IsEnabled(id), c.stripe) << id;
+        for (int id : {rd::kSlot1Label, rd::kSlot2Label, rd::kSlot1, rd::kSlot2})
+            EXPECT_EQ(dlg.IsEnabled(id), c.slots12) << id;
+        for (int id : {rd::kSlot3Label, rd::kSlot4Label, rd::kSlot3, rd::kSlot4})
+            EXPECT_EQ(dlg.IsEnabled(id), c.slots34) << id;
+        EXPECT_EQ(dlg.UpDown(rd::kUpDown)->Lower(), 1);
+        EXPECT_EQ(dlg.UpDown(rd::kUpDown)->Upper(), 4);
     }
 }
 
@@ -87,31 +92,33 @@ TEST_F(RaidEditorTest, ChoosingNoneRaidShowsNoDrivesAndDisablesTheRest) {
     CRAIDEditor dlg;
     dlg.SetValues({kRaidSpan, 4, "1024", {0, 1, 2, 3}});
     dlg.Create();
-    ASSERT_TRUE(dlg.Choose(1034, 0));
-    EXPECT_EQ(dlg.Text(1037), "0");
-    EXPECT_TRUE(dlg.IsReadOnly(1037));
-    for (int id : {1036, 1045, 1039, 1046, 1048, 1049, 1050, 1051, 1041, 1043, 1042, 1044}) {
+    ASSERT_TRUE(dlg.Choose(rd::kTypeList, 0));
+    EXPECT_EQ(dlg.Text(rd::kDriveCount), "0");
+    EXPECT_TRUE(dlg.IsReadOnly(rd::kDriveCount));
+    for (int id :
+         {rd::kUpDown, rd::kStripeLabel, rd::kStripeSize, rd::kBytesLabel, rd::kSlot1Label, rd::kSlot2Label,
+          rd::kSlot3Label, rd::kSlot4Label, rd::kSlot1, rd::kSlot2, rd::kSlot3, rd::kSlot4}) {
         EXPECT_FALSE(dlg.IsEnabled(id)) << id;
     }
     // And back: "Span" keeps the 0 drives.
-    ASSERT_TRUE(dlg.Choose(1034, 1));
-    EXPECT_EQ(dlg.Text(1037), "0");
-    EXPECT_FALSE(dlg.IsReadOnly(1037));
-    EXPECT_TRUE(dlg.IsEnabled(1044));
+    ASSERT_TRUE(dlg.Choose(rd::kTypeList, 1));
+    EXPECT_EQ(dlg.Text(rd::kDriveCount), "0");
+    EXPECT_FALSE(dlg.IsReadOnly(rd::kDriveCount));
+    EXPECT_TRUE(dlg.IsEnabled(rd::kSlot4));
 }
 
 TEST_F(RaidEditorTest, ASpanFromNoneRaidIsRefusedUntilTheDrivesAreCounted) {
     CRAIDEditor dlg;
-    EXPECT_EQ(Run(dlg, {}, [](Dialog& d) { d.Choose(1034, 1); }), -1);
+    EXPECT_EQ(Run(dlg, {}, [](Dialog& d) { d.Choose(rd::kTypeList, 1); }), -1);
     EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{kOrder});
 
     prompt_.Clear();
     const int result = Run(dlg, {}, [](Dialog& d) {
-        d.Choose(1034, 1);
-        d.UpDown(1036)->UpButton()->click();
+        d.Choose(rd::kTypeList, 1);
+        d.UpDown(rd::kUpDown)->UpButton()->click();
         d.Click(Dialog::IdOk);  // 1 drive: refused
-        d.UpDown(1036)->UpButton()->click();
-        d.Choose(1043, 3);
+        d.UpDown(rd::kUpDown)->UpButton()->click();
+        d.Choose(rd::kSlot2, 3);
     });
     EXPECT_EQ(result, Dialog::IdOk);
     EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{kOrder});
@@ -122,10 +129,10 @@ TEST_F(RaidEditorTest, TheUpDownControlStaysWithinOneToFour) {
     CRAIDEditor dlg;
     dlg.SetValues({kRaidSpan, 4, "", {0, 1, 2, 3}});
     dlg.Create();
-    dlg.UpDown(1036)->UpButton()->click();
-    EXPECT_EQ(dlg.Text(1037), "4");
-    for (int i = 0; i < 5; ++i) dlg.UpDown(1036)->DownButton()->click();
-    EXPECT_EQ(dlg.Text(1037), "1");
+    dlg.UpDown(rd::kUpDown)->UpButton()->click();
+    EXPECT_EQ(dlg.Text(rd::kDriveCount), "4");
+    for (int i = 0; i < 5; ++i) dlg.UpDown(rd::kUpDown)->DownButton()->click();
+    EXPECT_EQ(dlg.Text(rd::kDriveCount), "1");
 }
 
 // Each refusal shows its message in an error box, keeps the dialog open and moves the focus only
@@ -138,22 +145,32 @@ TEST_F(RaidEditorTest, OkRefusesInOrderWithItsFocusRules) {
     const struct {
         const char* what;
         RaidValues values;
-        const char* count;   // typed into 1037 when not null
-        const char* stripe;  // typed into 1039 when not null
+        const char* count;   // typed into rd::kDriveCount when not null
+        const char* stripe;  // typed into rd::kStripeSize when not null
         const char* refusal;
         int focus;  // 0: stays where it was (on the type list)
     } cases[] = {
-        {"5 drives before anything else", {1, 2, "", {0, 0, NA, NA}}, "5", nullptr, kTooMany, 1037},
-        {"not a number", {1, 2, "", {0, 2, NA, NA}}, "two", nullptr, "Please enter an integer.", 1037},
+        {"5 drives before anything else",
+         {1, 2, "", {0, 0, NA, NA}},
+         "5",
+         nullptr,
+         kTooMany,
+         rd::kDriveCount},
+        {"not a number",
+         {1, 2, "", {0, 2, NA, NA}},
+         "two",
+         nullptr,
+         "Please enter an integer.",
+         rd::kDriveCount},
         {"span of 1", {1, 1, "", {0, NA, NA, NA}}, nullptr, nullptr, kOrder, 0},
         {"span with N/A", {1, 2, "", {0, NA, NA, NA}}, nullptr, nullptr, kOrder, 0},
         {"span with a repeat", {1, 4, "", {0, 1, 2, 1}}, nullptr, nullptr, kOrder, 0},
         {"span of 4", {1, 4, "", {3, 2, 1, 0}}, nullptr, nullptr, nullptr, 0},
         // A stored 41h-43h keeps its type and its own checks.
-        {"43h: 64 bytes", {3, 2, "512", {0, 2, NA, NA}}, nullptr, "64", kSmall, 1039},
-        {"43h: 3000 bytes", {3, 2, "512", {0, 2, NA, NA}}, nullptr, "3000", kPow2, 1039},
-        {"41h: 65536 bytes", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "65536", kLarge, 1039},
-        {"41h: no digits", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "many", kSmall, 1039},
+        {"43h: 64 bytes", {3, 2, "512", {0, 2, NA, NA}}, nullptr, "64", kSmall, rd::kStripeSize},
+        {"43h: 3000 bytes", {3, 2, "512", {0, 2, NA, NA}}, nullptr, "3000", kPow2, rd::kStripeSize},
+        {"41h: 65536 bytes", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "65536", kLarge, rd::kStripeSize},
+        {"41h: no digits", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "many", kSmall, rd::kStripeSize},
         {"41h: 128 bytes", {2, 2, "512", {0, 2, NA, NA}}, nullptr, "128", nullptr, 0},
         {"43h: 32768 bytes", {3, 3, "512", {0, 2, 1, NA}}, nullptr, "32768", nullptr, 0},
         {"42h: same slots", {4, 2, "1", {1, 1, NA, NA}}, nullptr, nullptr, kOrder, 0},
@@ -164,12 +181,12 @@ TEST_F(RaidEditorTest, OkRefusesInOrderWithItsFocusRules) {
         prompt_.Clear();
         CRAIDEditor dlg;
         const int result = Run(dlg, c.values, [&](Dialog& d) {
-            d.Focus(1034);
+            d.Focus(rd::kTypeList);
             if (c.count) {
-                ASSERT_TRUE(d.Type(1037, c.count));
+                ASSERT_TRUE(d.Type(rd::kDriveCount, c.count));
             }
             if (c.stripe) {
-                ASSERT_TRUE(d.Type(1039, c.stripe));
+                ASSERT_TRUE(d.Type(rd::kStripeSize, c.stripe));
             }
         });
         if (!c.refusal) {
@@ -181,7 +198,7 @@ TEST_F(RaidEditorTest, OkRefusesInOrderWithItsFocusRules) {
         EXPECT_EQ(result, -1);
         EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{c.refusal});
         EXPECT_EQ(prompt_.LastIcon(), MessageIcon::Error);
-        EXPECT_EQ(dlg.FocusedId(), c.focus ? c.focus : 1034);
+        EXPECT_EQ(dlg.FocusedId(), c.focus ? c.focus : rd::kTypeList);
     }
 }
 
@@ -190,12 +207,28 @@ TEST_F(RaidEditorTest, CancelReadsNothing) {
     const RaidValues stored{kRaidSpan, 2, "512", {0, 2, NA, NA}};
     dlg.SetValues(stored);
     modal_.Then([](Dialog& d) {
-        d.Type(1037, "9");
+        d.Type(rd::kDriveCount, "9");
         d.Click(Dialog::IdCancel);
     });
     EXPECT_EQ(dlg.DoModal(), Dialog::IdCancel);
     EXPECT_EQ(dlg.Values().DriveCount, 2);
     EXPECT_TRUE(prompt_.Said().empty());
+}
+
+TEST(RaidControlStatesFor, EachTypeEnablesWhatItAllows) {
+    const struct {
+        int type;
+        RaidControlStates states;
+    } cases[] = {
+        {kRaidNone, {true, false, false, false, false}},  {kRaidSpan, {false, true, false, true, true}},
+        {kRaidType41, {true, false, true, true, false}},  {kRaidType43, {false, true, true, true, true}},
+        {kRaidType42, {true, false, false, true, false}},
+    };
+    for (const auto& c : cases) {
+        const auto allows = RaidAllowanceOf(c.type);
+        ASSERT_TRUE(allows) << c.type;
+        EXPECT_EQ(RaidControlStatesFor(*allows), c.states) << c.type;
+    }
 }
 
 }  // namespace

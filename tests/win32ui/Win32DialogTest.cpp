@@ -11,6 +11,9 @@
 namespace quillon::ui {
 namespace {
 
+namespace ad = advanced_id;
+namespace rd = raid_id;
+
 constexpr int NA = kSlotNotApplicable;
 const char kOrder[] = "Invalid Device Order: the selected devices must be different with each other!";
 
@@ -57,17 +60,19 @@ TEST_F(Win32DialogTest, TheDialogsAreMadeFromTheirTemplates) {
 
 TEST_F(Win32DialogTest, AdvancedOptionsOnlyTheUpDownControlIsUsable) {
     CAdvancedEditor dlg;
-    for (int id : {1027, 1026, 1025, 1030, 1029, 1028, 1032, 1033, 1034})
+    for (int id : {ad::kMasterPIO, ad::kMasterDMA, ad::kMasterUDMA, ad::kSlavePIO, ad::kSlaveDMA,
+                   ad::kSlaveUDMA, ad::kWaitTime, ad::kReadPayload, ad::kWritePayload})
         EXPECT_FALSE(dlg.IsEnabled(id)) << id;
-    for (int id : {1031, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
+    for (int id : {ad::kWaitTimeUpDown, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
     const struct {
         int id;
         int count;
-    } lists[] = {{1027, 5}, {1026, 3}, {1025, 7}, {1030, 5}, {1029, 3}, {1028, 7}, {1033, 15}, {1034, 15}};
+    } lists[] = {{ad::kMasterPIO, 5}, {ad::kMasterDMA, 3}, {ad::kMasterUDMA, 7},   {ad::kSlavePIO, 5},
+                 {ad::kSlaveDMA, 3},  {ad::kSlaveUDMA, 7}, {ad::kReadPayload, 15}, {ad::kWritePayload, 15}};
     for (const auto& l : lists) EXPECT_EQ(Count(dlg, l.id), l.count) << l.id;
     dlg.Create();
-    EXPECT_EQ(dlg.UpDown(1031)->Lower(), 2);
-    EXPECT_EQ(dlg.UpDown(1031)->Upper(), 35);
+    EXPECT_EQ(dlg.UpDown(ad::kWaitTimeUpDown)->Lower(), 2);
+    EXPECT_EQ(dlg.UpDown(ad::kWaitTimeUpDown)->Upper(), 35);
 }
 
 TEST_F(Win32DialogTest, AdvancedOptionsShowsAndReadsTheEntriesAndTheSteppedWaitTime) {
@@ -82,13 +87,13 @@ TEST_F(Win32DialogTest, AdvancedOptionsShowsAndReadsTheEntriesAndTheSteppedWaitT
                    .ReadPayload = 14,
                    .WritePayload = 15});  // no such entry
     modal_.Then([](Dialog& d) {
-        EXPECT_EQ(d.Text(1032), "34");
-        EXPECT_EQ(d.Text(1027), "PIO 3");
-        EXPECT_EQ(d.Text(1028), "UDMA 6");
-        EXPECT_EQ(d.Text(1033), "4096");
-        EXPECT_EQ(d.Selection(1034), -1);
-        for (int i = 0; i < 3; ++i) d.UpDown(1031)->StepUp();  // stops at 35
-        EXPECT_EQ(d.Text(1032), "35");
+        EXPECT_EQ(d.Text(ad::kWaitTime), "34");
+        EXPECT_EQ(d.Text(ad::kMasterPIO), "PIO 3");
+        EXPECT_EQ(d.Text(ad::kSlaveUDMA), "UDMA 6");
+        EXPECT_EQ(d.Text(ad::kReadPayload), "4096");
+        EXPECT_EQ(d.Selection(ad::kWritePayload), -1);
+        for (int i = 0; i < 3; ++i) d.UpDown(ad::kWaitTimeUpDown)->StepUp();  // stops at 35
+        EXPECT_EQ(d.Text(ad::kWaitTime), "35");
         d.Click(Dialog::IdOk);
     });
     ASSERT_EQ(dlg.DoModal(), Dialog::IdOk);
@@ -108,15 +113,15 @@ TEST_F(Win32DialogTest, AdvancedOptionsRefusesAWaitTimeOutsideTheRange) {
         CAdvancedEditor dlg;
         dlg.SetValues({.WaitTime = 5});
         modal_.Then([&](Dialog& d) {
-            d.Enable(1032);
-            ASSERT_TRUE(d.Type(1032, c.text));
+            d.Enable(ad::kWaitTime);
+            ASSERT_TRUE(d.Type(ad::kWaitTime, c.text));
             d.Click(Dialog::IdOk);
         });
         const int result = dlg.DoModal();
         if (c.refusal) {
             EXPECT_EQ(result, -1);
             EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{c.refusal});
-            EXPECT_EQ(dlg.FocusedId(), 1032);
+            EXPECT_EQ(dlg.FocusedId(), ad::kWaitTime);
         } else {
             EXPECT_EQ(result, Dialog::IdOk);
             EXPECT_EQ(dlg.Values().WaitTime, 35);
@@ -141,18 +146,21 @@ TEST_F(Win32DialogTest, RaidConfigOpensWithTheControlsOfItsType) {
         CRAIDEditor dlg;
         dlg.SetValues({c.type, 3, "4096", {3, 1, 0, NA}});
         dlg.Create();
-        EXPECT_EQ(dlg.Text(1034), c.listText);
-        EXPECT_EQ(dlg.Text(1037), "3");
-        EXPECT_EQ(dlg.Text(1039), "4096");
-        EXPECT_EQ(dlg.Selection(1041), 3);
-        EXPECT_EQ(dlg.Selection(1044), NA);
-        EXPECT_EQ(dlg.IsReadOnly(1037), c.countReadOnly);
-        EXPECT_EQ(dlg.IsEnabled(1036), c.upDown);
-        for (int id : {1045, 1039, 1046}) EXPECT_EQ(dlg.IsEnabled(id), c.stripe) << id;
-        for (int id : {1048, 1049, 1041, 1043}) EXPECT_EQ(dlg.IsEnabled(id), c.slots12) << id;
-        for (int id : {1050, 1051, 1042, 1044}) EXPECT_EQ(dlg.IsEnabled(id), c.slots34) << id;
-        EXPECT_EQ(dlg.UpDown(1036)->Lower(), 1);
-        EXPECT_EQ(dlg.UpDown(1036)->Upper(), 4);
+        EXPECT_EQ(dlg.Text(rd::kTypeList), c.listText);
+        EXPECT_EQ(dlg.Text(rd::kDriveCount), "3");
+        EXPECT_EQ(dlg.Text(rd::kStripeSize), "4096");
+        EXPECT_EQ(dlg.Selection(rd::kSlot1), 3);
+        EXPECT_EQ(dlg.Selection(rd::kSlot4), NA);
+        EXPECT_EQ(dlg.IsReadOnly(rd::kDriveCount), c.countReadOnly);
+        EXPECT_EQ(dlg.IsEnabled(rd::kUpDown), c.upDown);
+        for (int id : {rd::kStripeLabel, rd::kStripeSize, rd::kBytesLabel})
+            EXPECT_EQ(dlg.IsEnabled(id), c.stripe) << id;
+        for (int id : {rd::kSlot1Label, rd::kSlot2Label, rd::kSlot1, rd::kSlot2})
+            EXPECT_EQ(dlg.IsEnabled(id), c.slots12) << id;
+        for (int id : {rd::kSlot3Label, rd::kSlot4Label, rd::kSlot3, rd::kSlot4})
+            EXPECT_EQ(dlg.IsEnabled(id), c.slots34) << id;
+        EXPECT_EQ(dlg.UpDown(rd::kUpDown)->Lower(), 1);
+        EXPECT_EQ(dlg.UpDown(rd::kUpDown)->Upper(), 4);
     }
 }
 
@@ -160,11 +168,11 @@ TEST_F(Win32DialogTest, RaidConfigRefusesASpanUntilTheDrivesAreCounted) {
     CRAIDEditor dlg;
     dlg.SetValues({});
     modal_.Then([](Dialog& d) {
-        d.Choose(1034, 1);
-        d.UpDown(1036)->StepUp();
+        d.Choose(rd::kTypeList, 1);
+        d.UpDown(rd::kUpDown)->StepUp();
         d.Click(Dialog::IdOk);  // 1 drive: refused
-        d.UpDown(1036)->StepUp();
-        d.Choose(1043, 3);
+        d.UpDown(rd::kUpDown)->StepUp();
+        d.Choose(rd::kSlot2, 3);
         d.Click(Dialog::IdOk);
     });
     EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
@@ -177,7 +185,7 @@ TEST_F(Win32DialogTest, EscapeAndTheCloseBoxAreCancel) {
         CAdvancedEditor dlg;
         dlg.SetValues({.WaitTime = 5});
         modal_.Then([message](Dialog& d) {
-            d.UpDown(1031)->StepUp();
+            d.UpDown(ad::kWaitTimeUpDown)->StepUp();
             // The dialog manager turns Escape into IDCANCEL and the close box into WM_CLOSE, which
             // it answers with IDCANCEL too.
             SendMessageW(d.Handle(), message, message == WM_COMMAND ? MAKEWPARAM(IDCANCEL, BN_CLICKED) : 0,

@@ -6,18 +6,24 @@
 #include <sstream>
 
 #include "tests/dialogs/EditorOnSimBridge.h"
+#include "ui/dialogs/CAdvancedEditor.h"
+#include "ui/dialogs/CRAIDEditor.h"
 
 namespace quillon::ui {
 namespace {
+
+namespace ed = editor_id;
+namespace ad = advanced_id;
+namespace rd = raid_id;
 
 using testing::EditorOnSimBridge;
 using testing::kUpdated;
 
 constexpr int kClose = Dialog::IdOk;
-constexpr int kApply = 1018;
-constexpr int kAdvanced = 1017;
-constexpr int kRaid = 1052;
-constexpr int kSave = 1016;
+constexpr int kApply = ed::kApplyChanges;
+constexpr int kAdvanced = ed::kAdvanced;
+constexpr int kRaid = ed::kRaidConfig;
+constexpr int kSave = ed::kSaveConfigFile;
 
 using Win32EditorTest = EditorOnSimBridge;
 
@@ -29,8 +35,13 @@ TEST_F(Win32EditorTest, OpensShowingTheBridgesValuesWithTypingLimits) {
         const char* text;
         int limit;
     } shown[] = {
-        {1003, "Tevano", 16}, {1004, "MERA-6220", 16}, {1005, "MERA-6220", 16}, {1007, "000AB0", 6},
-        {1010, "06", 2},      {1012, "000123", 6},     {1013, "006220", 6},
+        {ed::kVendorText, "Tevano", 16},
+        {ed::kMasterModelText, "MERA-6220", 16},
+        {ed::kSlaveModelText, "MERA-6220", 16},
+        {ed::kVendorID, "000AB0", 6},
+        {ed::kChipIDHi, "06", 2},
+        {ed::kChipIDLo, "000123", 6},
+        {ed::kModelID, "006220", 6},
     };
     for (const auto& s : shown) {
         EXPECT_EQ(editor->Text(s.id), s.text) << s.id;
@@ -44,9 +55,9 @@ TEST_F(Win32EditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
         const char* typed;
         const char* message;
     } cases[] = {
-        {1007, "0AB0C", "Vendor ID must be a 6-digit hexadecimal number"},
-        {1010, "6", "Chip ID Hi must be a 2-digit hexadecimal number"},
-        {1013, "-12345", "Model ID must be a 6-digit hexadecimal number"},
+        {ed::kVendorID, "0AB0C", "Vendor ID must be a 6-digit hexadecimal number"},
+        {ed::kChipIDHi, "6", "Chip ID Hi must be a 2-digit hexadecimal number"},
+        {ed::kModelID, "-12345", "Model ID must be a 6-digit hexadecimal number"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -75,16 +86,16 @@ TEST_F(Win32EditorTest, ASpanOfTwoDrivesAndAWaitTimeStepReachTheBridge) {
         d.Click(kClose);
     });
     modal_.Then([](Dialog& raid) {
-        ASSERT_TRUE(raid.Choose(1034, 1));
-        raid.UpDown(1036)->StepUp();
-        raid.UpDown(1036)->StepUp();
-        EXPECT_EQ(raid.Text(1037), "2");
-        ASSERT_TRUE(raid.Choose(1041, 1));
-        ASSERT_TRUE(raid.Choose(1043, 2));
+        ASSERT_TRUE(raid.Choose(rd::kTypeList, 1));
+        raid.UpDown(rd::kUpDown)->StepUp();
+        raid.UpDown(rd::kUpDown)->StepUp();
+        EXPECT_EQ(raid.Text(rd::kDriveCount), "2");
+        ASSERT_TRUE(raid.Choose(rd::kSlot1, 1));
+        ASSERT_TRUE(raid.Choose(rd::kSlot2, 2));
         raid.Click(Dialog::IdOk);
     });
     modal_.Then([](Dialog& adv) {
-        for (int i = 0; i < 3; ++i) adv.UpDown(1031)->StepUp();
+        for (int i = 0; i < 3; ++i) adv.UpDown(ad::kWaitTimeUpDown)->StepUp();
         adv.Click(Dialog::IdOk);
     });
     EXPECT_EQ(editor.DoModal(), Dialog::IdOk);
@@ -104,7 +115,7 @@ TEST_F(Win32EditorTest, ApplyWithoutTypingWritesEveryTextByteBackAsItWasRead) {
         b.SetSourceFlags(0);
     });
     auto editor = Open();
-    EXPECT_EQ(editor->Text(1003), "\xC4\xE9\xFF\x80 \x01z");
+    EXPECT_EQ(editor->Text(ed::kVendorText), "\xC4\xE9\xFF\x80 \x01z");
     ASSERT_TRUE(editor->Click(kApply));
     EXPECT_EQ(Said(), (std::vector{kUpdated}));
     EXPECT_EQ(OnBridge().GetVendorText(), "\xC4\xE9\xFF\x80 \x01z");

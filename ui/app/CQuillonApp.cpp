@@ -7,9 +7,7 @@
 
 #include "common/VersionText.h"
 #include "device/WriteRecorder.h"
-#include "sim/BuiltinScenario.h"
-#include "sim/ScenarioStore.h"
-#include "sim/SimulatedTransport.h"
+#include "sim/TransportFactory.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
 #ifdef QUILLON_HAVE_UDEV
@@ -21,12 +19,6 @@
 #include "ui/app/SvgPictures.h"
 #include "ui/toolkit/QtPrompt.h"
 #include "ui/toolkit/UiServices.h"
-#ifdef __linux__
-#include "device/linux/LinuxScsiTransport.h"
-#endif
-#ifdef _WIN32
-#include "device/windows/WindowsScsiTransport.h"
-#endif
 
 namespace quillon::ui {
 
@@ -48,22 +40,14 @@ std::string CQuillonApp::StartFailureText(const std::string& why) {
 
 std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
     if (factory_) return factory_(options_);
-    if (options_.simulate && options_.simulate->empty()) {
-        return std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
-    }
+    TransportChoice choice;
+    choice.simulate = options_.simulate;
     // The window stays open for long: lock the scenario for each save only.
-    if (options_.simulate)
-        return sim::OpenScenario(*options_.simulate, SystemClock::Instance(),
-                                 sim::ScenarioLock::WhileWriting);
-#ifdef __linux__
-    LinuxScsiTransport::Options where;
-    where.firewireOnly = options_.firewireOnly;
-    return std::make_unique<LinuxScsiTransport>(where);
-#elif defined(_WIN32)
-    return std::make_unique<WindowsScsiTransport>();
-#else
-    throw std::runtime_error("This system has no device access; start with --simulate.");
-#endif
+    choice.scenarioLock = sim::ScenarioLock::WhileWriting;
+    choice.firewireOnly = options_.firewireOnly;
+    std::unique_ptr<ScsiTransport> transport = quillon::CreateTransport(choice);
+    if (!transport) throw std::runtime_error("This system has no device access; start with --simulate.");
+    return transport;
 }
 
 bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {

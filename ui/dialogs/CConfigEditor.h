@@ -2,14 +2,26 @@
 
 #include "config/ConfigBlock.h"
 #include "config/ConfigEditorSession.h"
+#include "config/EditorValidation.h"
 #include "config/WorkingValues.h"
 #include "device/BridgeDevice.h"
 #include "ui/toolkit/Dialog.h"
 
 namespace quillon::ui {
 
-// Ids of template 140 beyond the data controls that config/EditorValidation.h names (editor_control).
+// Control ids of template 140.
 namespace editor_id {
+inline constexpr int kVendorText = 1003;
+inline constexpr int kMasterModelText = 1004;
+inline constexpr int kSlaveModelText = 1005;
+inline constexpr int kVendorID = 1007;
+inline constexpr int kVendorTextFromDevice = 1008;
+inline constexpr int kUseProductID = 1009;
+inline constexpr int kChipIDHi = 1010;
+inline constexpr int kUserDefinedValue = 1011;
+inline constexpr int kChipIDLo = 1012;
+inline constexpr int kModelID = 1013;
+inline constexpr int kModelTextFromDevice = 1014;
 inline constexpr int kLoadConfigFile = 1015;  // commands only: no control carries them
 inline constexpr int kSaveConfigFile = 1016;
 inline constexpr int kAdvanced = 1017;
@@ -21,6 +33,26 @@ inline constexpr int kMasterLabel = 1022;
 inline constexpr int kSlaveLabel = 1023;
 inline constexpr int kRaidConfig = 1052;
 }  // namespace editor_id
+
+// The configuration files' filter in the Open and Save As dialogs.
+inline constexpr char kConfigFileFilter[] = "Firmware Configuration File (*.txt)|*.txt||";
+
+// The edit that takes the focus when `field` fails validation.
+int EditorFieldControl(EditorField field);
+
+// What showing the values does to the source controls. A "disable" that is false leaves the
+// control's enabled state as it was.
+struct ControlRefresh {
+    bool VendorTextBoxChecked = false;  // box "Vendor text from ATA/ATAPI device"
+    bool DisableVendorText = false;     // its label and edit
+    bool ModelTextBoxChecked = false;   // box "Model text from ATA/ATAPI device"
+    bool DisableModelTexts = false;     // the two groups, labels and edits of the model texts
+    bool ChipIDHiReadOnly = false;      // the Chip ID Hi edit
+
+    friend bool operator==(const ControlRefresh&, const ControlRefresh&) = default;
+};
+
+ControlRefresh ControlRefreshFor(const WorkingValues& values);
 
 // Template 140, "Configuration Editor".
 const DialogTemplate& ConfigEditorTemplate();
@@ -64,7 +96,7 @@ class CConfigEditor : public Dialog {
     void ShowRefresh(const ControlRefresh& refresh);
     void EnableVendorText(bool enable);
     void EnableModelTexts(bool enable);
-    EditorControls ReadControls() const;
+    TextSources ChosenSources() const;
 
     ConfigEditorSession session_;
 };

@@ -6,10 +6,26 @@
 namespace quillon::ui {
 namespace {
 
-namespace rc = raid_control;
-namespace ri = raid_id;
+namespace ids = raid_id;
 
 }  // namespace
+
+RaidControlStates RaidControlStatesFor(const RaidAllowance& a) {
+    const bool count = a.DriveCountChangeable();
+    return {!count, count, a.HasStripe(), a.Slots >= 2, a.Slots >= 4};
+}
+
+int RaidFieldControl(RaidField field) {
+    switch (field) {
+        case RaidField::DriveCount:
+            return ids::kDriveCount;
+        case RaidField::StripeSize:
+            return ids::kStripeSize;
+        case RaidField::DeviceOrder:
+            break;  // no one list is at fault
+    }
+    return 0;
+}
 
 const DialogTemplate& RaidEditorTemplate() {
     using K = ControlKind;
@@ -24,26 +40,26 @@ const DialogTemplate& RaidEditorTemplate() {
         .cx = 187,
         .cy = 214,
         .controls = {
-            {.id = rc::kTypeList, .kind = K::DropDownList, .items = types, .rect = {73, 23, 70, 80}, .style = style::VScroll},
-            {.id = rc::kDriveCount, .kind = K::Edit, .rect = {87, 44, 40, 12}, .style = kEdit},
-            {.id = rc::kUpDown, .kind = K::UpDown, .rect = {127, 44, 11, 14}, .style = style::ArrowKeys | style::AlignRight | style::SetBuddyInt},
-            {.id = rc::kStripeSize, .kind = K::Edit, .rect = {73, 68, 52, 12}, .style = kEdit},
-            {.id = rc::kSlot1, .kind = K::DropDownList, .items = slotItems, .rect = {73, 107, 80, 69}, .style = style::VScroll},
-            {.id = rc::kSlot2, .kind = K::DropDownList, .items = slotItems, .rect = {73, 125, 80, 69}, .style = style::VScroll},
-            {.id = rc::kSlot3, .kind = K::DropDownList, .items = slotItems, .rect = {73, 144, 80, 69}, .style = style::VScroll},
-            {.id = rc::kSlot4, .kind = K::DropDownList, .items = slotItems, .rect = {73, 163, 80, 69}, .style = style::VScroll},
+            {.id = ids::kTypeList, .kind = K::DropDownList, .items = types, .rect = {73, 23, 70, 80}, .style = style::VScroll},
+            {.id = ids::kDriveCount, .kind = K::Edit, .rect = {87, 44, 40, 12}, .style = kEdit},
+            {.id = ids::kUpDown, .kind = K::UpDown, .rect = {127, 44, 11, 14}, .style = style::ArrowKeys | style::AlignRight | style::SetBuddyInt},
+            {.id = ids::kStripeSize, .kind = K::Edit, .rect = {73, 68, 52, 12}, .style = kEdit},
+            {.id = ids::kSlot1, .kind = K::DropDownList, .items = slotItems, .rect = {73, 107, 80, 69}, .style = style::VScroll},
+            {.id = ids::kSlot2, .kind = K::DropDownList, .items = slotItems, .rect = {73, 125, 80, 69}, .style = style::VScroll},
+            {.id = ids::kSlot3, .kind = K::DropDownList, .items = slotItems, .rect = {73, 144, 80, 69}, .style = style::VScroll},
+            {.id = ids::kSlot4, .kind = K::DropDownList, .items = slotItems, .rect = {73, 163, 80, 69}, .style = style::VScroll},
             {.id = Dialog::IdOk, .kind = K::DefPushButton, .text = "OK", .rect = {33, 193, 50, 14}},
             {.id = Dialog::IdCancel, .kind = K::PushButton, .text = "Cancel", .rect = {95, 193, 50, 14}},
             {.kind = K::Label, .text = "RAID Type:", .rect = {18, 24, 43, 8}},
-            {.id = ri::kDriveCountLabel, .kind = K::Label, .text = "Number Of Drives:", .rect = {18, 45, 59, 8}},
+            {.id = ids::kDriveCountLabel, .kind = K::Label, .text = "Number Of Drives:", .rect = {18, 45, 59, 8}},
             {.kind = K::GroupBox, .text = "RAID Parameters", .rect = {7, 7, 173, 82}},
-            {.id = ri::kSlot1Label, .kind = K::Label, .text = "1st Device:", .rect = {18, 107, 39, 8}},
-            {.id = ri::kSlot2Label, .kind = K::Label, .text = "2nd Device:", .rect = {18, 125, 39, 8}},
-            {.id = ri::kSlot3Label, .kind = K::Label, .text = "3rd Device:", .rect = {18, 144, 39, 8}},
-            {.id = ri::kSlot4Label, .kind = K::Label, .text = "4th Device:", .rect = {17, 163, 39, 8}},
-            {.id = ri::kStripeLabel, .kind = K::Label, .text = "Stripe Size:", .rect = {18, 70, 48, 8}},
+            {.id = ids::kSlot1Label, .kind = K::Label, .text = "1st Device:", .rect = {18, 107, 39, 8}},
+            {.id = ids::kSlot2Label, .kind = K::Label, .text = "2nd Device:", .rect = {18, 125, 39, 8}},
+            {.id = ids::kSlot3Label, .kind = K::Label, .text = "3rd Device:", .rect = {18, 144, 39, 8}},
+            {.id = ids::kSlot4Label, .kind = K::Label, .text = "4th Device:", .rect = {17, 163, 39, 8}},
+            {.id = ids::kStripeLabel, .kind = K::Label, .text = "Stripe Size:", .rect = {18, 70, 48, 8}},
             {.kind = K::GroupBox, .text = "Device Order", .rect = {7, 92, 173, 90}},
-            {.id = ri::kBytesLabel, .kind = K::Label, .text = "(bytes)", .rect = {131, 70, 24, 8}},
+            {.id = ids::kBytesLabel, .kind = K::Label, .text = "(bytes)", .rect = {131, 70, 24, 8}},
         },
     };
     // clang-format on
@@ -51,14 +67,14 @@ const DialogTemplate& RaidEditorTemplate() {
 }
 
 CRAIDEditor::CRAIDEditor(Window* parent) : Dialog(RaidEditorTemplate(), parent) {
-    BindIndex(rc::kTypeList, typeEntry_);
-    BindInt(rc::kDriveCount, values_.DriveCount);
-    BindText(rc::kStripeSize, values_.StripeSizeText);
-    BindIndex(rc::kSlot1, values_.Slots[0]);
-    BindIndex(rc::kSlot2, values_.Slots[1]);
-    BindIndex(rc::kSlot3, values_.Slots[2]);
-    BindIndex(rc::kSlot4, values_.Slots[3]);
-    MapSelChange(rc::kTypeList, [this] { OnRaidTypeChange(); });
+    BindIndex(ids::kTypeList, typeEntry_);
+    BindInt(ids::kDriveCount, values_.DriveCount);
+    BindText(ids::kStripeSize, values_.StripeSizeText);
+    BindIndex(ids::kSlot1, values_.Slots[0]);
+    BindIndex(ids::kSlot2, values_.Slots[1]);
+    BindIndex(ids::kSlot3, values_.Slots[2]);
+    BindIndex(ids::kSlot4, values_.Slots[3]);
+    MapSelChange(ids::kTypeList, [this] { OnRaidTypeChange(); });
 }
 
 void CRAIDEditor::ShowValues() {
@@ -76,22 +92,24 @@ bool CRAIDEditor::ReadValues() {
 void CRAIDEditor::OnInitDialog() {
     typeEntry_ = values_.Type;
     Dialog::OnInitDialog();
-    UpDown(rc::kUpDown)->SetRange(kDriveCountSpinLow, kDriveCountSpinHigh);
+    UpDown(ids::kUpDown)->SetRange(kDriveCountSpinLow, kDriveCountSpinHigh);
     // After the values are shown: the controls keep the stored count and slots even where the
     // type presets others.
     UpdateRaidControls(values_.Type);
 }
 
 void CRAIDEditor::UpdateRaidControls(int type) {
-    const std::optional<RaidControlUpdate> update = quillon::UpdateRaidControls(type, values_);
-    if (!update) return;
-    values_ = update->Values;
-    const RaidControlStates& s = update->States;
-    SetReadOnly(rc::kDriveCount, s.DriveCountReadOnly);
-    Enable(rc::kUpDown, s.UpDownEnabled);
-    for (int id : {ri::kStripeLabel, rc::kStripeSize, ri::kBytesLabel}) Enable(id, s.StripeEnabled);
-    for (int id : {ri::kSlot1Label, ri::kSlot2Label, rc::kSlot1, rc::kSlot2}) Enable(id, s.Slots12Enabled);
-    for (int id : {ri::kSlot3Label, ri::kSlot4Label, rc::kSlot3, rc::kSlot4}) Enable(id, s.Slots34Enabled);
+    const std::optional<RaidTypeChoice> choice = ChooseRaidType(type, values_);
+    if (!choice) return;
+    values_ = choice->Values;
+    const RaidControlStates s = RaidControlStatesFor(choice->Allows);
+    SetReadOnly(ids::kDriveCount, s.DriveCountReadOnly);
+    Enable(ids::kUpDown, s.UpDownEnabled);
+    for (int id : {ids::kStripeLabel, ids::kStripeSize, ids::kBytesLabel}) Enable(id, s.StripeEnabled);
+    for (int id : {ids::kSlot1Label, ids::kSlot2Label, ids::kSlot1, ids::kSlot2})
+        Enable(id, s.Slots12Enabled);
+    for (int id : {ids::kSlot3Label, ids::kSlot4Label, ids::kSlot3, ids::kSlot4})
+        Enable(id, s.Slots34Enabled);
 }
 
 void CRAIDEditor::OnRaidTypeChange() {
@@ -105,7 +123,7 @@ void CRAIDEditor::OnOK() {
     const RaidCheckResult check = CheckRaidValues(values_);
     if (!check) {
         Prompt().Message(check.message, MessageIcon::Error);
-        if (check.focusId) Focus(*check.focusId);
+        if (const int id = RaidFieldControl(check.field)) Focus(id);
         return;
     }
     if (ReadValues()) EndDialog(IdOk);
