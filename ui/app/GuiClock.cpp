@@ -1,7 +1,8 @@
 #include "ui/app/GuiClock.h"
 
-#include <QCoreApplication>
 #include <algorithm>
+
+#include "ui/app/WindowEvents.h"
 
 namespace quillon::ui {
 
@@ -10,7 +11,7 @@ GuiClock::GuiClock(Clock& base, Duration slice) : base_(base), slice_(std::max(s
 void GuiClock::SleepFor(Duration d) {
     const Duration end = base_.Now() + d;
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ProcessWindowEvents();
         const Duration now = base_.Now();
         if (now >= end) return;
         base_.SleepFor(std::min(slice_, end - now));
