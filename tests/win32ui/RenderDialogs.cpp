@@ -1,4 +1,5 @@
-// Starts the program on the built-in simulated bridges and shows its main window, each editing
+// Starts the program on the built-in simulated bridges (and on none) and shows its main window, the
+// scanning notice, each editing
 // dialog over the first bridge, the About box and the download's progress window, and saves a
 // picture of each, frame and caption included, as a 24-bit BMP named after the window in the folder
 // given. For looking at
@@ -7,16 +8,19 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/AdvancedOptions.h"
 #include "config/RaidSettings.h"
 #include "device/CQuillonDoc.h"
+#include "sim/SimulatedTransport.h"
 #include "ui/app/CAboutDialog.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/CQuillonApp.h"
+#include "ui/app/ScanningNotice.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
@@ -87,6 +91,19 @@ int main(int argc, char** argv) {
     if (!app.InitInstance({"--simulate"})) return 1;
     bool ok = Shoot(*app.MainFrame(), 10, dir + "\\main-window.bmp");
     ShowWindow(app.MainFrame()->Handle(), SW_HIDE);
+    {
+        CQuillonApp empty;
+        empty.SetTransportFactory([](const AppOptions&) {
+            return std::make_unique<sim::SimulatedTransport>(std::vector<sim::SimulatedBridge>{});
+        });
+        if (!empty.InitInstance({})) return 1;
+        ok = Shoot(*empty.MainFrame(), 10, dir + "\\main-window-no-bridge.bmp") && ok;
+    }
+    {
+        ScanningNotice notice;
+        notice.Create();
+        ok = Shoot(notice, 10, dir + "\\scanning.bmp") && ok;
+    }
 
     CQuillonDoc& doc = *app.Document();
     if (doc.DeviceCount() == 0) return 1;
