@@ -154,6 +154,15 @@ TEST_F(Win32ShellTest, EachKindOfDeviceHasItsPicture) {
     EXPECT_EQ(pictures, (std::vector<int>{at.Drive, at.Disc, at.Tape}));
 }
 
+TEST_F(Win32ShellTest, TreeLabelsAreTheBridgesBytesOneCharacterEach) {
+    sim::SimulatedBridge b = MakeBridge("x", {Disk(0)}, 1);
+    b.product = "\xC4\xE9\xFF\x80 \x01z";
+    ASSERT_TRUE(Start({b}));
+    const std::string text = app.Document()->GetDevice(0)->DescriptionText();
+    ASSERT_NE(text.find("\xC4\xE9\xFF\x80 \x01z"), std::string::npos);
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{text});
+}
+
 TEST_F(Win32ShellTest, TheBridgeButtonsWorkOnlyWithABridgeSelected) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
     Tree::Handle root = TreeCtrl().RootItem();

@@ -28,6 +28,22 @@ HWND MakeStatic(HWND form, const char* text, DWORD style, DWORD exStyle, DluRect
     return h;
 }
 
+// Any other captioned window of the program on screen: a dialog, a message box, the progress window.
+struct ModalSearch {
+    HWND frame;
+    bool found;
+};
+
+BOOL CALLBACK FindModalWindow(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<ModalSearch*>(param);
+    if (hwnd != search->frame && IsWindowVisible(hwnd) &&
+        (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
 }  // namespace
 
 void CQuillonView::CreateNotes() {
@@ -95,23 +111,8 @@ void CQuillonView::SetWaitCursor(bool wait) {
 }
 
 bool CQuillonView::ModalWindowUp() const {
-    // Any other captioned window of the program on screen: a dialog, a message box, the progress window.
-    struct Search {
-        HWND frame;
-        bool found;
-    } search{GetAncestor(Handle(), GA_ROOT), false};
-    EnumThreadWindows(
-        GetCurrentThreadId(),
-        [](HWND hwnd, LPARAM param) -> BOOL {
-            auto* s = reinterpret_cast<Search*>(param);
-            if (hwnd != s->frame && IsWindowVisible(hwnd) &&
-                (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
-                s->found = true;
-                return FALSE;
-            }
-            return TRUE;
-        },
-        reinterpret_cast<LPARAM>(&search));
+    ModalSearch search{GetAncestor(Handle(), GA_ROOT), false};
+    EnumThreadWindows(GetCurrentThreadId(), &FindModalWindow, reinterpret_cast<LPARAM>(&search));
     return search.found;
 }
 
