@@ -291,6 +291,10 @@ TEST_F(Win32ShellTest, RescanRebuildsTheTreeAndSaysSoWhileItTakesLong) {
     work.duringSleep = [&] {
         noteShown.push_back(Visible(View().ScanningNote()));
         EXPECT_TRUE(View().IsScanning());
+        // The mouse over the tree keeps the wait cursor.
+        HWND tree = TreeCtrl().Widget();
+        SendMessageW(tree, WM_SETCURSOR, reinterpret_cast<WPARAM>(tree), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));
         EXPECT_TRUE(InputBlocker::Active());
     };
     const std::size_t inquiries = Sent(kInquiry);
@@ -308,6 +312,7 @@ TEST_F(Win32ShellTest, RescanRebuildsTheTreeAndSaysSoWhileItTakesLong) {
     EXPECT_EQ(TreeCtrl().SelectedKind(), Tree::ItemKindBridge);
     EXPECT_FALSE(View().IsScanning());
     EXPECT_FALSE(InputBlocker::Active());
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));  // the arrow again
 }
 
 TEST_F(Win32ShellTest, ADeviceChangeUnderADialogWaitsForTheNotesRescanButton) {

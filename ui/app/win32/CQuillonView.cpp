@@ -117,6 +117,13 @@ bool CQuillonView::ModalWindowUp() const {
 }
 
 bool CQuillonView::OnWindowMessage(unsigned message, std::uintptr_t, std::intptr_t lParam) {
+    if (message == WM_SETCURSOR && cursorSet_) {
+        // Over the form and its controls the wait cursor stays while a rescan runs; each control
+        // asks its parent first.
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
+        SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
+        return true;
+    }
     if (message != WM_NOTIFY) return false;
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
     if (header->idFrom != static_cast<UINT_PTR>(IdTree) || header->code != TVN_SELCHANGEDW) return false;
