@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
-# The desktop program's Win32 toolkit back end: cross-builds the dialogs and their tests (64-bit, and
-# 32-bit for a compile check) and runs the tests under Wine with the null graphics driver, so that no
-# X server is needed. Dialogs are driven through control ids and the scripted seams. Uses the prefix
-# scripts/test-windows.sh made (build-win64/wine-prefix); makes it when run alone.
+# The Windows desktop program: cross-builds quillon.exe on the Win32 back end (64-bit, and 32-bit for
+# a build check) with its tests, and runs them under Wine with the null graphics driver, so that no X
+# server is needed: the dialogs and the shell are driven through control ids, menu commands and the
+# scripted seams. Then quillon.exe itself starts once on the built-in simulated bridges. Uses the
+# prefix scripts/test-windows.sh made (build-win64/wine-prefix); makes it when run alone.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
@@ -12,34 +13,35 @@ jobs="${QUILLON_JOBS:-$(nproc)}"
 # CLI's Windows builds filled.
 configure_ui() {
   quillon_configure "build-win$1-ui" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS=ON
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS="$2"
 }
 
 echo "== Windows desktop (Win32 back end) 64-bit: configure and build (build-win64-ui)"
-configure_ui 64
-cmake --build build-win64-ui -j"$jobs" --target win32ui_tests
-echo "== Windows desktop (Win32 back end) 32-bit: configure and build (build-win32-ui)"
-configure_ui 32
-cmake --build build-win32-ui -j"$jobs" --target quillon_ui_dialogs
+configure_ui 64 ON
+cmake --build build-win64-ui -j"$jobs" --target quillon win32ui_tests
+echo "== Windows desktop (Win32 back end) 32-bit: configure and build quillon.exe (build-win32-ui)"
+configure_ui 32 OFF
+cmake --build build-win32-ui -j"$jobs" --target quillon
 
-wine="$(command -v wine64 || true)"
-[[ -n "$wine" ]] || wine=/usr/lib/wine/wine64
-wineserver="$(command -v wineserver || true)"
-[[ -n "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver
-[[ -x "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver64
+# One file to hand out: nothing but the system's DLLs may be imported.
+for exe in build-win64-ui/ui/quillon.exe build-win32-ui/ui/quillon.exe; do
+  foreign="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
+    grep -viE '^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|msvcrt|ws2_32|setupapi|cfgmgr32)\.dll$' || true)"
+  if [[ -n "$foreign" ]]; then
+    echo "FAIL $exe imports DLLs that are not the system's: $foreign" >&2
+    exit 1
+  fi
+done
 
-export WINEPREFIX="$PWD/build-win64/wine-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="
-mkdir -p "$(dirname "$WINEPREFIX")"
-"$wineserver" -p >/dev/null 2>&1 || true
-trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
-"$wine" cmd /c exit >/dev/null 2>&1
-# Windows without a display: the null driver. The server reads the registry when it starts.
-"$wine" reg add 'HKCU\Software\Wine\Drivers' /v Graphics /d null /f >/dev/null 2>&1
-"$wineserver" -k >/dev/null 2>&1 || true
-"$wineserver" -w >/dev/null 2>&1 || true
-"$wineserver" -p >/dev/null 2>&1 || true
+# Windows without a display: the null driver, in the prefix scripts/test-windows.sh made.
+source scripts/wine-env.sh
+trap quillon_wine_stop EXIT
+quillon_wine_prefix "$PWD/build-win64/wine-prefix" null
 
-echo "== Windows desktop (Win32 back end) 64-bit: dialog tests under Wine (null graphics driver)"
+echo "== Windows desktop (Win32 back end) 64-bit: dialog and shell tests under Wine (null graphics driver)"
 "$wine" build-win64-ui/tests/win32ui/win32ui_tests.exe
+
+echo "== Windows desktop 64-bit: quillon.exe --simulate starts, shows its window and ends"
+"$wine" build-win64-ui/ui/quillon.exe --version
+"$wine" build-win64-ui/ui/quillon.exe --simulate --quit-after-first-paint
+echo "ok   quillon.exe --simulate"

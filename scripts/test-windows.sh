@@ -29,21 +29,11 @@ echo "== Windows 32-bit: configure and build quillon-cli (build-win32)"
 configure 32 OFF
 cmake --build build-win32 -j"$jobs" --target quillon-cli
 
-wine="$(command -v wine64 || true)"
-[[ -n "$wine" ]] || wine=/usr/lib/wine/wine64
-wineserver="$(command -v wineserver || true)"
-[[ -n "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver
-[[ -x "$wineserver" ]] || wineserver=/usr/lib/wine/wineserver64
-
-# The tests' own registration names the same prefix (inside the build tree, never ~/.wine).
-export WINEPREFIX="$PWD/build-win64/wine-prefix"
-export WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml="  # no Mono/Gecko install prompts
-# A wine server started by the first test would hold ctest's output pipes open and ctest would
-# never finish: start it first, detached from our output, and stop it on the way out.
-"$wineserver" -p >/dev/null 2>&1 || true  # one may be running for this prefix already
-trap '"$wineserver" -k >/dev/null 2>&1 || true' EXIT
-"$wine" cmd /c exit >/dev/null 2>&1  # creates the prefix on first use
+# The tests' own registration names the same prefix (inside the build tree, never ~/.wine); made
+# once, with the null graphics driver, for the core tests and the desktop program's tests alike.
+source scripts/wine-env.sh
+trap quillon_wine_stop EXIT
+quillon_wine_prefix "$PWD/build-win64/wine-prefix" null
 # Test folders an earlier run could not remove (Windows will not delete read-only files).
 find "$WINEPREFIX/drive_c/users" -maxdepth 4 -name 'quillon-*' -prune -exec rm -rf {} + 2>/dev/null || true
 

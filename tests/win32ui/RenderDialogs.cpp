@@ -1,21 +1,26 @@
-// Shows each editing dialog over the first built-in simulated bridge, the About box and the
-// download's progress window, and saves a picture of each, frame
-// and caption included, as a 24-bit BMP named after the dialog in the folder given. For looking at
+// Starts the program on the built-in simulated bridges (and on none) and shows its main window, the
+// scanning notice, each editing
+// dialog over the first bridge, the About box and the download's progress window, and saves a
+// picture of each, frame and caption included, as a 24-bit BMP named after the window in the folder
+// given. For looking at
 // the Win32 back end's layouts under Xvfb (scripts/render-windows-win32.sh); nothing is written to
 // the bridge.
 #include <windows.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "config/AdvancedOptions.h"
 #include "config/RaidSettings.h"
 #include "device/CQuillonDoc.h"
-#include "sim/BuiltinScenario.h"
 #include "sim/SimulatedTransport.h"
 #include "ui/app/CAboutDialog.h"
+#include "ui/app/CMainFrame.h"
 #include "ui/app/CProgressDialog.h"
+#include "ui/app/CQuillonApp.h"
+#include "ui/app/ScanningNotice.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
@@ -68,10 +73,10 @@ bool SaveBmp(HWND hwnd, const std::string& path) {
     return ok;
 }
 
-bool Shoot(Dialog& dlg, int x, const std::string& path) {
-    SetWindowPos(dlg.Handle(), HWND_TOP, x, 10, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+bool Shoot(Window& window, int x, const std::string& path) {
+    SetWindowPos(window.Handle(), HWND_TOP, x, 10, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
     Settle();
-    return SaveBmp(dlg.Handle(), path);
+    return SaveBmp(window.Handle(), path);
 }
 
 }  // namespace
@@ -82,15 +87,30 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string dir = argv[1];
-    sim::SimulatedTransport transport(sim::BuiltinBridges());
-    CQuillonDoc doc(transport);
-    doc.SetScanMode(ScanMode::Sequential);
-    doc.OnNewDocument();
+    CQuillonApp app;
+    if (!app.InitInstance({"--simulate"})) return 1;
+    bool ok = Shoot(*app.MainFrame(), 10, dir + "\\main-window.bmp");
+    ShowWindow(app.MainFrame()->Handle(), SW_HIDE);
+    {
+        CQuillonApp empty;
+        empty.SetTransportFactory([](const AppOptions&) {
+            return std::make_unique<sim::SimulatedTransport>(std::vector<sim::SimulatedBridge>{});
+        });
+        if (!empty.InitInstance({})) return 1;
+        ok = Shoot(*empty.MainFrame(), 10, dir + "\\main-window-no-bridge.bmp") && ok;
+    }
+    {
+        ScanningNotice notice;
+        notice.Create();
+        ok = Shoot(notice, 10, dir + "\\scanning.bmp") && ok;
+    }
+
+    CQuillonDoc& doc = *app.Document();
     if (doc.DeviceCount() == 0) return 1;
     CConfigEditor editor;
     if (!editor.AttachDevice(*doc.GetDevice(0))) return 1;
     editor.Create();
-    bool ok = Shoot(editor, 10, dir + "\\config-editor.bmp");
+    ok = Shoot(editor, 10, dir + "\\config-editor.bmp") && ok;
     CAdvancedEditor advanced(&editor);
     advanced.SetValues(AdvancedValuesFrom(editor.Values()));
     advanced.Create();

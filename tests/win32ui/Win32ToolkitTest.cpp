@@ -216,6 +216,36 @@ TEST_F(Win32ToolkitTest, TheRealModalLoopRunsUntilTheDialogEnds) {
     SetModalRunner(&modal_);
 }
 
+// Reads how the program's other windows stand when the user cancels it from inside the modal loop.
+class WatchingDialog final : public SampleDialog {
+  public:
+    explicit WatchingDialog(HWND other) : other_(other) {}
+    bool otherEnabled = true;
+
+  protected:
+    void OnCancel() override {
+        otherEnabled = IsWindowEnabled(other_);
+        SampleDialog::OnCancel();
+    }
+
+  private:
+    HWND other_;
+};
+
+TEST_F(Win32ToolkitTest, ADialogWithoutOwnerStillBlocksTheProgramsOtherWindowsWhileItRuns) {
+    SetModalRunner(nullptr);
+    HWND other = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 100, 100,
+                                 nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    ASSERT_TRUE(IsWindowEnabled(other));
+    WatchingDialog dlg(other);
+    PostMessageW(dlg.Handle(), WM_COMMAND, MAKEWPARAM(Dialog::IdCancel, BN_CLICKED), 0);
+    EXPECT_EQ(dlg.DoModal(), Dialog::IdCancel);
+    EXPECT_FALSE(dlg.otherEnabled);
+    EXPECT_TRUE(IsWindowEnabled(other));
+    DestroyWindow(other);
+    SetModalRunner(&modal_);
+}
+
 // Message boxes: a timer running in the box's own modal loop reads the box and presses OK.
 std::wstring g_caption;
 std::wstring g_text;

@@ -16,10 +16,10 @@ namespace quillon::ui {
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(ApplicationIcon());
 
-    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
-    AddMenuItem(file, "E&xit", IdAppExit);
-    QMenu* help = menuBar()->addMenu(QStringLiteral("&Help"));
-    AddMenuItem(help, "&About Quillon...", IdAppAbout);
+    QMenu* file = menuBar()->addMenu(QString::fromLatin1(kFileMenu));
+    AddMenuItem(file, kExitItem, IdAppExit);
+    QMenu* help = menuBar()->addMenu(QString::fromLatin1(kHelpMenu));
+    AddMenuItem(help, kAboutItem, IdAppAbout);
 
     // A form larger than the window scrolls, as a form view does; a larger window shows the form
     // at its top left.
@@ -72,18 +72,10 @@ QAction* CMainFrame::Action(int id) const {
     return it == actions_.end() ? nullptr : it->second;
 }
 
-bool CMainFrame::SendCommand(int id) {
-    if (auto it = handlers_.find(id); it != handlers_.end()) {
-        std::function<void()> handler = it->second;
-        handler();
-        return true;
-    }
-    if (id == IdAppExit) {
-        // The document never holds unsaved changes: no question before closing.
-        close();
-        return true;
-    }
-    return false;
+void CMainFrame::ShowWithCaption() {
+    show();
+    setWindowTitle(QString::fromLatin1(kCaption));
+    repaint();
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {
@@ -92,10 +84,6 @@ void CMainFrame::closeEvent(QCloseEvent* event) {
         return;
     }
     QMainWindow::closeEvent(event);
-}
-
-void CMainFrame::MapCommand(int id, std::function<void()> handler) {
-    handlers_[id] = std::move(handler);
 }
 
 }  // namespace quillon::ui

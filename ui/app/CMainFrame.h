@@ -1,8 +1,14 @@
 #pragma once
 
+// The Windows program's main window is its own (win32/CMainFrame.h), with the same names and calls.
+#if defined(QUILLON_TOOLKIT_WIN32)
+#include "ui/app/win32/CMainFrame.h"
+#else
+
 #include <QMainWindow>
-#include <functional>
 #include <map>
+
+#include "ui/app/MainFrameBase.h"
 
 class QAction;
 class QScrollArea;
@@ -10,13 +16,8 @@ class QScrollArea;
 namespace quillon::ui {
 
 // The main window: menu 128 and icon 128, the device view as its client, no tool or status bar.
-class CMainFrame : public QMainWindow {
+class CMainFrame : public QMainWindow, public MainFrameBase {
   public:
-    static constexpr int kResourceId = 128;
-    static constexpr int IdAppAbout = 57664;
-    static constexpr int IdAppExit = 57665;
-    static constexpr const char* kCaption = "1394 Configuration Utility ZOLT-HM7712-C3";
-
     explicit CMainFrame(QWidget* parent = nullptr);
     ~CMainFrame() override;
 
@@ -29,17 +30,16 @@ class CMainFrame : public QMainWindow {
     // The client area: the window below the menu.
     QSize ClientSize() const;
 
+    // Shows the window with its caption, painted.
+    void ShowWithCaption();
+
     // The menu item of a command id; null when the menu has none.
     QAction* Action(int id) const;
-    // Routes a command as the menu does: a handler mapped for it, else the frame's own (Exit).
-    // False when nothing takes it.
-    bool SendCommand(int id);
-    // Commands handled outside the frame (the application's About).
-    void MapCommand(int id, std::function<void()> handler);
 
   protected:
     // The window stays while work runs behind an InputBlocker (a scan, a firmware transfer).
     void closeEvent(QCloseEvent* event) override;
+    void CloseFrame() override { close(); }
 
   private:
     QAction* AddMenuItem(class QMenu* menu, const char* text, int id);
@@ -47,7 +47,8 @@ class CMainFrame : public QMainWindow {
     QScrollArea* client_ = nullptr;
     QWidget* view_ = nullptr;
     std::map<int, QAction*> actions_;
-    std::map<int, std::function<void()>> handlers_;
 };
 
 }  // namespace quillon::ui
+
+#endif

@@ -1,6 +1,5 @@
 #include "ui/app/CQuillonApp.h"
 
-#include <QApplication>
 #include <filesystem>
 #include <iostream>
 #include <stdexcept>
@@ -15,9 +14,8 @@
 #endif
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"
+#include "ui/app/ProgramIdentity.h"
 #include "ui/app/ScanningNotice.h"
-#include "ui/app/SvgPictures.h"
-#include "ui/toolkit/QtPrompt.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
@@ -69,9 +67,7 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
         return false;
     }
 
-    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
-    QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
-    QApplication::setWindowIcon(ApplicationIcon());
+    AnnounceProgram();
 
     try {
         transport_ = CreateTransport();
@@ -101,12 +97,12 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
         *threads_, *clock_, [this] { doc_->OnNewDocument(); },
         [&notice] {
             notice.Create();
-            notice.show();
+            notice.ShowOverActiveWindow();
         });
 
     frame_ = std::make_unique<CMainFrame>();
     frame_->MapCommand(CMainFrame::IdAppAbout, [this] { OnAppAbout(); });
-    view_ = new CQuillonView(*doc_);
+    view_ = new CQuillonView(*doc_, frame_.get());
     view_->SetWorkSeams(*clock_, *threads_);
     frame_->SetView(view_);
     view_->OnInitialUpdate();
@@ -115,10 +111,8 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
 #endif
     if (events_) view_->WatchDevices(*events_);
 
-    frame_->show();
-    frame_->setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));
-    frame_->repaint();
-    notice.hide();
+    frame_->ShowWithCaption();
+    notice.HideWindow();
     exitCode_ = 0;
     return true;
 }

@@ -1,15 +1,7 @@
 #include "ui/app/CQuillonView.h"
 
-#include <QApplication>
-#include <QFrame>
-#include <QHBoxLayout>
-#include <QLabel>
-#include <QPushButton>
-#include <QTreeWidget>
-
 #include "firmware/FirmwareDownload.h"
 #include "ui/app/BackgroundWork.h"
-#include "ui/app/CMainFrame.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/DeviceEventSource.h"
 #include "ui/app/InputBlocker.h"
@@ -58,42 +50,11 @@ class BusyScope {
 
 }  // namespace
 
-CQuillonView::CQuillonView(CQuillonDoc& doc, QWidget* parent)
-    : QWidget(parent), ControlHost(static_cast<QWidget&>(*this), FormTemplate()), doc_(doc) {
-    setFixedSize(ClientSize());
-    DoDataExchange();
+CQuillonView::CQuillonView(CQuillonDoc& doc, Window* parent) : Form(FormTemplate(), parent), doc_(doc) {
+    CreateNotes();
     MapCommand(IdConfigurationEditor, [this] { OnConfigurationEditor(); });
     MapCommand(IdDownloadFirmware, [this] { OnDownloadFirmware(); });
     MapCommand(IdRescanBus, [this] { OnRescanBus(); });
-
-    // Sits on the tree while a rescan takes long enough to be noticed.
-    scanningNote_ = new QLabel(QString::fromLatin1(kScanningText), this);
-    scanningNote_->setAlignment(Qt::AlignCenter);
-    scanningNote_->setAutoFillBackground(true);
-    scanningNote_->setFrameShape(QFrame::StyledPanel);
-    scanningNote_->setGeometry(Units().ToPixels(DluRect{17, 60, 139, 16}));
-    scanningNote_->hide();
-
-    // Below the buttons: why devices may be missing, after each scan.
-    scanNotes_ = new QLabel(this);
-    scanNotes_->setObjectName(QStringLiteral("scanNotes"));
-    scanNotes_->setWordWrap(true);
-    scanNotes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scanNotes_->setGeometry(Units().ToPixels(DluRect{175, 73, 88, 66}));
-    scanNotes_->hide();
-
-    // Sits on the lower part of the tree when devices changed while a rescan had to wait.
-    changedNote_ = new QFrame(this);
-    static_cast<QFrame*>(changedNote_)->setFrameShape(QFrame::StyledPanel);
-    changedNote_->setAutoFillBackground(true);
-    auto* layout = new QHBoxLayout(changedNote_);
-    layout->setContentsMargins(6, 2, 2, 2);
-    layout->addWidget(new QLabel(QString::fromLatin1(kBridgesChangedText), changedNote_), 1);
-    changedButton_ = new QPushButton(QString::fromLatin1(kBridgesChangedButton), changedNote_);
-    layout->addWidget(changedButton_);
-    QObject::connect(changedButton_, &QPushButton::clicked, this, [this] { OnRescanBus(); });
-    changedNote_->setGeometry(Units().ToPixels(DluRect{17, 84, 139, 18}));
-    changedNote_->hide();
 }
 
 void CQuillonView::WatchDevices(DeviceEventSource& source) {
@@ -101,23 +62,11 @@ void CQuillonView::WatchDevices(DeviceEventSource& source) {
 }
 
 void CQuillonView::OnDevicesChanged() {
-    const bool busy = busy_ > 0 || scanning_ || QApplication::activeModalWidget() != nullptr;
-    if (!busy) {
+    if (busy_ == 0 && !scanning_ && !ModalWindowUp()) {
         OnRescanBus();
         return;
     }
-    changedNote_->show();
-    changedNote_->raise();
-}
-
-CQuillonView::~CQuillonView() {
-    if (cursorSet_) QApplication::restoreOverrideCursor();
-}
-
-void CQuillonView::DoDataExchange() {
-    if (QTreeWidget* tree = Tree(IdTree)) tree_.Attach(*tree, *this);
-    configurationEditor_ = Button(IdConfigurationEditor);
-    downloadFirmware_ = Button(IdDownloadFirmware);
+    ShowBridgesChanged(true);
 }
 
 void CQuillonView::SetWorkSeams(Clock& clock, ThreadStarter& threads) {
@@ -126,7 +75,7 @@ void CQuillonView::SetWorkSeams(Clock& clock, ThreadStarter& threads) {
 }
 
 void CQuillonView::OnInitialUpdate() {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->ShrinkToFit(ClientSize());
+    FitFrameToForm();
     tree_.BuildImageList();
     tree_.FillTree();
     tree_.SelectFirstChild();
@@ -152,13 +101,6 @@ std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
     return text;
 }
 
-void CQuillonView::ShowScanNotes() {
-    // Say why the list may be short; the tree itself only shows what was found.
-    const std::string text = ScanNotesText(doc_.LastScan());
-    scanNotes_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
-    scanNotes_->setVisible(!text.empty());
-}
-
 BridgeDevice* CQuillonView::GetSelectedBridge() const {
     if (tree_.SelectedKind() != CScsiTreeCtrl::ItemKindBridge) return nullptr;
     if (tree_.SelectedIndex() >= CQuillonDoc::kMaxDevices) return nullptr;
@@ -167,8 +109,8 @@ BridgeDevice* CQuillonView::GetSelectedBridge() const {
 
 void CQuillonView::UpdateButtons() {
     const bool bridge = tree_.SelectedKind() == CScsiTreeCtrl::ItemKindBridge;
-    if (configurationEditor_) configurationEditor_->setEnabled(bridge);
-    if (downloadFirmware_) downloadFirmware_->setEnabled(bridge);
+    Enable(IdConfigurationEditor, bridge);
+    Enable(IdDownloadFirmware, bridge);
 }
 
 void CQuillonView::OnConfigurationEditor() {
@@ -206,25 +148,18 @@ void CQuillonView::DownloadFirmware(BridgeDevice& device) {
     quillon::DownloadFirmware(doc_, device, *path, services);
 }
 
-void CQuillonView::ShowScanning(bool show) {
-    scanningNote_->setVisible(show);
-    if (show) scanningNote_->raise();
-}
-
 void CQuillonView::OnRescanBus() {
-    changedNote_->hide();
+    ShowBridgesChanged(false);
     {
         // The windows keep painting while the document scans on a thread; nothing the user does
         // meanwhile may reach a command, which would see the list half rebuilt.
         InputBlocker blocker;
         scanning_ = true;
-        QApplication::setOverrideCursor(Qt::WaitCursor);
-        cursorSet_ = true;
+        SetWaitCursor(true);
         RunInBackground(
             *threads_, *clock_, [this] { doc_.Rescan(); }, [this] { ShowScanning(true); });
         ShowScanning(false);
-        QApplication::restoreOverrideCursor();
-        cursorSet_ = false;
+        SetWaitCursor(false);
         scanning_ = false;
     }
     tree_.DeleteAllItems();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QWidget>
 #include <string>
 
 #include "common/Clock.h"
@@ -9,19 +8,40 @@
 #include "firmware/ThreadStarter.h"
 #include "ui/app/CScsiTreeCtrl.h"
 #include "ui/app/GuiClock.h"
-#include "ui/toolkit/ControlHost.h"
+#include "ui/toolkit/Form.h"
 
+#if defined(QUILLON_TOOLKIT_WIN32)
+struct HWND__;
+#else
 class QLabel;
 class QPushButton;
+class QWidget;
+#endif
 
 namespace quillon::ui {
+
+// The view's notes as each toolkit has them: windows by handle on Win32, widgets on Qt.
+#if defined(QUILLON_TOOLKIT_WIN32)
+using ViewLabel = HWND__;
+using ViewPanel = HWND__;
+using ViewButton = HWND__;
+#else
+using ViewLabel = QLabel;
+using ViewPanel = QWidget;
+using ViewButton = QPushButton;
+#endif
 
 class DeviceEventSource;
 
 // The device view: form 139 in the main window's client area, with the tree of bridges and the
-// three buttons that act on them.
-class CQuillonView : public QWidget, public ControlHost {
+// three buttons that act on them. What the buttons do is the same on both toolkits
+// (CQuillonView.cpp); the notes over and beside the tree are drawn by each its own way (qt/, win32/).
+class CQuillonView : public Form {
   public:
+    using Label = ViewLabel;
+    using Panel = ViewPanel;
+    using PushButton = ViewButton;
+
     static constexpr int kFormId = 139;
     static constexpr int IdTree = 1000;
     static constexpr int IdDownloadFirmware = 1001;
@@ -35,7 +55,7 @@ class CQuillonView : public QWidget, public ControlHost {
     static constexpr const char* kBridgesChangedText = "Bridges changed";
     static constexpr const char* kBridgesChangedButton = "Rescan";
 
-    explicit CQuillonView(CQuillonDoc& doc, QWidget* parent = nullptr);
+    explicit CQuillonView(CQuillonDoc& doc, Window* parent = nullptr);
     ~CQuillonView() override;
 
     CQuillonDoc& GetDocument() const { return doc_; }
@@ -66,7 +86,9 @@ class CQuillonView : public QWidget, public ControlHost {
     // What the main window says below its buttons after a scan: paths refused for lack of
     // permission (how many, and what to do), no pass-through nodes at all; empty when all is well.
     static std::string ScanNotesText(const ScanReport& scan);
-    QLabel* ScanNotes() const { return scanNotes_; }
+    Label* ScanNotes() const { return scanNotes_; }
+    // "Scanning for bridges..." over the tree; shown while a rescan takes long.
+    Label* ScanningNote() const { return scanningNote_; }
 
     // Rescans on every change `source` reports (see OnDevicesChanged).
     void WatchDevices(DeviceEventSource& source);
@@ -75,18 +97,28 @@ class CQuillonView : public QWidget, public ControlHost {
     // a message or a firmware transfer.
     void OnDevicesChanged();
     // The note and its button; hidden unless a change waits for a rescan.
-    QWidget* BridgesChangedNote() const { return changedNote_; }
-    QPushButton* BridgesChangedButton() const { return changedButton_; }
+    Panel* BridgesChangedNote() const { return changedNote_; }
+    PushButton* BridgesChangedButton() const { return changedButton_; }
+
+#if defined(QUILLON_TOOLKIT_WIN32)
+  protected:
+    // The tree's selection changes arrive as notifications to the form.
+    bool OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+#endif
 
   private:
-    void DoDataExchange();
+    // --- Each toolkit's own (qt/CQuillonView.cpp, win32/CQuillonView.cpp).
+    // Makes the notes, hidden, and binds the tree.
+    void CreateNotes();
+    void FitFrameToForm();
     void ShowScanning(bool show);
     void ShowScanNotes();
+    void ShowBridgesChanged(bool show);
+    void SetWaitCursor(bool wait);
+    // A dialog or a message box is up somewhere in the program.
+    bool ModalWindowUp() const;
 
     CQuillonDoc& doc_;
-    // Bound controls, in binding order after the tree: 1002, then 1001.
-    QPushButton* configurationEditor_ = nullptr;
-    QPushButton* downloadFirmware_ = nullptr;
     CScsiTreeCtrl tree_;
 
     GuiClock guiClock_;
@@ -94,12 +126,12 @@ class CQuillonView : public QWidget, public ControlHost {
     Clock* clock_ = &guiClock_;
     ThreadStarter* threads_ = &stdThreads_;
 
-    QLabel* scanningNote_ = nullptr;
-    QLabel* scanNotes_ = nullptr;
+    Label* scanningNote_ = nullptr;
+    Label* scanNotes_ = nullptr;
     bool scanning_ = false;
     int busy_ = 0;  // a dialog or a firmware download of this view is under way
-    QWidget* changedNote_ = nullptr;
-    QPushButton* changedButton_ = nullptr;
+    Panel* changedNote_ = nullptr;
+    PushButton* changedButton_ = nullptr;
     bool cursorSet_ = false;
 };
 

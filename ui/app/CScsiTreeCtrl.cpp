@@ -3,7 +3,6 @@
 #include <QScrollBar>
 #include <QTreeWidget>
 
-#include "device/BridgeDevice.h"
 #include "device/CQuillonDoc.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/SvgPictures.h"
@@ -14,10 +13,6 @@ namespace {
 
 constexpr int kItemDataRole = Qt::UserRole;
 constexpr int kImageRole = Qt::UserRole + 1;
-
-constexpr std::uint32_t MakeItemData(std::uint8_t kind, std::uint8_t index = 0) {
-    return (static_cast<std::uint32_t>(kind) << 24) | index;
-}
 
 // A scroll bar that is never shown still moves when the current item is brought into view; hold
 // it at the start.
@@ -52,35 +47,12 @@ void CScsiTreeCtrl::Attach(QTreeWidget& tree, CQuillonView& view) {
                          [this](QTreeWidgetItem* current, QTreeWidgetItem*) { OnSelChanged(current); }));
 }
 
-int CScsiTreeCtrl::AddImage(const char* resource) {
-    images_.push_back(SvgIcon(QString::fromLatin1(resource), kImageSize));
-    return static_cast<int>(images_.size()) - 1;
-}
-
 void CScsiTreeCtrl::BuildImageList() {
     images_.clear();
-    indices_.System = AddImage(":/icons/system.svg");
-    indices_.Drive = AddImage(":/icons/drive.svg");
-    indices_.Disc = AddImage(":/icons/disc.svg");
-    indices_.Tape = AddImage(":/icons/tape.svg");
-    indices_.Unknown = AddImage(":/icons/unknown.svg");
-    indices_.NoDevice = AddImage(":/icons/nodevice.svg");
-}
-
-int CScsiTreeCtrl::ImageForDeviceType(std::uint8_t deviceType) const {
-    switch (deviceType) {
-        case 0x00:  // direct access
-        case 0x07:  // optical memory
-        case 0x0E:  // simplified direct access
-            return indices_.Drive;
-        case 0x04:  // write-once
-        case 0x05:  // CD/DVD
-            return indices_.Disc;
-        case 0x01:  // sequential access
-            return indices_.Tape;
-        default:
-            return indices_.Unknown;
+    for (const char* name : kPictures) {
+        images_.push_back(SvgIcon(QStringLiteral(":/icons/%1.svg").arg(QLatin1String(name)), kImageSize));
     }
+    SetPicturesInListOrder();
 }
 
 QTreeWidgetItem* CScsiTreeCtrl::InsertItem(QTreeWidgetItem* parent, const QString& text, int image,
@@ -94,40 +66,27 @@ QTreeWidgetItem* CScsiTreeCtrl::InsertItem(QTreeWidgetItem* parent, const QStrin
     return item;
 }
 
+QTreeWidgetItem* CScsiTreeCtrl::InsertItem(QTreeWidgetItem* parent, const Item& item) {
+    // The label's bytes are the bridge's, one character each.
+    return InsertItem(parent, QString::fromLatin1(item.text), item.image, item.data);
+}
+
 void CScsiTreeCtrl::FillTree() {
     if (!tree_) return;
     tree_->setUpdatesEnabled(false);
-    QTreeWidgetItem* root =
-        InsertItem(nullptr, QString::fromLatin1(kSystemText), indices_.System, MakeItemData(ItemKindSystem));
-    const CQuillonDoc& doc = view_->GetDocument();
-    bool any = false;
-    for (unsigned index = 0; index < CQuillonDoc::kMaxDevices; ++index) {
-        if (doc.GetDevice(static_cast<std::uint8_t>(index))) {
-            InsertBridgeItem(root, static_cast<std::uint8_t>(index));
-            any = true;
-        }
-    }
-    if (!any) {
-        InsertItem(root, QString::fromLatin1(kNoDeviceText), indices_.NoDevice,
-                   MakeItemData(ItemKindNoDevice));
-    }
+    QTreeWidgetItem* root = InsertItem(nullptr, SystemItem());
+    for (const Item& item : ChildItems(view_->GetDocument())) InsertItem(root, item);
     root->setExpanded(true);
     tree_->setUpdatesEnabled(true);
 }
 
 QTreeWidgetItem* CScsiTreeCtrl::InsertBridgeItem(QTreeWidgetItem* parent, std::uint8_t index) {
-    const BridgeDevice* device = view_->GetDocument().GetDevice(index);
-    if (!device) return nullptr;
-    // The label is the identification text as the bridge stores it, padding spaces included; its
-    // bytes are the bridge's, one character each.
-    return InsertItem(parent, QString::fromLatin1(device->DescriptionText()),
-                      ImageForDeviceType(device->DeviceType), MakeItemData(ItemKindBridge, index));
+    const std::optional<Item> item = BridgeItem(view_->GetDocument(), index);
+    return item ? InsertItem(parent, *item) : nullptr;
 }
 
 void CScsiTreeCtrl::OnSelChanged(QTreeWidgetItem* item) {
-    const std::uint32_t data = item ? ItemData(*item) : 0;
-    selectedKind_ = static_cast<std::uint8_t>(data >> 24);
-    selectedIndex_ = selectedKind_ == ItemKindBridge ? static_cast<std::uint8_t>(data & 0xFF) : 0;
+    SelectData(item ? ItemData(*item) : 0);
     // The selected bridge is always in sight, whatever the keyboard or a rescan selected.
     if (item && tree_) tree_->scrollToItem(item);
     if (view_) view_->UpdateButtons();

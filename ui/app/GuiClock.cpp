@@ -1,7 +1,8 @@
 #include "ui/app/GuiClock.h"
 
-#include <QCoreApplication>
 #include <algorithm>
+
+#include "ui/app/WindowEvents.h"
 
 namespace quillon::ui {
 
@@ -22,7 +23,7 @@ bool GuiClock::WaitFor(Duration d, const WaitUpTo& waitUpTo) {
 bool GuiClock::InSlices(Duration d, const std::function<bool(Duration)>& slice) {
     const Duration end = base_.Now() + d;
     for (;;) {
-        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        ProcessWindowEvents();
         const Duration now = base_.Now();
         if (now >= end) return false;
         if (slice(std::min(slice_, end - now))) return true;

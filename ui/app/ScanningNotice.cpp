@@ -1,6 +1,6 @@
 #include "ui/app/ScanningNotice.h"
 
-#include "ui/toolkit/QtPrompt.h"
+#include "ui/toolkit/ApplicationTitle.h"
 
 namespace quillon::ui {
 
@@ -25,7 +25,7 @@ const DialogTemplate& NoticeTemplate() {
 }  // namespace
 
 ScanningNotice::ScanningNotice() : Dialog(NoticeTemplate(), nullptr) {
-    setAttribute(Qt::WA_QuitOnClose, false);
+    KeepProgramOnClose();
 }
 
 }  // namespace quillon::ui

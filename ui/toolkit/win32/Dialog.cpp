@@ -100,7 +100,11 @@ void Dialog::EndDialog(int result) {
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
 }
 
-bool Dialog::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
+bool Dialog::OnWindowMessage(unsigned, std::uintptr_t, std::intptr_t) {
+    return false;
+}
+
+bool Dialog::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
     switch (message) {
         case WM_COMMAND:
             // Enter (IDOK), Escape and the close box (IDCANCEL) come as clicks of ids 1 and 2.
@@ -111,7 +115,7 @@ bool Dialog::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t) {
             SendCommand(IdCancel);
             return true;
         default:
-            return false;
+            return OnWindowMessage(message, wParam, lParam);
     }
 }
 

@@ -42,6 +42,9 @@ class Dialog : public Window, public ControlHost {
     virtual void OnOK();
     virtual void OnCancel();
     bool OnUnmappedCommand(int id) override;
+    // Messages the dialog does not handle itself (notifications from common controls); true when
+    // handled.
+    virtual bool OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
 
   private:
     friend struct DialogProcedure;

@@ -2,18 +2,43 @@
 
 #include <windows.h>
 
+#include <vector>
+
 #include "ui/toolkit/win32/Dialog.h"
 
 namespace quillon::ui {
 
-// The framework's modal loop: the owner is disabled, the dialog shown, and messages run until the
-// dialog is ended.
+namespace {
+
+struct OtherWindows {
+    HWND dialog;
+    std::vector<HWND> disabled;
+};
+
+BOOL CALLBACK DisableOther(HWND hwnd, LPARAM param) {
+    auto* others = reinterpret_cast<OtherWindows*>(param);
+    if (hwnd != others->dialog && IsWindowVisible(hwnd) && IsWindowEnabled(hwnd)) {
+        EnableWindow(hwnd, FALSE);
+        others->disabled.push_back(hwnd);
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+// The framework's modal loop: the dialog is modal to the whole program (its owner and every other
+// window of the program are disabled, as Qt's exec() blocks them too), it is shown, and messages
+// run until it is ended.
 int ExecModalRunner::RunModal(Dialog& dialog) {
     HWND hwnd = dialog.Handle();
     if (!hwnd) return -1;
     HWND owner = dialog.Owner() ? dialog.Owner()->Handle() : nullptr;
-    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
-    if (ownerWasEnabled) EnableWindow(owner, FALSE);
+    OtherWindows others{hwnd, {}};
+    if (owner && IsWindowEnabled(owner)) {
+        EnableWindow(owner, FALSE);
+        others.disabled.push_back(owner);
+    }
+    EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&others));
     ShowWindow(hwnd, SW_SHOW);
     MSG msg;
     while (!dialog.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
@@ -22,10 +47,10 @@ int ExecModalRunner::RunModal(Dialog& dialog) {
             DispatchMessageW(&msg);
         }
     }
-    if (ownerWasEnabled) {
-        EnableWindow(owner, TRUE);
-        SetActiveWindow(owner);
+    for (HWND h : others.disabled) {
+        if (IsWindow(h)) EnableWindow(h, TRUE);
     }
+    if (owner && IsWindow(owner)) SetActiveWindow(owner);
     ShowWindow(hwnd, SW_HIDE);
     return dialog.IsEnded() ? dialog.Result() : -1;
 }

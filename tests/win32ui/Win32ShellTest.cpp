@@ -1,0 +1,374 @@
+// The desktop program's shell on the Win32 back end: start-up, the main window, the device tree,
+// the three buttons, the dialogs they open, rescan and the firmware dialogue, driven through
+// control ids, menu commands and the scripted seams.
+#include <gtest/gtest.h>
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "config/ConfigBlock.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/app/FakeWork.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/SimBridges.h"
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CQuillonApp.h"
+#include "ui/app/CQuillonView.h"
+#include "ui/app/InputBlocker.h"
+#include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/testing/ScriptedFileChooser.h"
+#include "ui/toolkit/testing/ScriptedModalRunner.h"
+#include "ui/toolkit/testing/ScriptedPrompt.h"
+#include "ui/toolkit/win32/Latin1.h"
+
+namespace quillon::ui {
+namespace {
+
+using test::CdRom;
+using test::Disk;
+using test::MakeBridge;
+using test::Tape;
+using Tree = CScsiTreeCtrl;
+
+constexpr int kApply = 1018;
+constexpr int kAdvanced = 1017;
+constexpr int kRaid = 1052;
+constexpr int kStartWaitTime = 1031;
+constexpr std::uint8_t kWriteBuffer = 0x3B;
+constexpr std::uint8_t kInquiry = 0x12;
+
+std::string WindowText(HWND hwnd) {
+    std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
+    text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
+    return NarrowLatin1(text);
+}
+
+bool Visible(HWND hwnd) {
+    return hwnd && IsWindowVisible(hwnd);
+}
+
+// The program started over simulated bridges the test hands in (the transport stays reachable),
+// with the doubles every window test needs.
+class Win32ShellTest : public ::testing::Test {
+  protected:
+    Win32ShellTest() { app.SetWorkSeams(work, work); }
+
+    bool Start(std::vector<sim::SimulatedBridge> bridges) {
+        app.SetTransportFactory([this, bridges](const AppOptions&) {
+            auto t = std::make_unique<sim::SimulatedTransport>(bridges);
+            transport = t.get();
+            return t;
+        });
+        return app.InitInstance({});
+    }
+
+    CQuillonView& View() { return *app.View(); }
+    Tree& TreeCtrl() { return View().TreeCtrl(); }
+    HWND Frame() { return app.MainFrame()->Handle(); }
+
+    std::vector<std::string> ChildTexts() {
+        std::vector<std::string> texts;
+        for (Tree::Handle h : TreeCtrl().Children(TreeCtrl().RootItem()))
+            texts.push_back(TreeCtrl().ItemText(h));
+        return texts;
+    }
+
+    std::size_t Sent(std::uint8_t opcode, int mode = -1) const {
+        std::size_t n = 0;
+        for (const auto& s : transport->SentCommands())
+            n += s.cdb[0] == opcode && (mode < 0 || s.cdb[1] == mode);
+        return n;
+    }
+
+    test::FakeWork work;
+    testing::ScriptedPrompt prompt;
+    testing::ScriptedFileChooser files;
+    testing::ScriptedModalRunner modal;
+    ScopedServices services{&prompt, &files, &modal};
+    CQuillonApp app;
+    sim::SimulatedTransport* transport = nullptr;
+};
+
+TEST_F(Win32ShellTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow) {
+    ASSERT_TRUE(app.InitInstance({"--simulate"}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+
+    EXPECT_TRUE(Visible(Frame()));
+    EXPECT_EQ(WindowText(Frame()), "1394 Configuration Utility ZOLT-HM7712-C3");
+    EXPECT_NE(GetClassLongPtrW(Frame(), GCLP_HICON), 0);
+    Tree::Handle root = TreeCtrl().RootItem();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(TreeCtrl().ItemText(root), "System");
+    EXPECT_TRUE(TreeCtrl().IsExpanded(root));
+    const std::vector<std::string> texts = ChildTexts();
+    ASSERT_EQ(texts.size(), 3u);
+    for (std::uint8_t i = 0; i < 3; ++i) EXPECT_EQ(texts[i], app.Document()->GetDevice(i)->DescriptionText());
+    // The first bridge is selected, and the window is no larger than the form.
+    EXPECT_EQ(TreeCtrl().SelectedItem(), TreeCtrl().Children(root)[0]);
+    RECT form{};
+    GetWindowRect(View().Handle(), &form);
+    EXPECT_EQ(app.MainFrame()->ClientWidth(), form.right - form.left);
+    EXPECT_EQ(app.MainFrame()->ClientHeight(), form.bottom - form.top);
+    EXPECT_TRUE(prompt.Said().empty());
+}
+
+TEST_F(Win32ShellTest, MenuHasFileExitAndHelpAbout) {
+    ASSERT_TRUE(Start({}));
+    auto menu = static_cast<HMENU>(app.MainFrame()->Menu());
+    ASSERT_NE(menu, nullptr);
+    const struct {
+        int position;
+        const char* title;
+        int item;
+        const char* itemText;
+    } expected[] = {{0, "&File", CMainFrame::IdAppExit, "E&xit"},
+                    {1, "&Help", CMainFrame::IdAppAbout, "&About Quillon..."}};
+    EXPECT_EQ(GetMenuItemCount(menu), 2);
+    for (const auto& e : expected) {
+        char text[64] = {};
+        GetMenuStringA(menu, e.position, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, e.title);
+        HMENU sub = GetSubMenu(menu, e.position);
+        ASSERT_EQ(GetMenuItemCount(sub), 1);
+        EXPECT_EQ(static_cast<int>(GetMenuItemID(sub, 0)), e.item);
+        GetMenuStringA(sub, 0, text, sizeof text, MF_BYPOSITION);
+        EXPECT_STREQ(text, e.itemText);
+    }
+}
+
+TEST_F(Win32ShellTest, EachKindOfDeviceHasItsPicture) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1), MakeBridge("cd", {CdRom(0)}, 2, 0x06, 0x05),
+                       MakeBridge("tape", {Tape(0)}, 3, 0x06, 0x01)}));
+    EXPECT_EQ(TreeCtrl().ImageCount(), 6);
+    const Tree::ImageIndices& at = TreeCtrl().Indices();
+    EXPECT_EQ(TreeCtrl().ImageOf(TreeCtrl().RootItem()), at.System);
+    std::vector<int> pictures;
+    for (Tree::Handle h : TreeCtrl().Children(TreeCtrl().RootItem()))
+        pictures.push_back(TreeCtrl().ImageOf(h));
+    EXPECT_EQ(pictures, (std::vector<int>{at.Drive, at.Disc, at.Tape}));
+}
+
+TEST_F(Win32ShellTest, TreeLabelsAreTheBridgesBytesOneCharacterEach) {
+    sim::SimulatedBridge b = MakeBridge("x", {Disk(0)}, 1);
+    b.product = "\xC4\xE9\xFF\x80 \x01z";
+    ASSERT_TRUE(Start({b}));
+    const std::string text = app.Document()->GetDevice(0)->DescriptionText();
+    ASSERT_NE(text.find("\xC4\xE9\xFF\x80 \x01z"), std::string::npos);
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{text});
+}
+
+TEST_F(Win32ShellTest, TheBridgeButtonsWorkOnlyWithABridgeSelected) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    Tree::Handle root = TreeCtrl().RootItem();
+    const std::vector<Tree::Handle> children = TreeCtrl().Children(root);
+    const struct {
+        const char* what;
+        Tree::Handle item;
+        bool enabled;
+        std::uint8_t kind;
+    } cases[] = {
+        {"system", root, false, Tree::ItemKindSystem},
+        {"second bridge", children[1], true, Tree::ItemKindBridge},
+        {"first bridge", children[0], true, Tree::ItemKindBridge},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(TreeCtrl().Select(c.item));
+        EXPECT_EQ(TreeCtrl().SelectedKind(), c.kind);
+        EXPECT_EQ(View().IsEnabled(CQuillonView::IdConfigurationEditor), c.enabled);
+        EXPECT_EQ(View().IsEnabled(CQuillonView::IdDownloadFirmware), c.enabled);
+        EXPECT_TRUE(View().IsEnabled(CQuillonView::IdRescanBus));
+    }
+    EXPECT_EQ(View().GetSelectedBridge(), app.Document()->GetDevice(0));
+}
+
+TEST_F(Win32ShellTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
+    ASSERT_TRUE(Start({}));
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"No Device Found ..."});
+    EXPECT_EQ(TreeCtrl().SelectedKind(), Tree::ItemKindNoDevice);
+    EXPECT_FALSE(View().IsEnabled(CQuillonView::IdConfigurationEditor));
+    EXPECT_FALSE(View().IsEnabled(CQuillonView::IdDownloadFirmware));
+    EXPECT_FALSE(View().Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_TRUE(View().IsEnabled(CQuillonView::IdRescanBus));
+}
+
+TEST_F(Win32ShellTest, AboutOpensFromTheMenuAndExitClosesTheWindow) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
+    modal.Then([](Dialog& about) { about.Click(Dialog::IdOk); });
+    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppAbout, 0), 0);
+    EXPECT_EQ(modal.Ran(), std::vector<int>{100});
+    EXPECT_TRUE(Visible(Frame()));
+
+    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppExit, 0), 0);
+    EXPECT_TRUE(app.MainFrame()->IsClosed());
+    EXPECT_EQ(app.MainFrame()->Handle(), nullptr);
+    EXPECT_TRUE(prompt.Said().empty());
+    // The loop of the program ends on the quit message Exit left.
+    MSG msg;
+    EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+}
+
+TEST_F(Win32ShellTest, EveryDialogOpensFromTheViewAndAChangeReachesTheBridge) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
+    modal.Then([](Dialog& editor) {
+        ASSERT_TRUE(editor.Click(kAdvanced));
+        ASSERT_TRUE(editor.Click(kRaid));
+        ASSERT_TRUE(editor.Click(kApply));
+        editor.Click(Dialog::IdOk);
+    });
+    // The start wait time three steps up, from 5 to 8; RAID Config left as it was.
+    modal.Then([](Dialog& advanced) {
+        for (int i = 0; i < 3; ++i) advanced.UpDown(kStartWaitTime)->StepUp();
+        advanced.Click(Dialog::IdOk);
+    });
+    modal.Then([](Dialog& raid) { raid.Click(Dialog::IdCancel); });
+
+    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
+
+    EXPECT_EQ(modal.Ran(), (std::vector<int>{140, 142, 144}));
+    EXPECT_EQ(prompt.Texts(), std::vector<std::string>{"Device configuration updated successfully!"});
+    EXPECT_EQ(Sent(kWriteBuffer), 1u);
+    ConfigBlock onBridge;
+    onBridge.Assign(transport->Bridges()[0].configuration.data(), 512);
+    EXPECT_EQ(onBridge.GetStartWaitTime(), 8);
+}
+
+TEST_F(Win32ShellTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
+    sim::SimulatedBridge b = MakeBridge("a", {Disk(0)}, 1);
+    b.faults.shortTransfer[sim::SimCommand::ConfigRead] = 500;
+    ASSERT_TRUE(Start({b}));
+    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_TRUE(modal.Ran().empty());
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Can't get configuration information of the selected device\n"
+                                       "The device reported: only 500 of 512 bytes moved."});
+    EXPECT_EQ(prompt.LastIcon(), MessageIcon::Error);
+}
+
+TEST_F(Win32ShellTest, FirmwareIsDownloadedBehindTheProgressWindowAfterTheQuestionNamingTheBridge) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
+    test::TempDir dir;
+    const std::vector<std::uint8_t> image = test::MakeImage(4000, 4000, 2, 0x0A);
+    files.Choose(dir.Write("good.upd", image));
+    prompt.AnswerConfirm(true);
+    work.finishAfterSleeps = 1;
+    bool progressSeen = false;
+    work.duringSleep = [&] {
+        // The progress window is up and the main window takes no input meanwhile.
+        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+            progressSeen = progressSeen || (Visible(w) && WindowText(w) == "Download In Progress ...");
+        }
+        EXPECT_TRUE(InputBlocker::Active());
+    };
+
+    EXPECT_TRUE(View().Click(CQuillonView::IdDownloadFirmware));
+
+    ASSERT_EQ(files.Requests().size(), 1u);
+    EXPECT_EQ(files.Requests()[0].filter, "Firmware Binary File (*.upd)|*.upd||");
+    EXPECT_TRUE(progressSeen);
+    ASSERT_EQ(prompt.Said().size(), 2u);
+    const std::string& question = prompt.Said()[0].text;
+    EXPECT_NE(question.find("\n\nBridge: Tevano  Bridge disk     1.05\nPath: " +
+                            app.Document()->GetDevice(0)->Path),
+              std::string::npos)
+        << question;
+    EXPECT_EQ(prompt.Said()[1].text.rfind("Download Firmware Completed.", 0), 0u);
+    EXPECT_EQ(transport->Bridges()[0].firmware, image);
+    EXPECT_FALSE(InputBlocker::Active());
+}
+
+TEST_F(Win32ShellTest, RescanRebuildsTheTreeAndSaysSoWhileItTakesLong) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    transport->Modify("a", [](sim::SimulatedBridge& b) { b.unplugged = true; });
+    work.finishAfterSleeps = 30;
+    std::vector<bool> noteShown;
+    work.duringSleep = [&] {
+        noteShown.push_back(Visible(View().ScanningNote()));
+        EXPECT_TRUE(View().IsScanning());
+        // The mouse over the tree keeps the wait cursor.
+        HWND tree = TreeCtrl().Widget();
+        SendMessageW(tree, WM_SETCURSOR, reinterpret_cast<WPARAM>(tree), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+        EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));
+        EXPECT_TRUE(InputBlocker::Active());
+    };
+    const std::size_t inquiries = Sent(kInquiry);
+
+    EXPECT_TRUE(View().Click(CQuillonView::IdRescanBus));
+
+    EXPECT_GT(Sent(kInquiry), inquiries);
+    // "Scanning for bridges..." over the tree once the scan has taken long enough, gone after.
+    ASSERT_FALSE(noteShown.empty());
+    EXPECT_FALSE(noteShown.front());
+    EXPECT_TRUE(noteShown.back());
+    EXPECT_EQ(WindowText(View().ScanningNote()), "Scanning for bridges...");
+    EXPECT_FALSE(Visible(View().ScanningNote()));
+    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"Tevano  Bridge b        1.05"});
+    EXPECT_EQ(TreeCtrl().SelectedKind(), Tree::ItemKindBridge);
+    EXPECT_FALSE(View().IsScanning());
+    EXPECT_FALSE(InputBlocker::Active());
+    EXPECT_EQ(GetCursor(), LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));  // the arrow again
+}
+
+TEST_F(Win32ShellTest, ADeviceChangeUnderADialogWaitsForTheNotesRescanButton) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    modal.Then([this](Dialog& editor) {
+        View().OnDevicesChanged();
+        editor.Click(Dialog::IdCancel);
+    });
+    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_TRUE(Visible(View().BridgesChangedNote()));
+    EXPECT_TRUE(Visible(View().BridgesChangedButton()));
+    const std::size_t inquiries = Sent(kInquiry);
+
+    SendMessageW(View().BridgesChangedButton(), BM_CLICK, 0, 0);
+
+    EXPECT_GT(Sent(kInquiry), inquiries);
+    EXPECT_FALSE(Visible(View().BridgesChangedNote()));
+    EXPECT_FALSE(Visible(View().BridgesChangedButton()));
+}
+
+TEST_F(Win32ShellTest, PathsRefusedForLackOfRightsAskToRunAsAdministrator) {
+    sim::SimulatedBridge denied = MakeBridge("a", {Disk(0), Disk(1)}, 1);
+    denied.pathFaults[Disk(0)].openDenied = true;
+    denied.pathFaults[Disk(1)].openDenied = true;
+    ASSERT_TRUE(Start({denied, MakeBridge("b", {Disk(2)}, 2)}));
+    EXPECT_TRUE(Visible(View().ScanNotes()));
+    EXPECT_EQ(
+        WindowText(View().ScanNotes()),
+        "2 device paths were refused for lack of permission. Run Quillon as administrator, then rescan.");
+
+    transport->Modify("a", [](sim::SimulatedBridge& b) { b.pathFaults.clear(); });
+    EXPECT_TRUE(View().Click(CQuillonView::IdRescanBus));
+    EXPECT_FALSE(Visible(View().ScanNotes()));
+}
+
+TEST_F(Win32ShellTest, SixteenBridgesScrollUpAndDownButNeverSideways) {
+    std::vector<sim::SimulatedBridge> bridges;
+    for (int i = 0; i < 16; ++i)
+        bridges.push_back(
+            MakeBridge("bridge " + std::to_string(i), {Disk(i)}, static_cast<std::uint8_t>(i + 1)));
+    ASSERT_TRUE(Start(bridges));
+    ASSERT_EQ(ChildTexts().size(), 16u);
+    HWND tree = TreeCtrl().Widget();
+    EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & TVS_NOHSCROLL);
+    // The last bridge selected is brought into sight.
+    Tree::Handle last = TreeCtrl().Children(TreeCtrl().RootItem()).back();
+    ASSERT_TRUE(TreeCtrl().Select(last));
+    RECT item{};
+    *reinterpret_cast<HTREEITEM*>(&item) = last;
+    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&item)));
+    RECT client{};
+    GetClientRect(tree, &client);
+    EXPECT_GE(item.top, client.top);
+    EXPECT_LE(item.bottom, client.bottom);
+    EXPECT_EQ(View().GetSelectedBridge(), app.Document()->GetDevice(15));
+}
+
+}  // namespace
+}  // namespace quillon::ui

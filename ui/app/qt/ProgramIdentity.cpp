@@ -1,0 +1,16 @@
+#include "ui/app/ProgramIdentity.h"
+
+#include <QApplication>
+
+#include "ui/app/SvgPictures.h"
+#include "ui/toolkit/ApplicationTitle.h"
+
+namespace quillon::ui {
+
+void AnnounceProgram() {
+    QCoreApplication::setApplicationName(QString::fromLatin1(kApplicationTitle));
+    QGuiApplication::setDesktopFileName(QStringLiteral("quillon"));
+    QApplication::setWindowIcon(ApplicationIcon());
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,11 @@
+#include "ui/app/WindowEvents.h"
+
+#include <QCoreApplication>
+
+namespace quillon::ui {
+
+void ProcessWindowEvents() {
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+}  // namespace quillon::ui

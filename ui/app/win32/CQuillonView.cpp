@@ -1,0 +1,134 @@
+// The device view's notes, cursor and frame fitting on Windows, and the tree's notifications.
+//
+// The other Windows headers need what <windows.h> declares.
+// clang-format off
+#include <windows.h>
+#include <commctrl.h>
+// clang-format on
+
+#include "ui/app/CQuillonView.h"
+
+#include "ui/app/CMainFrame.h"
+#include "ui/toolkit/win32/Latin1.h"
+
+namespace quillon::ui {
+
+namespace {
+
+// The note's button is no control of the form's template; it reports with this id.
+constexpr int kIdChangedRescan = 1100;
+
+HWND MakeStatic(HWND form, const char* text, DWORD style, DWORD exStyle, DluRect where) {
+    RECT r{where.x, where.y, where.x + where.cx, where.y + where.cy};
+    MapDialogRect(form, &r);
+    HWND h = CreateWindowExW(exStyle, L"STATIC", WidenLatin1(text).c_str(), WS_CHILD | style, r.left, r.top,
+                             r.right - r.left, r.bottom - r.top, form, nullptr, GetModuleHandleW(nullptr),
+                             nullptr);
+    SendMessageW(h, WM_SETFONT, SendMessageW(form, WM_GETFONT, 0, 0), FALSE);
+    return h;
+}
+
+// Any other captioned window of the program on screen: a dialog, a message box, the progress window.
+struct ModalSearch {
+    HWND frame;
+    bool found;
+};
+
+BOOL CALLBACK FindModalWindow(HWND hwnd, LPARAM param) {
+    auto* search = reinterpret_cast<ModalSearch*>(param);
+    if (hwnd != search->frame && IsWindowVisible(hwnd) &&
+        (GetWindowLongW(hwnd, GWL_STYLE) & WS_CAPTION) == WS_CAPTION) {
+        search->found = true;
+        return FALSE;
+    }
+    return TRUE;
+}
+
+}  // namespace
+
+void CQuillonView::CreateNotes() {
+    if (HWND tree = Control(IdTree)) tree_.Attach(tree, *this);
+    HWND form = Handle();
+
+    // Sits on the tree while a rescan takes long enough to be noticed.
+    scanningNote_ = MakeStatic(form, kScanningText, SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX,
+                               WS_EX_STATICEDGE, DluRect{17, 60, 139, 16});
+    // Below the buttons: why devices may be missing, after each scan.
+    scanNotes_ = MakeStatic(form, "", SS_LEFT | SS_NOPREFIX, 0, DluRect{175, 73, 88, 66});
+
+    // Sits on the lower part of the tree when devices changed while a rescan had to wait: a framed
+    // panel with the text and a button, all children of the form so the button reports to it.
+    changedNote_ = MakeStatic(form, "", SS_ETCHEDFRAME, 0, DluRect{17, 84, 139, 18});
+    HWND text = MakeStatic(form, kBridgesChangedText, SS_LEFT | SS_NOPREFIX, 0, DluRect{21, 88, 90, 10});
+    RECT b{115, 86, 115 + 39, 86 + 14};
+    MapDialogRect(form, &b);
+    changedButton_ = CreateWindowExW(
+        0, L"BUTTON", WidenLatin1(kBridgesChangedButton).c_str(), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
+        b.left, b.top, b.right - b.left, b.bottom - b.top, form,
+        reinterpret_cast<HMENU>(static_cast<INT_PTR>(kIdChangedRescan)), GetModuleHandleW(nullptr), nullptr);
+    SendMessageW(changedButton_, WM_SETFONT, SendMessageW(form, WM_GETFONT, 0, 0), FALSE);
+    SetWindowLongPtrW(changedNote_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(text));
+    MapCommand(kIdChangedRescan, [this] { OnRescanBus(); });
+}
+
+CQuillonView::~CQuillonView() {
+    if (cursorSet_) SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32512)));  // IDC_ARROW
+}
+
+void CQuillonView::FitFrameToForm() {
+    RECT form{};
+    GetWindowRect(Handle(), &form);
+    if (CMainFrame* frame = CMainFrame::FromHandle(GetAncestor(Handle(), GA_ROOT)))
+        frame->ShrinkToFit(form.right - form.left, form.bottom - form.top);
+}
+
+void CQuillonView::ShowScanning(bool show) {
+    if (show) SetWindowPos(scanningNote_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowWindow(scanningNote_, show ? SW_SHOWNA : SW_HIDE);
+    UpdateWindow(Handle());
+}
+
+void CQuillonView::ShowScanNotes() {
+    // Say why the list may be short; the tree itself only shows what was found.
+    const std::string text = ScanNotesText(doc_.LastScan());
+    SetWindowTextW(scanNotes_, WidenLatin1(text).c_str());
+    ShowWindow(scanNotes_, text.empty() ? SW_HIDE : SW_SHOWNA);
+}
+
+void CQuillonView::ShowBridgesChanged(bool show) {
+    auto text = reinterpret_cast<HWND>(GetWindowLongPtrW(changedNote_, GWLP_USERDATA));
+    // The panel first, then what sits on it, all above the tree.
+    for (HWND h : {changedNote_, text, changedButton_}) {
+        if (show) SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+        ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
+    }
+}
+
+void CQuillonView::SetWaitCursor(bool wait) {
+    if (wait == cursorSet_) return;
+    SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(wait ? 32514 : 32512)));  // IDC_WAIT, IDC_ARROW
+    cursorSet_ = wait;
+}
+
+bool CQuillonView::ModalWindowUp() const {
+    ModalSearch search{GetAncestor(Handle(), GA_ROOT), false};
+    EnumThreadWindows(GetCurrentThreadId(), &FindModalWindow, reinterpret_cast<LPARAM>(&search));
+    return search.found;
+}
+
+bool CQuillonView::OnWindowMessage(unsigned message, std::uintptr_t, std::intptr_t lParam) {
+    if (message == WM_SETCURSOR && cursorSet_) {
+        // Over the form and its controls the wait cursor stays while a rescan runs; each control
+        // asks its parent first.
+        SetCursor(LoadCursorW(nullptr, MAKEINTRESOURCEW(32514)));  // IDC_WAIT
+        SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
+        return true;
+    }
+    if (message != WM_NOTIFY) return false;
+    const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header->idFrom != static_cast<UINT_PTR>(IdTree) || header->code != TVN_SELCHANGEDW) return false;
+    tree_.OnSelChanged(reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem);
+    return true;
+}
+
+}  // namespace quillon::ui

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "ui/app/DeviceTree.h"
+
+struct HWND__;
+struct _TREEITEM;
+struct _IMAGELIST;
+
+namespace quillon::ui {
+
+class CQuillonView;
+
+// The device tree of the main form (see DeviceTree) in a Windows tree view, with the pictures from
+// the program's icon resources. It binds to the form's tree control and reaches the document
+// through the view.
+class CScsiTreeCtrl : public DeviceTree {
+  public:
+    using Handle = _TREEITEM*;
+    // The tree's pictures are icons kFirstPicture, kFirstPicture + 1 ... in kPictures order.
+    static constexpr int kFirstPicture = 201;
+
+    CScsiTreeCtrl() = default;
+    ~CScsiTreeCtrl();
+    CScsiTreeCtrl(const CScsiTreeCtrl&) = delete;
+    CScsiTreeCtrl& operator=(const CScsiTreeCtrl&) = delete;
+
+    // Takes over the form's tree control: it scrolls up and down, never sideways; 16-pixel pictures.
+    void Attach(HWND__* tree, CQuillonView& view);
+
+    void BuildImageList();
+    void FillTree();
+    Handle InsertBridgeItem(Handle parent, std::uint8_t index);
+    // The tree's selection-changed notification; `item` is the newly selected one, or none.
+    void OnSelChanged(Handle item);
+
+    void DeleteAllItems();
+    // Selects the first child of the root (the first bridge, or the placeholder).
+    void SelectFirstChild();
+    // Selects an item as a click would; false when it cannot be selected.
+    bool Select(Handle item);
+
+    HWND__* Widget() const { return tree_; }
+    Handle RootItem() const;
+    Handle SelectedItem() const;
+    std::vector<Handle> Children(Handle parent) const;
+    std::uint32_t ItemData(Handle item) const;
+    std::string ItemText(Handle item) const;
+    // The image-list index of an item's picture.
+    int ImageOf(Handle item) const;
+    bool IsExpanded(Handle item) const;
+    // How many pictures the image list holds (0 when the program carries none).
+    int ImageCount() const;
+
+  private:
+    Handle InsertItem(Handle parent, const Item& item);
+
+    HWND__* tree_ = nullptr;
+    CQuillonView* view_ = nullptr;
+    _IMAGELIST* images_ = nullptr;
+};
+
+}  // namespace quillon::ui

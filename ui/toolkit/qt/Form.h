@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QWidget>
+
+#include "ui/toolkit/Window.h"
+#include "ui/toolkit/qt/ControlHost.h"
+
+namespace quillon::ui {
+
+// A form: the controls of a child-form template inside another window (a main window's client
+// area), without caption or frame of its own.
+class Form : public QWidget, public ControlHost {
+  public:
+    explicit Form(const DialogTemplate& tmpl, Window* parent = nullptr)
+        : QWidget(parent), ControlHost(static_cast<QWidget&>(*this), tmpl) {}
+};
+
+}  // namespace quillon::ui

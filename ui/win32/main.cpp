@@ -1,0 +1,65 @@
+// The desktop program `quillon.exe`: the same shell as on Linux, on the Windows dialog manager.
+
+#include <windows.h>
+
+#include <cstdio>
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "ui/app/CMainFrame.h"
+#include "ui/app/CQuillonApp.h"
+#include "ui/app/CQuillonView.h"
+
+namespace {
+
+// A program without a console still answers --help and --version in the console it was started
+// from.
+void UseParentConsole() {
+    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
+        std::freopen("CONOUT$", "w", stdout);
+        std::freopen("CONOUT$", "w", stderr);
+    }
+}
+
+// The arguments after the program's name, in the system's 8-bit code page (as the file dialogs'
+// paths are).
+std::vector<std::string> Arguments() {
+    int argc = 0;
+    LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
+    std::vector<std::string> arguments;
+    for (int i = 1; argv && i < argc; ++i) {
+        const int size = WideCharToMultiByte(CP_ACP, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string a(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
+        WideCharToMultiByte(CP_ACP, 0, argv[i], -1, a.data(), size, nullptr, nullptr);
+        a.resize(a.size() - 1);
+        arguments.push_back(std::move(a));
+    }
+    LocalFree(argv);
+    return arguments;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    UseParentConsole();
+    quillon::ui::CQuillonApp app;
+    if (!app.InitInstance(Arguments())) return app.ExitCode();
+    if (app.Options().renderDir) {
+        // Pictures of the Windows program are screen shots (scripts/render-windows-win32.sh).
+        std::cerr << "quillon: --render-windows is not available in the Windows program\n";
+        return 2;
+    }
+    // The main window was painted before InitInstance returned.
+    if (app.Options().quitAfterFirstPaint) return 0;
+
+    HWND view = app.View() ? app.View()->Handle() : nullptr;
+    MSG msg;
+    while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
+        // Tab and the arrow keys move between the form's controls, as in a dialog.
+        if (view && IsDialogMessageW(view, &msg)) continue;
+        TranslateMessage(&msg);
+        DispatchMessageW(&msg);
+    }
+    return static_cast<int>(msg.wParam);
+}
