@@ -7,7 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <cstring>
-#include <nlohmann/json.hpp>
+#include <string>
 
 #include "cli/ShowCommand.h"
 #include "common/TextFormat.h"
@@ -82,6 +82,11 @@ void ReadEveryField(const ConfigBlock& b) {
     (void)sink;
 }
 
+// `"name": "value"` in show --json's text (an object member whose value is a string).
+bool HasMember(const std::string& json, const char* name, const std::string& value) {
+    return json.find('"' + std::string(name) + "\": \"" + value + '"') != std::string::npos;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -119,10 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReadEveryField(editor.Block);
     editor.Open();
 
-    const nlohmann::json shown = nlohmann::json::parse(cli::ShowJson(device, 0, editor.Block, true));
-    Require(shown["Data"] == HexBytes(dev.config.data(), 512),
+    // Looked up in the text rather than parsed back, which cost a fifth of each input's time.
+    // A quote inside a text value is escaped, so only a key can match `"Name": "`.
+    const std::string shown = cli::ShowJson(device, 0, editor.Block, true);
+    Require(HasMember(shown, "Data", HexBytes(dev.config.data(), 512)),
             "show --json does not carry the block's bytes");
-    Require(shown["VendorID"] == FormatId24(editor.Block.GetVendorID()),
+    Require(HasMember(shown, "VendorID", FormatId24(editor.Block.GetVendorID())),
             "show --json names another Vendor ID");
 
     // Apply the unchanged values: only the fields the editor stores may change, and the values

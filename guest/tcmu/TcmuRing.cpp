@@ -1,21 +1,19 @@
-// The kernel's ring layout. Its header brings the kernel's struct iovec, which clashes with
-// <sys/uio.h>, so nothing here may include that.
 #include "guest/tcmu/TcmuRing.h"
-
-#include <linux/target_core_user.h>
 
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
 #include <vector>
 
+#include "guest/tcmu/TcmuAbi.h"
+
 namespace quillon::guest {
 namespace {
 
 // The mailbox is packed; its words are read and written through their offsets so that the
 // kernel's updates are seen (acquire) and ours are published after the replies (release).
-constexpr std::size_t kHeadOffset = offsetof(tcmu_mailbox, cmd_head);
-constexpr std::size_t kTailOffset = offsetof(tcmu_mailbox, cmd_tail);
+constexpr std::size_t kHeadOffset = offsetof(TcmuMailbox, cmd_head);
+constexpr std::size_t kTailOffset = offsetof(TcmuMailbox, cmd_tail);
 
 std::uint32_t LoadWord(const std::uint8_t* base, std::size_t offset) {
     return __atomic_load_n(reinterpret_cast<const std::uint32_t*>(base + offset), __ATOMIC_ACQUIRE);
@@ -40,10 +38,10 @@ struct Piece {
 }  // namespace
 
 std::uint16_t TcmuRing::MailboxVersion() const {
-    return Read<std::uint16_t>(base_ + offsetof(tcmu_mailbox, version));
+    return Read<std::uint16_t>(base_ + offsetof(TcmuMailbox, version));
 }
 std::uint16_t TcmuRing::MailboxFlags() const {
-    return Read<std::uint16_t>(base_ + offsetof(tcmu_mailbox, flags));
+    return Read<std::uint16_t>(base_ + offsetof(TcmuMailbox, flags));
 }
 
 bool TcmuRing::Inside(std::uint64_t offset, std::uint64_t length) const {
@@ -51,43 +49,41 @@ bool TcmuRing::Inside(std::uint64_t offset, std::uint64_t length) const {
 }
 
 bool TcmuRing::Pending() const {
-    if (size_ < sizeof(tcmu_mailbox)) return false;
+    if (size_ < sizeof(TcmuMailbox)) return false;
     return LoadWord(base_, kHeadOffset) != LoadWord(base_, kTailOffset);
 }
 
 unsigned TcmuRing::Process(const Handler& handler) {
-    if (size_ < sizeof(tcmu_mailbox)) return 0;
-    const std::uint32_t ringOffset = Read<std::uint32_t>(base_ + offsetof(tcmu_mailbox, cmdr_off));
-    const std::uint32_t ringSize = Read<std::uint32_t>(base_ + offsetof(tcmu_mailbox, cmdr_size));
+    if (size_ < sizeof(TcmuMailbox)) return 0;
+    const std::uint32_t ringOffset = Read<std::uint32_t>(base_ + offsetof(TcmuMailbox, cmdr_off));
+    const std::uint32_t ringSize = Read<std::uint32_t>(base_ + offsetof(TcmuMailbox, cmdr_size));
     if (ringSize == 0 || !Inside(ringOffset, ringSize)) return 0;
-    const bool canReportLength = (MailboxFlags() & TCMU_MAILBOX_FLAG_CAP_READ_LEN) != 0;
+    const bool canReportLength = (MailboxFlags() & kTcmuMailboxFlagCapReadLen) != 0;
 
     unsigned answered = 0;
     std::uint32_t tail = LoadWord(base_, kTailOffset);
     while (tail != LoadWord(base_, kHeadOffset)) {
-        if (tail >= ringSize || !Inside(std::uint64_t{ringOffset} + tail, sizeof(tcmu_cmd_entry))) break;
+        if (tail >= ringSize || !Inside(std::uint64_t{ringOffset} + tail, sizeof(TcmuCmdEntry))) break;
         std::uint8_t* entry = base_ + ringOffset + tail;
-        const auto lenOp = Read<std::uint32_t>(entry + offsetof(tcmu_cmd_entry_hdr, len_op));
-        const std::uint32_t length = tcmu_hdr_get_len(lenOp);
+        const auto lenOp = Read<std::uint32_t>(entry + offsetof(TcmuEntryHeader, len_op));
+        const std::uint32_t length = lenOp & ~std::uint32_t{kTcmuOpMask};
         if (length == 0) break;  // a damaged entry: stop rather than spin
 
-        const auto op = tcmu_hdr_get_op(lenOp);
-        const std::size_t uflagsAt = offsetof(tcmu_cmd_entry, hdr) + offsetof(tcmu_cmd_entry_hdr, uflags);
-        if (op == TCMU_OP_CMD) {
-            const std::size_t req = offsetof(tcmu_cmd_entry, req);
-            const auto iovCount =
-                Read<std::uint32_t>(entry + req + offsetof(decltype(tcmu_cmd_entry::req), iov_cnt));
-            const auto cdbOffset =
-                Read<std::uint64_t>(entry + req + offsetof(decltype(tcmu_cmd_entry::req), cdb_off));
-            const std::size_t iovAt = req + offsetof(decltype(tcmu_cmd_entry::req), iov);
+        const std::uint32_t op = lenOp & kTcmuOpMask;
+        const std::size_t uflagsAt = offsetof(TcmuCmdEntry, hdr) + offsetof(TcmuEntryHeader, uflags);
+        if (op == kTcmuOpCmd) {
+            const std::size_t req = offsetof(TcmuCmdEntry, req);
+            const auto iovCount = Read<std::uint32_t>(entry + req + offsetof(TcmuRequest, iov_cnt));
+            const auto cdbOffset = Read<std::uint64_t>(entry + req + offsetof(TcmuRequest, cdb_off));
+            const std::size_t iovAt = req + offsetof(TcmuRequest, iov);
 
             // Everything the request part holds is read before the reply overwrites it.
             std::vector<Piece> pieces;
             bool sane = Inside(cdbOffset, 6) && Inside(std::uint64_t{ringOffset} + tail, length) &&
-                        iovAt + std::uint64_t{iovCount} * sizeof(iovec) <= length;
+                        iovAt + std::uint64_t{iovCount} * sizeof(TcmuIovec) <= length;
             std::uint64_t total = 0;
             for (std::uint32_t i = 0; sane && i < iovCount; ++i) {
-                const iovec v = Read<iovec>(entry + iovAt + i * sizeof(iovec));
+                const TcmuIovec v = Read<TcmuIovec>(entry + iovAt + i * sizeof(TcmuIovec));
                 const Piece p{reinterpret_cast<std::uintptr_t>(v.iov_base), v.iov_len};
                 sane = Inside(p.offset, p.length);
                 pieces.push_back(p);
@@ -137,21 +133,21 @@ unsigned TcmuRing::Process(const Handler& handler) {
                 }
             }
 
-            const std::size_t rsp = offsetof(tcmu_cmd_entry, rsp);
-            using Rsp = decltype(tcmu_cmd_entry::rsp);
+            const std::size_t rsp = offsetof(TcmuCmdEntry, rsp);
+            using Rsp = TcmuResponse;
             entry[rsp + offsetof(Rsp, scsi_status)] = reply.status;
-            std::memset(entry + rsp + offsetof(Rsp, sense_buffer), 0, TCMU_SENSE_BUFFERSIZE);
+            std::memset(entry + rsp + offsetof(Rsp, sense_buffer), 0, kTcmuSenseBufferSize);
             std::memcpy(entry + rsp + offsetof(Rsp, sense_buffer), reply.sense.data(),
-                        std::min<std::size_t>(reply.sense.size(), TCMU_SENSE_BUFFERSIZE));
+                        std::min<std::size_t>(reply.sense.size(), kTcmuSenseBufferSize));
             if (canReportLength && reply.dataInLength) {
                 const std::uint32_t n =
                     static_cast<std::uint32_t>(std::min<std::uint64_t>(*reply.dataInLength, total));
                 std::memcpy(entry + rsp + offsetof(Rsp, read_len), &n, sizeof n);
-                entry[uflagsAt] |= TCMU_UFLAG_READ_LEN;
+                entry[uflagsAt] |= kTcmuUflagReadLen;
             }
             ++answered;
-        } else if (op != TCMU_OP_PAD && op != TCMU_OP_TMR) {
-            entry[uflagsAt] |= TCMU_UFLAG_UNKNOWN_OP;
+        } else if (op != kTcmuOpPad && op != kTcmuOpTmr) {
+            entry[uflagsAt] |= kTcmuUflagUnknownOp;
         }
         tail = (tail + length) % ringSize;
         StoreWord(base_, kTailOffset, tail);

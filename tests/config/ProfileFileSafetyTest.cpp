@@ -22,6 +22,14 @@ namespace {
 namespace fs = std::filesystem;
 using test::TempFolder;
 
+// Appended rather than "W" + std::to_string(w): GCC 12 at -O3 warns of an overlapping memcpy in
+// the inlined operator+ of a literal and a temporary string (-Wrestrict, GCC bug 105651), which
+// cannot happen.
+std::string WriterKey(int w) {
+    std::string key = "W";
+    return key.append(std::to_string(w));
+}
+
 // The nineteen entries of a save, all carrying one generation number.
 std::vector<ProfileStore::Entry> Generation(int n) {
     std::vector<ProfileStore::Entry> entries;
@@ -85,8 +93,7 @@ TEST(ProfileFileSafety, ConcurrentSavesKeepEveryWritersChanges) {
     for (int w = 0; w < kWriters; ++w) {
         writers.push_back(Spawn([&, w] {
             for (int i = 0; i <= kRounds; ++i)
-                if (!ProfileFile().WriteEntry(file, "Writers", "W" + std::to_string(w), std::to_string(i)))
-                    ::_exit(1);
+                if (!ProfileFile().WriteEntry(file, "Writers", WriterKey(w), std::to_string(i))) ::_exit(1);
         }));
     }
     for (pid_t w : writers) {
@@ -95,9 +102,7 @@ TEST(ProfileFileSafety, ConcurrentSavesKeepEveryWritersChanges) {
     }
     ProfileFile store;
     for (int w = 0; w < kWriters; ++w)
-        EXPECT_EQ(store.ReadEntry(file, "Writers", "W" + std::to_string(w), "lost", 32),
-                  std::to_string(kRounds))
-            << w;
+        EXPECT_EQ(store.ReadEntry(file, "Writers", WriterKey(w), "lost", 32), std::to_string(kRounds)) << w;
 }
 
 TEST(ProfileFileSafety, AFailedSaveLeavesTheFileAsItWas) {

@@ -124,7 +124,10 @@ TEST(CQuillonDoc, SeventeenthBridgeIsIgnored) {
     std::vector<sim::SimulatedBridge> bridges;
     for (int i = 0; i < 20; ++i) {
         const std::string path = i < 16 ? Disk(i) : CdRom(i - 16);
-        bridges.push_back(MakeBridge("b" + std::to_string(i), {path}, static_cast<std::uint8_t>(i + 1)));
+        // Appended, not "b" + std::to_string(i): GCC 12 at -O3 warns of an overlapping memcpy in
+        // that operator+ (-Wrestrict, GCC bug 105651), which cannot happen.
+        bridges.push_back(
+            MakeBridge(std::string("b").append(std::to_string(i)), {path}, static_cast<std::uint8_t>(i + 1)));
     }
     sim::SimulatedTransport t(bridges);
     CQuillonDoc doc(t);

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
 #include "guest/tcmu/TcmuRing.h"
-// The kernel's layout, to play the kernel's side (its struct iovec clashes with <sys/uio.h>).
-#include <linux/target_core_user.h>
-
+// The kernel's layout, to play the kernel's side.
 #include <cstring>
 #include <vector>
+
+#include "guest/tcmu/TcmuAbi.h"
 
 namespace quillon::guest {
 namespace {
@@ -19,10 +19,10 @@ class FakeKernel {
     static constexpr std::uint32_t kRingSize = 1024;
     static constexpr std::uint32_t kDataOffset = 2048;
 
-    explicit FakeKernel(std::uint16_t flags = TCMU_MAILBOX_FLAG_CAP_READ_LEN, std::uint32_t start = 0)
+    explicit FakeKernel(std::uint16_t flags = kTcmuMailboxFlagCapReadLen, std::uint32_t start = 0)
         : storage_(8192) {
         auto* mb = Mailbox();
-        mb->version = TCMU_MAILBOX_VERSION;
+        mb->version = kTcmuMailboxVersion;
         mb->flags = flags;
         mb->cmdr_off = kRingOffset;
         mb->cmdr_size = kRingSize;
@@ -32,25 +32,24 @@ class FakeKernel {
 
     std::uint8_t* Base() { return reinterpret_cast<std::uint8_t*>(storage_.data()); }
     std::size_t Size() const { return storage_.size() * sizeof(std::uint64_t); }
-    tcmu_mailbox* Mailbox() { return reinterpret_cast<tcmu_mailbox*>(Base()); }
+    TcmuMailbox* Mailbox() { return reinterpret_cast<TcmuMailbox*>(Base()); }
     std::uint32_t Head() { return Mailbox()->cmd_head; }
     std::uint32_t Tail() {
         std::uint32_t t;
-        std::memcpy(&t, Base() + offsetof(tcmu_mailbox, cmd_tail), sizeof t);
+        std::memcpy(&t, Base() + offsetof(TcmuMailbox, cmd_tail), sizeof t);
         return t;
     }
-    void SetTail(std::uint32_t t) { std::memcpy(Base() + offsetof(tcmu_mailbox, cmd_tail), &t, sizeof t); }
+    void SetTail(std::uint32_t t) { std::memcpy(Base() + offsetof(TcmuMailbox, cmd_tail), &t, sizeof t); }
 
     // Puts a command at the head: its CDB and each data piece at the given data-area offsets.
-    tcmu_cmd_entry* QueueCommand(const Bytes& cdb,
-                                 const std::vector<std::pair<std::uint32_t, Bytes>>& pieces) {
+    TcmuCmdEntry* QueueCommand(const Bytes& cdb, const std::vector<std::pair<std::uint32_t, Bytes>>& pieces) {
         // Each command's CDB in a slot of its own at the start of the data area.
         const std::uint64_t cdbAt = kDataOffset + 16 * (commands_++ % 4);
         std::memcpy(Base() + cdbAt, cdb.data(), cdb.size());
-        const std::uint32_t length = Align(sizeof(tcmu_cmd_entry) + pieces.size() * sizeof(iovec));
-        tcmu_cmd_entry* e = Entry(Head());
+        const std::uint32_t length = Align(sizeof(TcmuCmdEntry) + pieces.size() * sizeof(TcmuIovec));
+        TcmuCmdEntry* e = Entry(Head());
         std::memset(static_cast<void*>(e), 0, length);
-        e->hdr.len_op = length | TCMU_OP_CMD;
+        e->hdr.len_op = length | kTcmuOpCmd;
         e->req.iov_cnt = static_cast<std::uint32_t>(pieces.size());
         e->req.cdb_off = cdbAt;
         for (std::size_t i = 0; i < pieces.size(); ++i) {
@@ -62,9 +61,9 @@ class FakeKernel {
         Advance(length);
         return e;
     }
-    tcmu_cmd_entry* QueueOther(std::uint32_t op, std::uint32_t length) {
-        tcmu_cmd_entry* e = Entry(Head());
-        std::memset(static_cast<void*>(e), 0, sizeof(tcmu_cmd_entry_hdr));
+    TcmuCmdEntry* QueueOther(std::uint32_t op, std::uint32_t length) {
+        TcmuCmdEntry* e = Entry(Head());
+        std::memset(static_cast<void*>(e), 0, sizeof(TcmuEntryHeader));
         e->hdr.len_op = length | op;
         Advance(length);
         return e;
@@ -78,8 +77,8 @@ class FakeKernel {
     static std::uint32_t Align(std::size_t n) {
         return static_cast<std::uint32_t>((n + 7) & ~std::size_t{7});
     }
-    tcmu_cmd_entry* Entry(std::uint32_t at) {
-        return reinterpret_cast<tcmu_cmd_entry*>(Base() + kRingOffset + at);
+    TcmuCmdEntry* Entry(std::uint32_t at) {
+        return reinterpret_cast<TcmuCmdEntry*>(Base() + kRingOffset + at);
     }
     void Advance(std::uint32_t length) { Mailbox()->cmd_head = (Head() + length) % kRingSize; }
 
@@ -96,7 +95,7 @@ ScsiReply Good(std::optional<std::uint32_t> dataIn = std::nullopt) {
 
 TEST(TcmuRing, AnswersADataInCommandAcrossItsPieces) {
     FakeKernel k;
-    tcmu_cmd_entry* e = k.QueueCommand(kReadBufferCdb, {{0, Bytes(40, 0xEE)}, {512, Bytes(24, 0xEE)}});
+    TcmuCmdEntry* e = k.QueueCommand(kReadBufferCdb, {{0, Bytes(40, 0xEE)}, {512, Bytes(24, 0xEE)}});
     TcmuRing ring(k.Base(), k.Size());
     ASSERT_TRUE(ring.Pending());
 
@@ -120,14 +119,14 @@ TEST(TcmuRing, AnswersADataInCommandAcrossItsPieces) {
     EXPECT_EQ(k.Data(512, 24), second);
     EXPECT_EQ(e->rsp.scsi_status, 0x00);
     EXPECT_EQ(e->rsp.read_len, 50u);
-    EXPECT_TRUE(e->hdr.uflags & TCMU_UFLAG_READ_LEN);
+    EXPECT_TRUE(e->hdr.uflags & kTcmuUflagReadLen);
     EXPECT_EQ(k.Tail(), k.Head());
     EXPECT_FALSE(ring.Pending());
 }
 
 TEST(TcmuRing, GathersDataOutInOrderAndLeavesTheDataAreaAlone) {
     FakeKernel k;
-    tcmu_cmd_entry* e = k.QueueCommand(kWriteBufferCdb, {{100, {1, 2, 3, 4}}, {0, {5, 6}}});
+    TcmuCmdEntry* e = k.QueueCommand(kWriteBufferCdb, {{100, {1, 2, 3, 4}}, {0, {5, 6}}});
     TcmuRing ring(k.Base(), k.Size());
     Bytes seen;
     ring.Process([&](std::span<const std::uint8_t>, std::span<std::uint8_t> data) {
@@ -137,12 +136,12 @@ TEST(TcmuRing, GathersDataOutInOrderAndLeavesTheDataAreaAlone) {
     });
     EXPECT_EQ(seen, (Bytes{1, 2, 3, 4, 5, 6}));
     EXPECT_EQ(k.Data(100, 4), (Bytes{1, 2, 3, 4}));
-    EXPECT_FALSE(e->hdr.uflags & TCMU_UFLAG_READ_LEN) << "no length for a command that returns nothing";
+    EXPECT_FALSE(e->hdr.uflags & kTcmuUflagReadLen) << "no length for a command that returns nothing";
 }
 
 TEST(TcmuRing, PutsStatusAndSenseInTheEntry) {
     FakeKernel k;
-    tcmu_cmd_entry* e = k.QueueCommand({0x00, 0, 0, 0, 0, 0}, {});
+    TcmuCmdEntry* e = k.QueueCommand({0x00, 0, 0, 0, 0, 0}, {});
     TcmuRing ring(k.Base(), k.Size());
     ring.Process([](std::span<const std::uint8_t> cdb, std::span<std::uint8_t> data) {
         EXPECT_EQ(cdb.size(), 6u);
@@ -157,12 +156,12 @@ TEST(TcmuRing, PutsStatusAndSenseInTheEntry) {
 
 TEST(TcmuRing, StepsOverPaddingAndTaskManagementAcrossTheEndOfTheRing) {
     // Start near the end: the kernel pads the rest of the ring and puts the next command at 0.
-    FakeKernel k(TCMU_MAILBOX_FLAG_CAP_READ_LEN, FakeKernel::kRingSize - 64);
-    k.QueueOther(TCMU_OP_PAD, 64);
+    FakeKernel k(kTcmuMailboxFlagCapReadLen, FakeKernel::kRingSize - 64);
+    k.QueueOther(kTcmuOpPad, 64);
     ASSERT_EQ(k.Head(), 0u);
-    k.QueueOther(TCMU_OP_TMR, 32);
+    k.QueueOther(kTcmuOpTmr, 32);
     k.QueueCommand({0x00, 0, 0, 0, 0, 0}, {});
-    tcmu_cmd_entry* unknown = k.QueueOther(5, 16);
+    TcmuCmdEntry* unknown = k.QueueOther(5, 16);
     k.QueueCommand(kReadBufferCdb, {{0, Bytes(64)}});
 
     TcmuRing ring(k.Base(), k.Size());
@@ -173,13 +172,13 @@ TEST(TcmuRing, StepsOverPaddingAndTaskManagementAcrossTheEndOfTheRing) {
     });
     EXPECT_EQ(answered, 2u);
     EXPECT_EQ(opcodes, (std::vector<std::uint8_t>{0x00, 0x3C}));
-    EXPECT_TRUE(unknown->hdr.uflags & TCMU_UFLAG_UNKNOWN_OP);
+    EXPECT_TRUE(unknown->hdr.uflags & kTcmuUflagUnknownOp);
     EXPECT_EQ(k.Tail(), k.Head());
 }
 
 TEST(TcmuRing, AnEntryPointingOutsideTheRegionIsAnsweredWithoutTouchingData) {
     FakeKernel k;
-    tcmu_cmd_entry* e = k.QueueCommand(kReadBufferCdb, {{0, Bytes(64)}});
+    TcmuCmdEntry* e = k.QueueCommand(kReadBufferCdb, {{0, Bytes(64)}});
     e->req.iov[0].iov_base = reinterpret_cast<void*>(std::uintptr_t{1} << 40);
     TcmuRing ring(k.Base(), k.Size());
     bool called = false;
@@ -195,11 +194,11 @@ TEST(TcmuRing, AnEntryPointingOutsideTheRegionIsAnsweredWithoutTouchingData) {
 
 TEST(TcmuRing, ReportsNoLengthToAKernelThatCannotTakeIt) {
     FakeKernel k(/*flags=*/0);
-    tcmu_cmd_entry* e = k.QueueCommand(kReadBufferCdb, {{0, Bytes(64)}});
+    TcmuCmdEntry* e = k.QueueCommand(kReadBufferCdb, {{0, Bytes(64)}});
     TcmuRing ring(k.Base(), k.Size());
-    EXPECT_EQ(ring.MailboxVersion(), TCMU_MAILBOX_VERSION);
+    EXPECT_EQ(ring.MailboxVersion(), kTcmuMailboxVersion);
     ring.Process([](std::span<const std::uint8_t>, std::span<std::uint8_t>) { return Good(10); });
-    EXPECT_FALSE(e->hdr.uflags & TCMU_UFLAG_READ_LEN);
+    EXPECT_FALSE(e->hdr.uflags & kTcmuUflagReadLen);
 }
 
 TEST(TcmuRing, NothingQueuedNothingDone) {
