@@ -6,6 +6,7 @@
 // clang-format off
 #include <windows.h>
 #include <commctrl.h>
+#include <dbt.h>
 // clang-format on
 
 #include <memory>
@@ -21,6 +22,7 @@
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/InputBlocker.h"
+#include "ui/app/win32/DeviceChangeEventSource.h"
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/testing/ScriptedFileChooser.h"
 #include "ui/toolkit/testing/ScriptedModalRunner.h"
@@ -331,6 +333,56 @@ TEST_F(Win32ShellTest, ADeviceChangeUnderADialogWaitsForTheNotesRescanButton) {
     EXPECT_GT(Sent(kInquiry), inquiries);
     EXPECT_FALSE(Visible(View().BridgesChangedNote()));
     EXPECT_FALSE(Visible(View().BridgesChangedButton()));
+}
+
+// Windows' notifications of device interfaces arriving or going, to the source's window.
+void Notify(HWND hwnd, WPARAM event, const GUID& interfaceClass) {
+    DEV_BROADCAST_DEVICEINTERFACE_W device{};
+    device.dbcc_size = sizeof device;
+    device.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
+    device.dbcc_classguid = interfaceClass;
+    SendMessageW(hwnd, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&device));
+}
+
+void HandleWaitingMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
+TEST_F(Win32ShellTest, DisksDiscsAndTapesArrivingOrGoingRescanOnceForEachBatch) {
+    const GUID disk{0x53F56307, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+    const GUID cd{0x53F56308, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+    const GUID tape{0x53F5630B, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+    const GUID volume{0x53F5630D, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
+    auto events = std::make_unique<DeviceChangeEventSource>();
+    HWND source = events->Handle();
+    ASSERT_NE(source, nullptr);
+    app.SetDeviceEvents(std::move(events));
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    // What one scan sends, to count the scans by.
+    const std::size_t start = Sent(kInquiry);
+    ASSERT_TRUE(View().Click(CQuillonView::IdRescanBus));
+    const std::size_t perScan = Sent(kInquiry) - start;
+    ASSERT_GT(perScan, 0u);
+    const struct {
+        const char* what;
+        std::vector<std::pair<WPARAM, GUID>> notifications;
+        std::size_t rescans;
+    } cases[] = {
+        {"a disk arrives", {{DBT_DEVICEARRIVAL, disk}}, 1},
+        {"a disc drive and a tape go together",
+         {{DBT_DEVICEREMOVECOMPLETE, cd}, {DBT_DEVICEREMOVECOMPLETE, tape}},
+         1},
+        {"a volume arrives", {{DBT_DEVICEARRIVAL, volume}}, 0},
+        {"a disk is only asked about", {{DBT_DEVICEQUERYREMOVE, disk}}, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::size_t before = Sent(kInquiry);
+        for (const auto& [event, interfaceClass] : c.notifications) Notify(source, event, interfaceClass);
+        HandleWaitingMessages();
+        EXPECT_EQ(Sent(kInquiry) - before, c.rescans * perScan);
+    }
 }
 
 TEST_F(Win32ShellTest, PathsRefusedForLackOfRightsAskToRunAsAdministrator) {

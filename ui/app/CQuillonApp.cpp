@@ -12,6 +12,9 @@
 #ifdef QUILLON_HAVE_UDEV
 #include "ui/app/UdevEventSource.h"
 #endif
+#ifdef QUILLON_TOOLKIT_WIN32
+#include "ui/app/win32/DeviceChangeEventSource.h"
+#endif
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/ProgramIdentity.h"
@@ -108,6 +111,9 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     view_->OnInitialUpdate();
 #ifdef QUILLON_HAVE_UDEV
     if (!events_ && !options_.simulate) events_ = std::make_unique<UdevEventSource>();
+#endif
+#ifdef QUILLON_TOOLKIT_WIN32
+    if (!events_ && !options_.simulate) events_ = std::make_unique<DeviceChangeEventSource>();
 #endif
     if (events_) view_->WatchDevices(*events_);
 
