@@ -90,11 +90,20 @@ TEST(OutputGolden, ShowJson) {
 )--");
 }
 
+// A new configuration file takes the platform's line ends.
+std::string WithPlatformLineEnds(std::string text) {
+#ifdef _WIN32
+    for (std::size_t at = 0; (at = text.find('\n', at)) != std::string::npos; at += 2)
+        text.insert(at, 1, '\r');
+#endif
+    return text;
+}
+
 TEST(OutputGolden, ConfigFile) {
     test::SimCli cli(sim::BuiltinBridges());
     const auto r = cli({"config", "save", "2", "-"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    EXPECT_EQ(r.out, R"--([Vendor Name]
+    EXPECT_EQ(r.out, WithPlatformLineEnds(R"--([Vendor Name]
 VendorText=Tevano
 
 [Model Name]
@@ -122,7 +131,7 @@ SlaveUDMA=2
 StartWaitTime=2
 ReadMaxPayload=2048
 WriteMaxPayload=2048
-)--");
+)--"));
 }
 
 ConfigBlock BuiltinBlock(std::size_t bridge) {

@@ -71,7 +71,7 @@ TEST_F(ConfigFileCommands, CancelledDialogsDoNothing) {
     EXPECT_EQ(values_, before);
 }
 
-TEST_F(ConfigFileCommands, SaveTakesTheEnteredValuesThenWrites) {
+TEST_F(ConfigFileCommands, SaveTakesTheControlsThenWrites) {
     values_.VendorIDText = "abcdef";
     values_.ChipIDHiSource = 1;
     const SaveResult r = OnSaveConfigFile(values_, {false, true}, chooser_, store_, prompt_);
