@@ -23,9 +23,12 @@ std::string Hex(std::uint32_t value, int digits) {
 std::string HexBytes(const std::uint8_t* bytes, std::size_t count, std::string_view separator) {
     std::string out;
     out.reserve(count * (2 + separator.size()));
+    // A block is 1,024 digits: by table rather than a formatted print per byte.
+    static constexpr char kDigits[] = "0123456789ABCDEF";
     for (std::size_t i = 0; i < count; ++i) {
         if (i) out += separator;
-        out += Hex(bytes[i], 2);
+        out += kDigits[bytes[i] >> 4];
+        out += kDigits[bytes[i] & 0x0F];
     }
     return out;
 }
