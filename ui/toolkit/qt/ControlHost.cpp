@@ -402,28 +402,12 @@ bool ControlHost::Type(int id, const std::string& text) {
     return true;
 }
 
-void ControlHost::MapCommand(int id, Handler handler) {
-    commands_[id] = std::move(handler);
-}
-
-void ControlHost::MapSelChange(int id, Handler handler) {
-    selChanges_[id] = std::move(handler);
-}
-
 bool ControlHost::SendCommand(int id) {
-    if (auto it = commands_.find(id); it != commands_.end()) {
-        Handler h = it->second;  // the handler may remap its own id
-        h();
-        return true;
-    }
-    return OnUnmappedCommand(id);
+    return RunCommandHandler(id) || OnUnmappedCommand(id);
 }
 
 void ControlHost::NotifySelChange(int id) {
-    if (auto it = selChanges_.find(id); it != selChanges_.end()) {
-        Handler h = it->second;
-        h();
-    }
+    RunSelChangeHandler(id);
 }
 
 bool ControlHost::OnUnmappedCommand(int) {
@@ -431,7 +415,7 @@ bool ControlHost::OnUnmappedCommand(int) {
 }
 
 bool ControlHost::UpdateData(bool saveAndValidate) {
-    return exchange_.Run(*this, saveAndValidate, Prompt());
+    return Exchange().Run(*this, saveAndValidate, Prompt());
 }
 
 }  // namespace quillon::ui

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "ui/toolkit/DataExchange.h"
+#include "ui/toolkit/ControlBindings.h"
 #include "ui/toolkit/DialogTemplate.h"
 #include "ui/toolkit/DialogUnits.h"
 
@@ -28,10 +28,8 @@ class UpDownControl;
 // The controls of one template inside a window, and everything the window's code does with them by
 // control id: state, values, data exchange and the dispatch of clicks and selection changes.
 // A dialog is one such window; a form shown inside the main window can be another.
-class ControlHost {
+class ControlHost : public ControlBindings {
   public:
-    using Handler = std::function<void()>;
-
     // Creates every control of the template as a child of window, in template order, at its place
     // converted from dialog units with the template's font, which becomes the window's font.
     ControlHost(QWidget& window, const DialogTemplate& tmpl);
@@ -93,21 +91,12 @@ class ControlHost {
     bool Choose(int id, int index);              // picks an entry of a drop-down list
     bool Type(int id, const std::string& text);  // replaces an edit's text, within its limit
 
-    // --- Dispatch. A handler mapped for an id runs on a click of that control, or when that command
-    // id is sent with no control behind it.
-    void MapCommand(int id, Handler handler);
-    void MapSelChange(int id, Handler handler);  // the user changed a drop-down list's selection
+    // --- Dispatch (handlers are mapped through ControlBindings).
     // Runs the handler mapped for the command id, else the window's own handling; false when nothing
     // took it.
     bool SendCommand(int id);
 
-    // --- Data exchange (see DataExchange for the rules); bind in the constructor, in the order the
-    // values are to be shown and read.
-    void BindInt(int id, int& value) { exchange_.BindInt(id, value); }
-    void BindInt(int id, int& value, int min, int max) { exchange_.BindInt(id, value, min, max); }
-    void BindText(int id, std::string& value, int maxChars = 0) { exchange_.BindText(id, value, maxChars); }
-    void BindIndex(int id, int& index) { exchange_.BindIndex(id, index); }
-    void BindRadio(int firstId, int& index) { exchange_.BindRadio(firstId, index); }
+    // --- Data exchange over the bound values (ControlBindings).
     // saveAndValidate false shows the values; true reads and checks them, with the refusal (if any)
     // shown through the process-wide prompt. Returns false on a refusal.
     bool UpdateData(bool saveAndValidate);
@@ -127,9 +116,6 @@ class ControlHost {
     std::vector<QWidget*> controls_;
     std::map<int, QWidget*> byId_;
     std::map<const QAbstractButton*, QButtonGroup*> radioGroups_;
-    std::map<int, Handler> commands_;
-    std::map<int, Handler> selChanges_;
-    DataExchange exchange_;
 };
 
 }  // namespace quillon::ui

@@ -38,25 +38,14 @@ void UpDownControl::SetBuddy(QLineEdit* buddy, bool alignRight) {
     }
 }
 
-void UpDownControl::SetRange(int lower, int upper) {
-    lower_ = lower;
-    upper_ = upper;
-}
-
-int UpDownControl::Clamp(int value) const {
-    return std::clamp(value, std::min(lower_, upper_), std::max(lower_, upper_));
-}
-
-bool UpDownControl::ReadBuddy(int& value) const {
-    if (!buddy_) return false;
-    const std::optional<int> read = ReadDialogInteger(buddy_->text().toStdString());
-    if (read) value = *read;
-    return read.has_value();
+std::optional<int> UpDownControl::ReadBuddy() const {
+    if (!buddy_) return std::nullopt;
+    return ReadDialogInteger(buddy_->text().toStdString());
 }
 
 void UpDownControl::WriteBuddy() {
     if (!buddy_) return;
-    const QString text = QString::number(pos_);
+    const QString text = QString::number(position_.Last());
     // The buddy shows the number even when it is disabled or read-only.
     if (auto* edit = dynamic_cast<EditControl*>(buddy_)) {
         edit->SetText(text);
@@ -66,21 +55,16 @@ void UpDownControl::WriteBuddy() {
 }
 
 void UpDownControl::SetPos(int pos) {
-    pos_ = Clamp(pos);
+    position_.Set(pos);
     WriteBuddy();
 }
 
 int UpDownControl::Pos() const {
-    int value = 0;
-    if (ReadBuddy(value) && Clamp(value) == value) pos_ = value;
-    return pos_;
+    return position_.Current(ReadBuddy());
 }
 
 void UpDownControl::Step(int towardsTop) {
-    int current = pos_;
-    if (ReadBuddy(current)) pos_ = current;
-    const int direction = upper_ >= lower_ ? 1 : -1;
-    SetPos(pos_ + towardsTop * direction);
+    SetPos(position_.StepFrom(ReadBuddy(), towardsTop));
 }
 
 bool UpDownControl::eventFilter(QObject* watched, QEvent* event) {

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QWidget>
+#include <optional>
+
+#include "ui/toolkit/UpDownPosition.h"
 
 class QLineEdit;
 class QToolButton;
@@ -25,9 +28,9 @@ class UpDownControl : public QWidget {
     // The range as Windows takes it: the first value is the bottom (the down arrow's end), the second
     // the top, and either may be the greater. Setting the range moves neither position nor text.
     // A new control has the Windows default, 100 at the bottom and 0 at the top.
-    void SetRange(int lower, int upper);
-    int Lower() const { return lower_; }
-    int Upper() const { return upper_; }
+    void SetRange(int lower, int upper) { position_.SetRange(lower, upper); }
+    int Lower() const { return position_.Lower(); }
+    int Upper() const { return position_.Upper(); }
 
     // Moves to pos, kept within the range, and writes it into the buddy.
     void SetPos(int pos);
@@ -51,16 +54,13 @@ class UpDownControl : public QWidget {
 
   private:
     void Step(int towardsTop);
-    int Clamp(int value) const;
-    bool ReadBuddy(int& value) const;
+    std::optional<int> ReadBuddy() const;
     void WriteBuddy();
 
     QLineEdit* buddy_ = nullptr;
     QToolButton* up_;
     QToolButton* down_;
-    int lower_ = 100;
-    int upper_ = 0;
-    mutable int pos_ = 0;
+    UpDownPosition position_;
     bool arrowKeys_ = true;
 };
 

@@ -219,32 +219,20 @@ bool ControlHost::Type(int id, const std::string& text) {
     return true;
 }
 
-void ControlHost::MapCommand(int id, Handler handler) {
-    commands_[id] = std::move(handler);
-}
-
-void ControlHost::MapSelChange(int id, Handler handler) {
-    selChanges_[id] = std::move(handler);
-}
-
 bool ControlHost::SendCommand(int id) {
-    if (auto it = commands_.find(id); it != commands_.end()) {
-        it->second();
-        return true;
-    }
-    return OnUnmappedCommand(id);
+    return RunCommandHandler(id) || OnUnmappedCommand(id);
 }
 
 void ControlHost::OnControlCommand(int id, int code) {
     if (code == BN_CLICKED) {
         SendCommand(id);
     } else if (code == CBN_SELCHANGE) {
-        if (auto it = selChanges_.find(id); it != selChanges_.end()) it->second();
+        RunSelChangeHandler(id);
     }
 }
 
 bool ControlHost::UpdateData(bool saveAndValidate) {
-    return exchange_.Run(*this, saveAndValidate, Prompt());
+    return Exchange().Run(*this, saveAndValidate, Prompt());
 }
 
 bool ControlHost::OnUnmappedCommand(int) {

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "ui/toolkit/DataExchange.h"
+#include "ui/toolkit/ControlBindings.h"
 #include "ui/toolkit/DialogTemplate.h"
 #include "ui/toolkit/win32/ProgressControl.h"
 #include "ui/toolkit/win32/UpDownControl.h"
@@ -16,10 +16,8 @@ namespace quillon::ui {
 // The controls of one template inside a window, by control id, on the Windows dialog manager: the
 // window is created from the template itself, so this reaches its controls with GetDlgItem and the
 // controls' own messages. The same calls as the Qt back end.
-class ControlHost {
+class ControlHost : public ControlBindings {
   public:
-    using Handler = std::function<void()>;
-
     ControlHost(Window& window, const DialogTemplate& tmpl);
     virtual ~ControlHost();
     ControlHost(const ControlHost&) = delete;
@@ -60,17 +58,10 @@ class ControlHost {
     bool Choose(int id, int index);
     bool Type(int id, const std::string& text);
 
-    // --- Dispatch.
-    void MapCommand(int id, Handler handler);
-    void MapSelChange(int id, Handler handler);
+    // --- Dispatch (handlers are mapped through ControlBindings).
     bool SendCommand(int id);
 
-    // --- Data exchange.
-    void BindInt(int id, int& value) { exchange_.BindInt(id, value); }
-    void BindInt(int id, int& value, int min, int max) { exchange_.BindInt(id, value, min, max); }
-    void BindText(int id, std::string& value, int maxChars = 0) { exchange_.BindText(id, value, maxChars); }
-    void BindIndex(int id, int& index) { exchange_.BindIndex(id, index); }
-    void BindRadio(int firstId, int& index) { exchange_.BindRadio(firstId, index); }
+    // --- Data exchange over the bound values (ControlBindings).
     bool UpdateData(bool saveAndValidate);
 
   protected:
@@ -91,10 +82,7 @@ class ControlHost {
     std::map<int, std::unique_ptr<UpDownControl>> upDowns_;
     std::map<int, std::unique_ptr<ProgressControl>> progress_;
     std::map<int, int> limits_;
-    std::map<int, Handler> commands_;
-    std::map<int, Handler> selChanges_;
     int pendingFocus_ = kNoId;
-    DataExchange exchange_;
 };
 
 }  // namespace quillon::ui

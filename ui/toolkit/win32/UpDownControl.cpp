@@ -15,43 +15,31 @@
 namespace quillon::ui {
 
 void UpDownControl::SetRange(int lower, int upper) {
-    lower_ = lower;
-    upper_ = upper;
+    position_.SetRange(lower, upper);
     SendMessageW(hwnd_, UDM_SETRANGE32, static_cast<WPARAM>(lower), static_cast<LPARAM>(upper));
 }
 
-int UpDownControl::Clamp(int value) const {
-    return std::clamp(value, std::min(lower_, upper_), std::max(lower_, upper_));
-}
-
-bool UpDownControl::ReadBuddy(int& value) const {
+std::optional<int> UpDownControl::ReadBuddy() const {
     HWND buddy = reinterpret_cast<HWND>(SendMessageW(hwnd_, UDM_GETBUDDY, 0, 0));
-    if (!buddy) return false;
+    if (!buddy) return std::nullopt;
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(buddy)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(buddy, text.data(), static_cast<int>(text.size()))));
-    const std::optional<int> read = ReadDialogInteger(NarrowLatin1(text));
-    if (read) value = *read;
-    return read.has_value();
+    return ReadDialogInteger(NarrowLatin1(text));
 }
 
 void UpDownControl::SetPos(int pos) {
-    pos_ = Clamp(pos);
+    const int kept = position_.Set(pos);
     // The control writes the buddy's text itself (UDS_SETBUDDYINT), even when the buddy is
     // disabled or read-only.
-    SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(pos_));
+    SendMessageW(hwnd_, UDM_SETPOS32, 0, static_cast<LPARAM>(kept));
 }
 
 int UpDownControl::Pos() const {
-    int value = 0;
-    if (ReadBuddy(value) && Clamp(value) == value) pos_ = value;
-    return pos_;
+    return position_.Current(ReadBuddy());
 }
 
 void UpDownControl::Step(int towardsTop) {
-    int current = pos_;
-    if (ReadBuddy(current)) pos_ = current;
-    const int direction = upper_ >= lower_ ? 1 : -1;
-    SetPos(pos_ + towardsTop * direction);
+    SetPos(position_.StepFrom(ReadBuddy(), towardsTop));
 }
 
 }  // namespace quillon::ui

@@ -1,5 +1,9 @@
 #pragma once
 
+#include <optional>
+
+#include "ui/toolkit/UpDownPosition.h"
+
 struct HWND__;
 
 namespace quillon::ui {
@@ -13,8 +17,8 @@ class UpDownControl {
     // The first value is the bottom (the down arrow's end), the second the top; either may be the
     // greater. Setting the range moves neither position nor text.
     void SetRange(int lower, int upper);
-    int Lower() const { return lower_; }
-    int Upper() const { return upper_; }
+    int Lower() const { return position_.Lower(); }
+    int Upper() const { return position_.Upper(); }
     // Moves to pos, kept within the range, and writes it into the buddy.
     void SetPos(int pos);
     // The buddy's number when it holds one within the range, else the last position.
@@ -26,13 +30,10 @@ class UpDownControl {
 
   private:
     void Step(int towardsTop);
-    int Clamp(int value) const;
-    bool ReadBuddy(int& value) const;
+    std::optional<int> ReadBuddy() const;
 
     HWND__* hwnd_;
-    int lower_ = 100;  // the Windows default range
-    int upper_ = 0;
-    mutable int pos_ = 0;
+    UpDownPosition position_;
 };
 
 }  // namespace quillon::ui
