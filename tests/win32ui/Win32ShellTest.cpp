@@ -15,14 +15,17 @@
 
 #include "config/ConfigBlock.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/app/FakeWork.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/FakeWork.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/TempFolder.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/InputBlocker.h"
 #include "ui/app/win32/DeviceChangeEventSource.h"
+#include "ui/dialogs/CAdvancedEditor.h"
+#include "ui/dialogs/CConfigEditor.h"
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/testing/ScriptedFileChooser.h"
 #include "ui/toolkit/testing/ScriptedModalRunner.h"
@@ -38,10 +41,6 @@ using test::MakeBridge;
 using test::Tape;
 using Tree = CScsiTreeCtrl;
 
-constexpr int kApply = 1018;
-constexpr int kAdvanced = 1017;
-constexpr int kRaid = 1052;
-constexpr int kStartWaitTime = 1031;
 constexpr std::uint8_t kWriteBuffer = 0x3B;
 constexpr std::uint8_t kInquiry = 0x12;
 
@@ -219,14 +218,14 @@ TEST_F(Win32ShellTest, AboutOpensFromTheMenuAndExitClosesTheWindow) {
 TEST_F(Win32ShellTest, EveryDialogOpensFromTheViewAndAChangeReachesTheBridge) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
     modal.Then([](Dialog& editor) {
-        ASSERT_TRUE(editor.Click(kAdvanced));
-        ASSERT_TRUE(editor.Click(kRaid));
-        ASSERT_TRUE(editor.Click(kApply));
+        ASSERT_TRUE(editor.Click(editor_id::kAdvanced));
+        ASSERT_TRUE(editor.Click(editor_id::kRaidConfig));
+        ASSERT_TRUE(editor.Click(editor_id::kApplyChanges));
         editor.Click(Dialog::IdOk);
     });
     // The start wait time three steps up, from 5 to 8; RAID Config left as it was.
     modal.Then([](Dialog& advanced) {
-        for (int i = 0; i < 3; ++i) advanced.UpDown(kStartWaitTime)->StepUp();
+        for (int i = 0; i < 3; ++i) advanced.UpDown(advanced_id::kWaitTimeUpDown)->StepUp();
         advanced.Click(Dialog::IdOk);
     });
     modal.Then([](Dialog& raid) { raid.Click(Dialog::IdCancel); });
@@ -255,9 +254,9 @@ TEST_F(Win32ShellTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
 
 TEST_F(Win32ShellTest, FirmwareIsDownloadedBehindTheProgressWindowAfterTheQuestionNamingTheBridge) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
-    test::TempDir dir;
+    test::TempFolder dir;
     const std::vector<std::uint8_t> image = test::MakeImage(4000, 4000, 2, 0x0A);
-    files.Choose(dir.Write("good.upd", image));
+    files.Choose(dir.WriteFile("good.upd", image));
     prompt.AnswerConfirm(true);
     work.finishAfterSleeps = 1;
     bool progressSeen = false;
