@@ -54,6 +54,9 @@ quillon_wine_prefix() {
   "$wineserver" -k >/dev/null 2>&1 || true
   "$wineserver" -w >/dev/null 2>&1 || true
   "$wineserver" -p >/dev/null 2>&1 || true
+  # The restart ended Wine's own services; start them again here, detached from our output, or the
+  # first test starts them holding ctest's pipes.
+  "$wine" cmd /c exit >/dev/null 2>&1
   rm -f "$WINEPREFIX"/.quillon-mode-*
   touch "$marker"
 }
