@@ -25,14 +25,22 @@ std::size_t At(const BlockField& f, std::size_t i) {
     return f.offset + (f.order == ByteOrder::Big ? f.width - 1 - i : i);
 }
 
+// A number is at most 32 bits: a wider field (a text) has no number beyond its first four bytes,
+// and shifting past them is undefined.
+std::size_t NumberWidth(const BlockField& f) {
+    return std::min(f.width, sizeof(std::uint32_t));
+}
+
 std::uint32_t ReadWhole(const BlockField& f, const std::uint8_t* bytes) {
     std::uint32_t value = 0;
-    for (std::size_t i = 0; i < f.width; ++i) value |= static_cast<std::uint32_t>(bytes[At(f, i)]) << (8 * i);
+    for (std::size_t i = 0; i < NumberWidth(f); ++i)
+        value |= static_cast<std::uint32_t>(bytes[At(f, i)]) << (8 * i);
     return value;
 }
 
 void WriteWhole(const BlockField& f, std::uint8_t* bytes, std::uint32_t value) {
-    for (std::size_t i = 0; i < f.width; ++i) bytes[At(f, i)] = static_cast<std::uint8_t>(value >> (8 * i));
+    for (std::size_t i = 0; i < NumberWidth(f); ++i)
+        bytes[At(f, i)] = static_cast<std::uint8_t>(value >> (8 * i));
 }
 
 bool IsWhite(char c) {
