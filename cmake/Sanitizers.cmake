@@ -7,9 +7,9 @@ if(QUILLON_TSAN)
   add_link_options(-fsanitize=thread)
 endif()
 if(QUILLON_FUZZ)
-  # Every library carries libFuzzer's coverage and the sanitizers; the fuzz targets alone link the
-  # fuzzer's main (fuzz/CMakeLists.txt).
-  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer
-                      -fno-sanitize-recover=undefined)
+  # Every target carries the sanitizers; libFuzzer's coverage hooks go only on the product
+  # libraries the fuzz targets run (fuzz/CMakeLists.txt), not on the tests and the desktop
+  # program, which share this build and would only compile slower for them.
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
 endif()

@@ -2,6 +2,7 @@
 # build folder, so that the folders share what they can and a second run only compiles what changed.
 #
 #   quillon_configure BUILD_DIR [CMAKE_ARGS...]   configure BUILD_DIR from the top of the tree
+#   quillon_configure_windows 64|32               the MinGW-w64 cross build, build-win64 or build-win32
 #   quillon_elapsed SECONDS                       "4m07s"
 #
 # The caller has already changed to the top of the tree.
@@ -30,8 +31,21 @@ quillon_configure() {
   if command -v ld.lld >/dev/null; then linker=(-DQUILLON_LINKER=lld); fi
   # Debug information names the folder it was compiled in; mapping the tree to "." keeps it out of
   # the objects, which ccache needs to share them between clones.
-  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${linker[@]}" -DQUILLON_WERROR=ON \
+  # Unity builds (eight sources compiled as one) halve the processor time of a build from
+  # nothing: the headers of Qt, GoogleTest, CLI11 and nlohmann-json and the templates they bring
+  # are compiled once a batch instead of once a file. A caller may pass -DCMAKE_UNITY_BUILD=OFF.
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${linker[@]}" -DQUILLON_WERROR=ON -DCMAKE_UNITY_BUILD=ON \
     "-DCMAKE_CXX_FLAGS=-fdebug-prefix-map=$PWD=." "$@" >/dev/null
+}
+
+# One folder per Windows architecture for quillon-cli.exe, quillon.exe (Win32 back end) and their
+# tests, so that the core is compiled once per architecture. Only the 64-bit tests can run here
+# (64-bit Wine), so the 32-bit folder builds no tests.
+quillon_configure_windows() {
+  local tests=OFF
+  [[ "$1" == 64 ]] && tests=ON
+  quillon_configure "build-win$1" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
+    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS="$tests"
 }
 
 quillon_elapsed() {

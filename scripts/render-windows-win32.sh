@@ -13,10 +13,11 @@ cd "$(dirname "$0")/.."
 out="${out:-$PWD/renders/win32}"
 jobs="${QUILLON_JOBS:-$(nproc)}"
 
+source scripts/build-env.sh
+
 bash scripts/install-deps.sh --windows
-cmake -S . -B build-win64-ui -DCMAKE_TOOLCHAIN_FILE=cmake/toolchain-mingw64.cmake \
-  -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS=ON >/dev/null
-cmake --build build-win64-ui -j"$jobs" --target win32ui_render
+quillon_configure_windows 64
+cmake --build build-win64 -j"$jobs" --target win32ui_render
 
 # A prefix of its own: the test prefix uses the null driver, this one draws on X.
 source scripts/wine-env.sh
@@ -26,11 +27,11 @@ xvfb=$!
 trap 'quillon_wine_stop; kill "$xvfb" 2>/dev/null || true' EXIT
 export DISPLAY="$display"
 for _ in $(seq 50); do [[ -e "/tmp/.X11-unix/X${display#:}" ]] && break; sleep 0.1; done
-quillon_wine_prefix "$PWD/build-win64-ui/wine-prefix-render" x11
+quillon_wine_prefix "$PWD/build-win64/wine-prefix-render" x11
 
 mkdir -p "$out"
 bmp_dir="$(mktemp -d)"
-"$wine" build-win64-ui/tests/win32ui/win32ui_render.exe "$("$wine" winepath -w "$bmp_dir" 2>/dev/null)"
+"$wine" build-win64/tests/win32ui/win32ui_render.exe "$("$wine" winepath -w "$bmp_dir" 2>/dev/null)"
 for f in "$bmp_dir"/*.bmp; do
   convert "$f" "$out/$(basename "${f%.bmp}").png"
 done

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The Windows desktop program: cross-builds quillon.exe on the Win32 back end (64-bit, and 32-bit for
-# a build check) with its tests, and runs them under Wine with the null graphics driver, so that no X
+# a build check) with its tests, in the folders scripts/test-windows.sh builds (nothing is left to
+# build when it has run), and runs them under Wine with the null graphics driver, so that no X
 # server is needed: the dialogs and the shell are driven through control ids, menu commands and the
 # scripted seams. Then quillon.exe itself starts once on the built-in simulated bridges. Uses the
 # prefix scripts/test-windows.sh made (build-win64/wine-prefix); makes it when run alone.
@@ -9,22 +10,15 @@ cd "$(dirname "$0")/.."
 source scripts/build-env.sh
 
 jobs="${QUILLON_JOBS:-$(nproc)}"
-# Ninja, lld and ccache like the other builds: the core's objects come from the cache the
-# CLI's Windows builds filled.
-configure_ui() {
-  quillon_configure "build-win$1-ui" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS="$2"
-}
-
-echo "== Windows desktop (Win32 back end) 64-bit: configure and build (build-win64-ui)"
-configure_ui 64 ON
-cmake --build build-win64-ui -j"$jobs" --target quillon win32ui_tests
-echo "== Windows desktop (Win32 back end) 32-bit: configure and build quillon.exe (build-win32-ui)"
-configure_ui 32 OFF
-cmake --build build-win32-ui -j"$jobs" --target quillon
+echo "== Windows desktop (Win32 back end) 64-bit: configure and build (build-win64)"
+quillon_configure_windows 64
+cmake --build build-win64 -j"$jobs" --target quillon win32ui_tests
+echo "== Windows desktop (Win32 back end) 32-bit: configure and build quillon.exe (build-win32)"
+quillon_configure_windows 32
+cmake --build build-win32 -j"$jobs" --target quillon
 
 # One file to hand out: nothing but the system's DLLs may be imported.
-for exe in build-win64-ui/ui/quillon.exe build-win32-ui/ui/quillon.exe; do
+for exe in build-win64/ui/quillon.exe build-win32/ui/quillon.exe; do
   foreign="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^\s*DLL Name: //p' |
     grep -viE '^(kernel32|user32|gdi32|comctl32|comdlg32|shell32|advapi32|ole32|msvcrt|ws2_32|setupapi|cfgmgr32)\.dll$' || true)"
   if [[ -n "$foreign" ]]; then
@@ -39,9 +33,9 @@ trap quillon_wine_stop EXIT
 quillon_wine_prefix "$PWD/build-win64/wine-prefix" null
 
 echo "== Windows desktop (Win32 back end) 64-bit: dialog and shell tests under Wine (null graphics driver)"
-"$wine" build-win64-ui/tests/win32ui/win32ui_tests.exe
+"$wine" build-win64/tests/win32ui/win32ui_tests.exe
 
 echo "== Windows desktop 64-bit: quillon.exe --simulate starts, shows its window and ends"
-"$wine" build-win64-ui/ui/quillon.exe --version
-"$wine" build-win64-ui/ui/quillon.exe --simulate --quit-after-first-paint
+"$wine" build-win64/ui/quillon.exe --version
+"$wine" build-win64/ui/quillon.exe --simulate --quit-after-first-paint
 echo "ok   quillon.exe --simulate"

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# Cross-builds the core, quillon-cli and the core tests for 64-bit Windows with MinGW-w64 and runs
-# the tests and a quillon-cli smoke test under Wine. Only 64-bit Wine can run on these machines, so
-# the 32-bit build is limited to what only it can show: quillon-cli compiles and links, with the
+# Cross-builds the core, quillon-cli, quillon.exe and their tests for 64-bit Windows with MinGW-w64
+# and runs the core tests and a quillon-cli smoke test under Wine, then the desktop program's
+# (scripts/test-windows-ui.sh). Only 64-bit Wine can run on these machines, so the 32-bit build is
+# limited to what only it can show: quillon-cli and quillon.exe compile and link, with the
 # pass-through record layout asserted at compile time. Exits non-zero on the first failure.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,24 +11,20 @@ source scripts/build-env.sh
 bash scripts/install-deps.sh --windows
 jobs="${QUILLON_JOBS:-$(nproc)}"
 
-configure() {
-  quillon_configure "build-win$1" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=OFF -DQUILLON_BUILD_TESTS="$2"
-}
-
 # The core's test programs (tests/<area> registers <area>_..._tests); other areas test Linux-only
 # or desktop parts and are not built here.
 echo "== Windows 64-bit: configure and build (build-win64)"
-configure 64 ON
+quillon_configure_windows 64
 mapfile -t tests < <(ctest --test-dir build-win64 -N | sed -n 's/^ *Test *#[0-9]*: *//p' |
   grep -E '^(device|sim|config|firmware|cli|windows)_[a-z0-9_]*tests$')
-cmake --build build-win64 -j"$jobs" --target quillon-cli "${tests[@]}"
+# The desktop program and its tests too, in the same run: one build keeps both cores busy.
+cmake --build build-win64 -j"$jobs" --target quillon-cli "${tests[@]}" quillon win32ui_tests
 
-# Nothing 32-bit runs here, and the 64-bit tests cover the logic: build the tool, which pulls in
-# the whole core and the pass-through records whose layout differs by pointer size.
-echo "== Windows 32-bit: configure and build quillon-cli (build-win32)"
-configure 32 OFF
-cmake --build build-win32 -j"$jobs" --target quillon-cli
+# Nothing 32-bit runs here, and the 64-bit tests cover the logic: build the two programs, which
+# pull in the whole core and the pass-through records whose layout differs by pointer size.
+echo "== Windows 32-bit: configure and build quillon-cli and quillon.exe (build-win32)"
+quillon_configure_windows 32
+cmake --build build-win32 -j"$jobs" --target quillon-cli quillon
 
 # The tests' own registration names the same prefix (inside the build tree, never ~/.wine); made
 # once, with the null graphics driver, for the core tests and the desktop program's tests alike.

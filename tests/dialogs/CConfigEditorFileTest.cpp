@@ -13,7 +13,6 @@ namespace ed = editor_id;
 
 constexpr int kLoad = ed::kLoadConfigFile;
 constexpr int kSave = ed::kSaveConfigFile;
-constexpr int kApply = ed::kApplyChanges;
 const char kFilter[] = "Firmware Configuration File (*.txt)|*.txt||";
 
 class ConfigEditorFileTest : public testing::EditorOnSimBridge {
@@ -111,7 +110,7 @@ TEST_F(ConfigEditorFileTest, ALoadedFileRefreshesEveryControlAndApplyWritesIt) {
     EXPECT_FALSE(editor->IsEnabled(ed::kVendorTextLabel));
     EXPECT_FALSE(editor->IsReadOnly(ed::kChipIDHi));
 
-    ASSERT_TRUE(editor->Click(kApply));
+    ASSERT_TRUE(editor->Click(ed::kApplyChanges));
     const ConfigBlock b = OnBridge();
     EXPECT_EQ(b.GetVendorID(), 0x00A0B1u);
     EXPECT_EQ(b.GetChipIDHi(), 0x7C);
@@ -137,7 +136,7 @@ TEST_F(ConfigEditorFileTest, AFailedLoadNamesTheLineAndChangesNothing) {
 
     prompt_.Clear();
     const ConfigBlock stored = OnBridge();
-    ASSERT_TRUE(editor->Click(kApply));
+    ASSERT_TRUE(editor->Click(ed::kApplyChanges));
     EXPECT_TRUE(std::equal(stored.Data(), stored.Data() + 512, OnBridge().Data()));
 }
 

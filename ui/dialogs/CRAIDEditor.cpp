@@ -6,7 +6,7 @@
 namespace quillon::ui {
 namespace {
 
-namespace ids = raid_id;
+namespace rid = raid_id;
 
 }  // namespace
 
@@ -18,9 +18,9 @@ RaidControlStates RaidControlStatesFor(const RaidAllowance& a) {
 int RaidFieldControl(RaidField field) {
     switch (field) {
         case RaidField::DriveCount:
-            return ids::kDriveCount;
+            return rid::kDriveCount;
         case RaidField::StripeSize:
-            return ids::kStripeSize;
+            return rid::kStripeSize;
         case RaidField::DeviceOrder:
             break;  // no one list is at fault
     }
@@ -40,26 +40,26 @@ const DialogTemplate& RaidEditorTemplate() {
         .cx = 187,
         .cy = 214,
         .controls = {
-            {.id = ids::kTypeList, .kind = K::DropDownList, .items = types, .rect = {73, 23, 70, 80}, .style = style::VScroll},
-            {.id = ids::kDriveCount, .kind = K::Edit, .rect = {87, 44, 40, 12}, .style = kEdit},
-            {.id = ids::kUpDown, .kind = K::UpDown, .rect = {127, 44, 11, 14}, .style = style::ArrowKeys | style::AlignRight | style::SetBuddyInt},
-            {.id = ids::kStripeSize, .kind = K::Edit, .rect = {73, 68, 52, 12}, .style = kEdit},
-            {.id = ids::kSlot1, .kind = K::DropDownList, .items = slotItems, .rect = {73, 107, 80, 69}, .style = style::VScroll},
-            {.id = ids::kSlot2, .kind = K::DropDownList, .items = slotItems, .rect = {73, 125, 80, 69}, .style = style::VScroll},
-            {.id = ids::kSlot3, .kind = K::DropDownList, .items = slotItems, .rect = {73, 144, 80, 69}, .style = style::VScroll},
-            {.id = ids::kSlot4, .kind = K::DropDownList, .items = slotItems, .rect = {73, 163, 80, 69}, .style = style::VScroll},
+            {.id = rid::kTypeList, .kind = K::DropDownList, .items = types, .rect = {73, 23, 70, 80}, .style = style::VScroll},
+            {.id = rid::kDriveCount, .kind = K::Edit, .rect = {87, 44, 40, 12}, .style = kEdit},
+            {.id = rid::kUpDown, .kind = K::UpDown, .rect = {127, 44, 11, 14}, .style = style::ArrowKeys | style::AlignRight | style::SetBuddyInt},
+            {.id = rid::kStripeSize, .kind = K::Edit, .rect = {73, 68, 52, 12}, .style = kEdit},
+            {.id = rid::kSlot1, .kind = K::DropDownList, .items = slotItems, .rect = {73, 107, 80, 69}, .style = style::VScroll},
+            {.id = rid::kSlot2, .kind = K::DropDownList, .items = slotItems, .rect = {73, 125, 80, 69}, .style = style::VScroll},
+            {.id = rid::kSlot3, .kind = K::DropDownList, .items = slotItems, .rect = {73, 144, 80, 69}, .style = style::VScroll},
+            {.id = rid::kSlot4, .kind = K::DropDownList, .items = slotItems, .rect = {73, 163, 80, 69}, .style = style::VScroll},
             {.id = Dialog::IdOk, .kind = K::DefPushButton, .text = "OK", .rect = {33, 193, 50, 14}},
             {.id = Dialog::IdCancel, .kind = K::PushButton, .text = "Cancel", .rect = {95, 193, 50, 14}},
             {.kind = K::Label, .text = "RAID Type:", .rect = {18, 24, 43, 8}},
-            {.id = ids::kDriveCountLabel, .kind = K::Label, .text = "Number Of Drives:", .rect = {18, 45, 59, 8}},
+            {.id = rid::kDriveCountLabel, .kind = K::Label, .text = "Number Of Drives:", .rect = {18, 45, 59, 8}},
             {.kind = K::GroupBox, .text = "RAID Parameters", .rect = {7, 7, 173, 82}},
-            {.id = ids::kSlot1Label, .kind = K::Label, .text = "1st Device:", .rect = {18, 107, 39, 8}},
-            {.id = ids::kSlot2Label, .kind = K::Label, .text = "2nd Device:", .rect = {18, 125, 39, 8}},
-            {.id = ids::kSlot3Label, .kind = K::Label, .text = "3rd Device:", .rect = {18, 144, 39, 8}},
-            {.id = ids::kSlot4Label, .kind = K::Label, .text = "4th Device:", .rect = {17, 163, 39, 8}},
-            {.id = ids::kStripeLabel, .kind = K::Label, .text = "Stripe Size:", .rect = {18, 70, 48, 8}},
+            {.id = rid::kSlot1Label, .kind = K::Label, .text = "1st Device:", .rect = {18, 107, 39, 8}},
+            {.id = rid::kSlot2Label, .kind = K::Label, .text = "2nd Device:", .rect = {18, 125, 39, 8}},
+            {.id = rid::kSlot3Label, .kind = K::Label, .text = "3rd Device:", .rect = {18, 144, 39, 8}},
+            {.id = rid::kSlot4Label, .kind = K::Label, .text = "4th Device:", .rect = {17, 163, 39, 8}},
+            {.id = rid::kStripeLabel, .kind = K::Label, .text = "Stripe Size:", .rect = {18, 70, 48, 8}},
             {.kind = K::GroupBox, .text = "Device Order", .rect = {7, 92, 173, 90}},
-            {.id = ids::kBytesLabel, .kind = K::Label, .text = "(bytes)", .rect = {131, 70, 24, 8}},
+            {.id = rid::kBytesLabel, .kind = K::Label, .text = "(bytes)", .rect = {131, 70, 24, 8}},
         },
     };
     // clang-format on
@@ -67,14 +67,14 @@ const DialogTemplate& RaidEditorTemplate() {
 }
 
 CRAIDEditor::CRAIDEditor(Window* parent) : Dialog(RaidEditorTemplate(), parent) {
-    BindIndex(ids::kTypeList, typeEntry_);
-    BindInt(ids::kDriveCount, values_.DriveCount);
-    BindText(ids::kStripeSize, values_.StripeSizeText);
-    BindIndex(ids::kSlot1, values_.Slots[0]);
-    BindIndex(ids::kSlot2, values_.Slots[1]);
-    BindIndex(ids::kSlot3, values_.Slots[2]);
-    BindIndex(ids::kSlot4, values_.Slots[3]);
-    MapSelChange(ids::kTypeList, [this] { OnRaidTypeChange(); });
+    BindIndex(rid::kTypeList, typeEntry_);
+    BindInt(rid::kDriveCount, values_.DriveCount);
+    BindText(rid::kStripeSize, values_.StripeSizeText);
+    BindIndex(rid::kSlot1, values_.Slots[0]);
+    BindIndex(rid::kSlot2, values_.Slots[1]);
+    BindIndex(rid::kSlot3, values_.Slots[2]);
+    BindIndex(rid::kSlot4, values_.Slots[3]);
+    MapSelChange(rid::kTypeList, [this] { OnRaidTypeChange(); });
 }
 
 void CRAIDEditor::ShowValues() {
@@ -92,7 +92,7 @@ bool CRAIDEditor::ReadValues() {
 void CRAIDEditor::OnInitDialog() {
     typeEntry_ = values_.Type;
     Dialog::OnInitDialog();
-    UpDown(ids::kUpDown)->SetRange(kDriveCountSpinLow, kDriveCountSpinHigh);
+    UpDown(rid::kUpDown)->SetRange(kDriveCountSpinLow, kDriveCountSpinHigh);
     // After the values are shown: the controls keep the stored count and slots even where the
     // type presets others.
     UpdateRaidControls(values_.Type);
@@ -103,12 +103,12 @@ void CRAIDEditor::UpdateRaidControls(int type) {
     if (!choice) return;
     values_ = choice->Values;
     const RaidControlStates s = RaidControlStatesFor(choice->Allows);
-    SetReadOnly(ids::kDriveCount, s.DriveCountReadOnly);
-    Enable(ids::kUpDown, s.UpDownEnabled);
-    for (int id : {ids::kStripeLabel, ids::kStripeSize, ids::kBytesLabel}) Enable(id, s.StripeEnabled);
-    for (int id : {ids::kSlot1Label, ids::kSlot2Label, ids::kSlot1, ids::kSlot2})
+    SetReadOnly(rid::kDriveCount, s.DriveCountReadOnly);
+    Enable(rid::kUpDown, s.UpDownEnabled);
+    for (int id : {rid::kStripeLabel, rid::kStripeSize, rid::kBytesLabel}) Enable(id, s.StripeEnabled);
+    for (int id : {rid::kSlot1Label, rid::kSlot2Label, rid::kSlot1, rid::kSlot2})
         Enable(id, s.Slots12Enabled);
-    for (int id : {ids::kSlot3Label, ids::kSlot4Label, ids::kSlot3, ids::kSlot4})
+    for (int id : {rid::kSlot3Label, rid::kSlot4Label, rid::kSlot3, rid::kSlot4})
         Enable(id, s.Slots34Enabled);
 }
 
