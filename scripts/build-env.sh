@@ -31,10 +31,9 @@ quillon_configure() {
   if command -v ld.lld >/dev/null; then linker=(-DQUILLON_LINKER=lld); fi
   # Debug information names the folder it was compiled in; mapping the tree to "." keeps it out of
   # the objects, which ccache needs to share them between clones.
-  # Unity builds (eight sources compiled as one) halve the processor time of a build from
-  # nothing: the headers of Qt, GoogleTest, CLI11 and nlohmann-json and the templates they bring
-  # are compiled once a batch instead of once a file. A caller may pass -DCMAKE_UNITY_BUILD=OFF.
-  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${linker[@]}" -DQUILLON_WERROR=ON -DCMAKE_UNITY_BUILD=ON \
+  # Unity builds (cmake/UnityBuild.cmake) halve the processor time of a build from nothing. A
+  # caller may pass -DQUILLON_UNITY_BUILD=OFF.
+  cmake -S . -B "$dir" -G Ninja "${launcher[@]}" "${linker[@]}" -DQUILLON_WERROR=ON -DQUILLON_UNITY_BUILD=ON \
     "-DCMAKE_CXX_FLAGS=-fdebug-prefix-map=$PWD=." "$@" >/dev/null
 }
 

@@ -71,7 +71,7 @@ stage_tsan() {
   # One file at a time here, not the other builds' unity batches: this build also shows that each
   # source of the core and quillon-cli compiles on its own, with the headers it includes itself.
   quillon_configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TSAN=ON -DQUILLON_BUILD_GUI=OFF \
-    -DQUILLON_BUILD_TESTS=ON -DCMAKE_UNITY_BUILD=OFF
+    -DQUILLON_BUILD_TESTS=ON -DQUILLON_UNITY_BUILD=OFF
   if ninja -C build-tsan -t targets all | grep -q '^linux_transport_tests:'; then tests+=(linux_transport_tests); fi
   cmake --build build-tsan -j"$jobs" --target "${tests[@]}"
   # Only the programs built above: the others show up as *_NOT_BUILT.
