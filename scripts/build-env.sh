@@ -39,12 +39,15 @@ quillon_configure() {
 
 # One folder per Windows architecture for quillon-cli.exe, quillon.exe (Win32 back end) and their
 # tests, so that the core is compiled once per architecture. Only the 64-bit tests can run here
-# (64-bit Wine), so the 32-bit folder builds no tests.
+# (64-bit Wine), so the 32-bit folder builds no tests. Debug (assertions on) without debug
+# information: nobody debugs these programs here, and DWARF made their objects several times
+# larger and the archives and links the slowest steps of the build.
 quillon_configure_windows() {
   local tests=OFF
   [[ "$1" == 64 ]] && tests=ON
   quillon_configure "build-win$1" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS="$tests"
+    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
+    -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS="$tests"
 }
 
 quillon_elapsed() {
