@@ -3,6 +3,7 @@
 #include <cctype>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/TextFormat.h"
 
@@ -24,11 +25,11 @@ std::vector<Line> SplitLines(const std::string& content) {
     while (start < content.size()) {
         const std::size_t brk = content.find_first_of("\r\n", start);
         if (brk == std::string::npos) {
-            lines.push_back({content.substr(start), ""});
+            lines.emplace_back(content.substr(start), "");
             break;
         }
         const std::size_t endLength = content.compare(brk, 2, "\r\n") == 0 ? 2 : 1;
-        lines.push_back({content.substr(start, brk - start), content.substr(brk, endLength)});
+        lines.emplace_back(content.substr(start, brk - start), content.substr(brk, endLength));
         start = brk + endLength;
     }
     return lines;
@@ -68,30 +69,31 @@ std::string_view EntryValue(std::string_view line) {
     return Trim(line.substr(line.find('=') + 1));
 }
 
-bool IsBlank(const Line& l) {
-    return Trim(l.text).empty();
-}
-
 // Where a section and one of its keys stand; -1 for missing.
 struct Location {
-    int section = -1;      // header line of the first section of that name
-    int key = -1;          // first entry of the key within it
-    int lastContent = -1;  // last non-blank line of the section (the header when it has none)
+    int section = -1;  // header line of the first section of that name
+    int key = -1;      // first entry of the key within it
+    // Last non-blank line of the section (the header when it has none); only looked for, and
+    // only needed, when the key is missing.
+    int lastContent = -1;
 };
 
 Location Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    using Shape = ProfileText::Shape;
     Location at;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        const auto name = SectionName(lines[i].text);
+        const Line& l = lines[i];
         if (at.section < 0) {
-            if (name && EqualNoCase(*name, section)) at.section = at.lastContent = i;
+            if (l.shape == Shape::Section && EqualNoCase(l.Name(), section)) at.section = at.lastContent = i;
             continue;
         }
-        if (name) break;  // the section ends at the next header
-        if (IsBlank(lines[i])) continue;
+        if (l.shape == Shape::Section) break;  // the section ends at the next header
+        if (l.shape == Shape::Blank) continue;
         at.lastContent = i;
-        const auto k = EntryKey(lines[i].text);
-        if (at.key < 0 && k && EqualNoCase(*k, key)) at.key = i;
+        if (l.shape == Shape::Entry && EqualNoCase(l.Name(), key)) {
+            at.key = i;
+            break;
+        }
     }
     return at;
 }
@@ -101,6 +103,25 @@ bool HasLineBreak(std::string_view s) {
 }
 
 }  // namespace
+
+ProfileText::Line::Line(std::string text, std::string end) : end(std::move(end)) {
+    SetText(std::move(text));
+}
+
+void ProfileText::Line::SetText(std::string newText) {
+    text = std::move(newText);
+    const std::string_view t = text;
+    std::optional<std::string_view> name = SectionName(t);
+    shape = Shape::Section;
+    if (!name) {
+        name = EntryKey(t);
+        shape = name ? Shape::Entry : Trim(t).empty() ? Shape::Blank : Shape::Other;
+    }
+    // An empty name ("[ ]") may point nowhere into the text.
+    const bool named = name && !name->empty();
+    nameAt = named ? static_cast<std::size_t>(name->data() - t.data()) : 0;
+    nameLength = named ? name->size() : 0;
+}
 
 ProfileText::ProfileText(std::string text) : lines_(SplitLines(text)) {}
 
@@ -132,20 +153,23 @@ bool ProfileText::Write(const std::string& section, const std::string& key, cons
         }
     }
     const Location at = Locate(lines_, section, key);
-    const std::string entry = std::string(Trim(key)) + "=" + value;
+    // Keep the key as the file spells it.
+    const std::string_view spelt = at.key >= 0 ? lines_[at.key].Name() : Trim(key);
+    std::string entry;
+    entry.reserve(spelt.size() + 1 + value.size());
+    entry.append(spelt).append(1, '=').append(value);
     if (at.key >= 0) {
-        // Keep the key as the file spells it.
-        lines_[at.key].text = std::string(*EntryKey(lines_[at.key].text)) + "=" + value;
+        lines_[at.key].SetText(std::move(entry));
     } else if (at.section >= 0) {
         if (lines_[at.lastContent].end.empty()) lines_[at.lastContent].end = lineEnd;
-        lines_.insert(lines_.begin() + at.lastContent + 1, Line{entry, lineEnd});
+        lines_.insert(lines_.begin() + at.lastContent + 1, Line(std::move(entry), lineEnd));
     } else {
         if (!lines_.empty()) {
             if (lines_.back().end.empty()) lines_.back().end = lineEnd;
-            if (!IsBlank(lines_.back())) lines_.push_back({"", lineEnd});
+            if (lines_.back().shape != Shape::Blank) lines_.emplace_back("", lineEnd);
         }
-        lines_.push_back({"[" + section + "]", lineEnd});
-        lines_.push_back({entry, lineEnd});
+        lines_.emplace_back("[" + section + "]", lineEnd);
+        lines_.emplace_back(std::move(entry), lineEnd);
     }
     return true;
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -26,9 +28,20 @@ class ProfileText final : public ProfileStore {
     // Every entry line's section and key, in file order (sections as the file spells them).
     std::vector<std::pair<std::string, std::string>> Keys() const;
 
+    // What a line is, worked out once when its text is set: a lookup then compares names only,
+    // where it would otherwise trim and split every line of the file again for every key.
+    enum class Shape : std::uint8_t { Blank, Section, Entry, Other };
+
     struct Line {
+        Line(std::string text, std::string end);
+        void SetText(std::string text);
+        // A section header's name or an entry's key.
+        std::string_view Name() const { return std::string_view(text).substr(nameAt, nameLength); }
+
         std::string text;  // without its line end
         std::string end;   // "\n", "\r\n", "\r", or "" for a last line without one
+        Shape shape = Shape::Blank;
+        std::size_t nameAt = 0, nameLength = 0;
     };
 
   private:
