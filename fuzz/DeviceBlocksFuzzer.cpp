@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cli/ShowCommand.h"
 #include "common/TextFormat.h"
@@ -83,8 +84,11 @@ void ReadEveryField(const ConfigBlock& b) {
 }
 
 // `"name": "value"` in show --json's text (an object member whose value is a string).
-bool HasMember(const std::string& json, const char* name, const std::string& value) {
-    return json.find('"' + std::string(name) + "\": \"" + value + '"') != std::string::npos;
+bool HasMember(const std::string& json, std::string_view name, std::string_view value) {
+    std::string member;
+    member.reserve(name.size() + value.size() + 6);
+    member.append(1, '"').append(name).append("\": \"").append(value).append(1, '"');
+    return json.find(member) != std::string::npos;
 }
 
 }  // namespace
