@@ -11,16 +11,24 @@ namespace quillon {
 namespace {
 
 #ifdef _WIN32
-constexpr char kDefaultLineEnd[] = "\r\n";
+constexpr std::string_view kDefaultLineEnd = "\r\n";
 #else
-constexpr char kDefaultLineEnd[] = "\n";
+constexpr std::string_view kDefaultLineEnd = "\n";
 #endif
 
 using Line = ProfileText::Line;
 
+std::size_t CountOf(std::string_view text, char c) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) ++n;
+    return n;
+}
+
 // LF, CR LF and a lone CR all end a line; each line keeps its own ending.
 std::vector<Line> SplitLines(const std::string& content) {
     std::vector<Line> lines;
+    // Sized once: every line but the last ends in one of these.
+    lines.reserve(CountOf(content, '\n') + CountOf(content, '\r') + 1);
     std::size_t start = 0;
     while (start < content.size()) {
         const std::size_t brk = content.find_first_of("\r\n", start);
@@ -28,16 +36,21 @@ std::vector<Line> SplitLines(const std::string& content) {
             lines.emplace_back(content.substr(start), "");
             break;
         }
-        const std::size_t endLength = content.compare(brk, 2, "\r\n") == 0 ? 2 : 1;
-        lines.emplace_back(content.substr(start, brk - start), content.substr(brk, endLength));
-        start = brk + endLength;
+        const std::string_view end = content.compare(brk, 2, "\r\n") == 0 ? "\r\n"
+                                     : content[brk] == '\r'               ? "\r"
+                                                                          : "\n";
+        lines.emplace_back(content.substr(start, brk - start), end);
+        start = brk + end.size();
     }
     return lines;
 }
 
 std::string Join(const std::vector<Line>& lines) {
+    std::size_t size = 0;
+    for (const Line& l : lines) size += l.text.size() + l.end.size();
     std::string out;
-    for (const Line& l : lines) out += l.text + l.end;
+    out.reserve(size);
+    for (const Line& l : lines) out.append(l.text).append(l.end);
     return out;
 }
 
@@ -104,7 +117,7 @@ bool HasLineBreak(std::string_view s) {
 
 }  // namespace
 
-ProfileText::Line::Line(std::string text, std::string end) : end(std::move(end)) {
+ProfileText::Line::Line(std::string text, std::string_view end) : end(end) {
     SetText(std::move(text));
 }
 
@@ -145,7 +158,7 @@ bool ProfileText::Write(const std::string& section, const std::string& key, cons
     if (Trim(key).empty() || key.find('=') != std::string::npos || section.find(']') != std::string::npos)
         return false;
 
-    std::string lineEnd = kDefaultLineEnd;
+    std::string_view lineEnd = kDefaultLineEnd;
     for (const Line& l : lines_) {
         if (!l.end.empty()) {
             lineEnd = l.end;
@@ -172,6 +185,13 @@ bool ProfileText::Write(const std::string& section, const std::string& key, cons
         lines_.emplace_back(std::move(entry), lineEnd);
     }
     return true;
+}
+
+bool ProfileText::WriteEntries(const std::string& path, const std::vector<Entry>& entries,
+                               std::string* error) {
+    // An entry adds three lines at the most: a blank one, its section's header and its own.
+    lines_.reserve(lines_.size() + 3 * entries.size());
+    return ProfileStore::WriteEntries(path, entries, error);
 }
 
 std::string ProfileText::Text() const {

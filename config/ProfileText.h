@@ -21,6 +21,8 @@ class ProfileText final : public ProfileStore {
                           const std::string& defaultText, std::size_t capacity) override;
     bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
+    bool WriteEntries(const std::string& path, const std::vector<Entry>& entries,
+                      std::string* error = nullptr) override;
 
     // Sets one entry; false (nothing changed) for what the layout cannot hold.
     bool Write(const std::string& section, const std::string& key, const std::string& value);
@@ -33,13 +35,14 @@ class ProfileText final : public ProfileStore {
     enum class Shape : std::uint8_t { Blank, Section, Entry, Other };
 
     struct Line {
-        Line(std::string text, std::string end);
+        Line(std::string text, std::string_view end);
         void SetText(std::string text);
         // A section header's name or an entry's key.
         std::string_view Name() const { return std::string_view(text).substr(nameAt, nameLength); }
 
         std::string text;  // without its line end
-        std::string end;   // "\n", "\r\n", "\r", or "" for a last line without one
+        // "\n", "\r\n", "\r", or "" for a last line without one: always one of these literals.
+        std::string_view end;
         Shape shape = Shape::Blank;
         std::size_t nameAt = 0, nameLength = 0;
     };
