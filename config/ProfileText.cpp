@@ -1,5 +1,6 @@
 #include "config/ProfileText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string_view>
@@ -29,9 +30,13 @@ std::vector<Line> SplitLines(const std::string& content) {
     std::vector<Line> lines;
     // Sized once: every line but the last ends in one of these.
     lines.reserve(CountOf(content, '\n') + CountOf(content, '\r') + 1);
+    // The next LF and the next CR each found by memchr, rather than every byte tested against both.
+    std::size_t lf = content.find('\n'), cr = content.find('\r');
     std::size_t start = 0;
     while (start < content.size()) {
-        const std::size_t brk = content.find_first_of("\r\n", start);
+        if (lf < start) lf = content.find('\n', start);
+        if (cr < start) cr = content.find('\r', start);
+        const std::size_t brk = std::min(lf, cr);
         if (brk == std::string::npos) {
             lines.emplace_back(content.substr(start), "");
             break;
@@ -97,13 +102,13 @@ Location Locate(const std::vector<Line>& lines, std::string_view section, std::s
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
         const Line& l = lines[i];
         if (at.section < 0) {
-            if (l.shape == Shape::Section && EqualNoCase(l.Name(), section)) at.section = at.lastContent = i;
+            if (l.Names(Shape::Section, section)) at.section = at.lastContent = i;
             continue;
         }
         if (l.shape == Shape::Section) break;  // the section ends at the next header
         if (l.shape == Shape::Blank) continue;
         at.lastContent = i;
-        if (l.shape == Shape::Entry && EqualNoCase(l.Name(), key)) {
+        if (l.Names(Shape::Entry, key)) {
             at.key = i;
             break;
         }
@@ -134,6 +139,11 @@ void ProfileText::Line::SetText(std::string newText) {
     const bool named = name && !name->empty();
     nameAt = named ? static_cast<std::size_t>(name->data() - t.data()) : 0;
     nameLength = named ? name->size() : 0;
+}
+
+// Sections and keys match whatever their case.
+bool ProfileText::Line::Names(Shape kind, std::string_view name) const {
+    return shape == kind && nameLength == name.size() && EqualNoCase(Name(), name);
 }
 
 ProfileText::ProfileText(std::string text) : lines_(SplitLines(text)) {}

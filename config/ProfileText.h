@@ -38,7 +38,8 @@ class ProfileText final : public ProfileStore {
         Line(std::string text, std::string_view end);
         void SetText(std::string text);
         // A section header's name or an entry's key.
-        std::string_view Name() const { return std::string_view(text).substr(nameAt, nameLength); }
+        std::string_view Name() const { return {text.data() + nameAt, nameLength}; }
+        bool Names(Shape kind, std::string_view name) const;
 
         std::string text;  // without its line end
         // "\n", "\r\n", "\r", or "" for a last line without one: always one of these literals.
