@@ -2,28 +2,31 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <nlohmann/json.hpp>
-#include <string_view>
 #include <utility>
 
 namespace quillon::cli {
 namespace {
 
-// Bytes a JSON string holds as they are: printable ASCII (and DEL) but the quote and the
-// backslash. Anything else is escaped or, past ASCII, checked as UTF-8.
-constexpr std::array<bool, 256> kPlain = [] {
-    std::array<bool, 256> plain{};
-    for (int c = 0x20; c < 0x80; ++c) plain[c] = c != '"' && c != '\\';
-    return plain;
+// Every byte a JSON string cannot hold as it is: the controls, the quote, the backslash and, to
+// be checked as UTF-8, every byte past ASCII. NUL ends the string, and so stands for itself.
+constexpr std::array<char, 31 + 2 + 128 + 1> kNotPlain = [] {
+    std::array<char, 31 + 2 + 128 + 1> bytes{};
+    std::size_t n = 0;
+    for (int c = 1; c < 0x20; ++c) bytes[n++] = static_cast<char>(c);
+    bytes[n++] = '"';
+    bytes[n++] = '\\';
+    for (int c = 0x80; c < 0x100; ++c) bytes[n++] = static_cast<char>(c);
+    return bytes;  // and a NUL to end the list
 }();
 
-void AppendString(std::string& out, std::string_view text) {
-    const bool plain =
-        std::all_of(text.begin(), text.end(), [](char c) { return kPlain[static_cast<unsigned char>(c)]; });
+void AppendString(std::string& out, const std::string& text) {
+    // One library scan rather than a test of every byte of the 1,024 digits of a block.
+    const bool plain = std::strcspn(text.c_str(), kNotPlain.data()) == text.size();
     if (!plain) {
         // Escapes and the replacement of bytes that are not UTF-8 exactly as the library makes them.
-        out +=
-            nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+        out += nlohmann::json(text).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
         return;
     }
     out += '"';

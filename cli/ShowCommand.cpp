@@ -138,9 +138,10 @@ JsonObjectText ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, bo
                 break;
         }
     }
+    const std::uint8_t computed = b.ComputeChecksum();
     j.String("Checksum", Hex(b.GetChecksum(), 2));
-    j.String("ChecksumComputed", Hex(b.ComputeChecksum(), 2));
-    j.Bool("ChecksumMatches", b.GetChecksum() == b.ComputeChecksum());
+    j.String("ChecksumComputed", Hex(computed, 2));
+    j.Bool("ChecksumMatches", b.GetChecksum() == computed);
     if (hex) j.String("Data", HexBytes(b.Data(), b.ValidLength));
     return j;
 }

@@ -25,8 +25,9 @@ namespace {
 using namespace quillon;
 using quillon::fuzz::Require;
 
-constexpr char kFirstPath[] = "\\\\.\\PhysicalDrive3";
-constexpr char kSecondPath[] = "\\\\.\\CdRom0";
+// Views, so that a scan's 48 opens compare lengths before bytes.
+constexpr std::string_view kFirstPath = "\\\\.\\PhysicalDrive3";
+constexpr std::string_view kSecondPath = "\\\\.\\CdRom0";
 
 // Answers INQUIRY, READ BUFFER 00h/FFh and WRITE BUFFER FFh with the fuzzer's bytes.
 class BlockDevice final : public ScsiTransport {
