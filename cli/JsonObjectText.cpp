@@ -67,8 +67,12 @@ std::string JsonObjectText::Text() const {
         for (const std::string& item : m.items) size += item.size() + 8;
     }
     // Stable, so that of two members with one key the later comes last, and is the one kept.
-    std::stable_sort(order.begin(), order.end(),
-                     [](const Member* a, const Member* b) { return a->key < b->key; });
+    // Keys differ in their first byte more often than not, and that test spares a library compare.
+    std::stable_sort(order.begin(), order.end(), [](const Member* a, const Member* b) {
+        const unsigned char first = a->key.empty() ? 0 : static_cast<unsigned char>(a->key[0]);
+        const unsigned char second = b->key.empty() ? 0 : static_cast<unsigned char>(b->key[0]);
+        return first != second ? first < second : a->key < b->key;
+    });
 
     std::string out;
     out.reserve(size);

@@ -142,8 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::array<std::uint8_t, 512> before = dev.config;
     fuzz::QuietPrompt prompt;
     Require(ApplyChanges(editor.Values, editor.Block, device, prompt) == 1, "the write was not verified");
-    for (std::size_t i = 0; i < 512; ++i)
-        Require(StoredByApply(i) || dev.config[i] == before[i], "apply changed a byte outside its fields");
+    // Every byte outside the fields, through a mask made once rather than the fields' ranges
+    // tested again for each byte of every input.
+    static const std::array<std::uint8_t, 512> kept = [] {
+        std::array<std::uint8_t, 512> mask{};
+        for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = StoredByApply(i) ? 0x00 : 0xFF;
+        return mask;
+    }();
+    std::uint8_t changed = 0;
+    for (std::size_t i = 0; i < 512; ++i) changed |= (dev.config[i] ^ before[i]) & kept[i];
+    Require(changed == 0, "apply changed a byte outside its fields");
     Require(editor.Block.GetChecksum() == editor.Block.ComputeChecksum(), "apply left a wrong checksum");
     ConfigBlock back;
     Require(device.GetConfiguration(back) == 1, "a verified write left ConfigValid clear");
