@@ -2,11 +2,12 @@
 
 #include <cstdio>
 #include <iomanip>
-#include <nlohmann/json.hpp>
+#include <iterator>
 
 #include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "cli/JsonObjectText.h"
 #include "common/TextFormat.h"
 #include "config/AdvancedOptions.h"
 #include "config/ConfigBlock.h"
@@ -16,8 +17,6 @@
 
 namespace quillon::cli {
 namespace {
-
-using nlohmann::json;
 
 std::string RaidTypeText(std::uint8_t code) {
     const int type = RaidTypeFromCode(code, -1);
@@ -84,63 +83,66 @@ std::string RowText(const BlockField& f, const ConfigBlock& b) {
     return {};
 }
 
-json Mode(const std::optional<int>& m) {
-    return m ? json(*m) : json(nullptr);
+void AddMode(JsonObjectText& j, std::string key, const std::optional<int>& m) {
+    if (m) return j.Number(std::move(key), *m);
+    j.Null(std::move(key));
 }
 
-json ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, bool hex) {
-    json j = {
-        {"index", index},
-        {"path", d.Path},
-        {"chip", d.Chip ? d.Chip->Name : ""},
-        {"uniqueId", UniqueIdHex(d.UniqueIdBytes())},
-        {"firmwareVersion", d.FirmwareVersionText()},
-    };
+JsonObjectText ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, bool hex) {
+    // The bridge's five members, a field's one (three more for each kind of transfer mode), and
+    // the RAID type's name, the order's slots, the checksums and the bytes.
+    JsonObjectText j(5 + std::size(kBlockFields) + 2 * std::size(kModeKinds) + 6);
+    j.Number("index", index);
+    j.String("path", d.Path);
+    j.String("chip", d.Chip ? d.Chip->Name : "");
+    j.String("uniqueId", UniqueIdHex(d.UniqueIdBytes()));
+    j.String("firmwareVersion", d.FirmwareVersionText());
     for (const BlockField& f : kBlockFields) {
         const std::uint32_t n = b.Number(f.id);
         switch (f.format) {
             case FieldFormat::Text:
-                j[f.name] = b.Text(f.id);
+                j.String(f.name, b.Text(f.id));
                 break;
             case FieldFormat::TextSource:
             case FieldFormat::IdSource:
-                j[f.name] = n != 0;
+                j.Bool(f.name, n != 0);
                 break;
             case FieldFormat::Hex:
-                j[f.name] = FieldHexText(f, n);
+                j.String(f.name, FieldHexText(f, n));
                 break;
             case FieldFormat::TransferModes: {
-                j[f.name] = Hex(n, 8);
+                j.String(f.name, Hex(n, 8));
                 const TransferModes modes = DecodeTransferModes(n);
-                for (const ModeKind& kind : kModeKinds) j[ModeKey(f, kind)] = Mode(modes.*kind.member);
+                for (const ModeKind& kind : kModeKinds) AddMode(j, ModeKey(f, kind), modes.*kind.member);
                 break;
             }
             case FieldFormat::Payload:
-                j[f.name] = n * 256;
+                j.Number(f.name, n * 256);
                 break;
             case FieldFormat::RaidType:
-                j[f.name] = FieldHexText(f, n);
-                j["RaidTypeName"] = RaidTypeText(static_cast<std::uint8_t>(n));
+                j.String(f.name, FieldHexText(f, n));
+                j.String("RaidTypeName", RaidTypeText(static_cast<std::uint8_t>(n)));
                 break;
             case FieldFormat::DeviceOrder: {
-                j[f.name] = FieldHexText(f, n);
-                json order = json::array();
+                j.String(f.name, FieldHexText(f, n));
+                std::vector<std::string> order;
                 for (int slot : OrderSlots(b.GetDeviceOrder(), b.GetRaidDriveCount()))
                     order.push_back(SlotText(slot));
-                j["DeviceOrderSlots"] = order;
+                j.Strings("DeviceOrderSlots", std::move(order));
                 break;
             }
             case FieldFormat::Seconds:
             case FieldFormat::Count:
             case FieldFormat::Bytes:
-                j[f.name] = n;
+                j.Number(f.name, n);
                 break;
         }
     }
-    j["Checksum"] = Hex(b.GetChecksum(), 2);
-    j["ChecksumComputed"] = Hex(b.ComputeChecksum(), 2);
-    j["ChecksumMatches"] = b.GetChecksum() == b.ComputeChecksum();
-    if (hex) j["Data"] = HexBytes(b.Data(), b.ValidLength);
+    const std::uint8_t computed = b.ComputeChecksum();
+    j.String("Checksum", Hex(b.GetChecksum(), 2));
+    j.String("ChecksumComputed", Hex(computed, 2));
+    j.Bool("ChecksumMatches", b.GetChecksum() == computed);
+    if (hex) j.String("Data", HexBytes(b.Data(), b.ValidLength));
     return j;
 }
 
@@ -205,7 +207,7 @@ int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex)
 std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& block, bool hex) {
     // Texts are a bridge's 8-bit characters, not necessarily UTF-8; JSON must be. A byte that is
     // not UTF-8 shows as U+FFFD (--hex gives the exact bytes).
-    return ToJson(device, index, block, hex).dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+    return ToJson(device, index, block, hex).Text();
 }
 
 Command RegisterShowCommand(CLI::App& app, CliContext& ctx) {

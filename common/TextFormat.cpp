@@ -1,5 +1,6 @@
 #include "common/TextFormat.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace quillon {
@@ -21,14 +22,16 @@ std::string Hex(std::uint32_t value, int digits) {
 }
 
 std::string HexBytes(const std::uint8_t* bytes, std::size_t count, std::string_view separator) {
-    std::string out;
-    out.reserve(count * (2 + separator.size()));
-    // A block is 1,024 digits: by table rather than a formatted print per byte.
+    if (count == 0) return {};
+    // A block is 1,024 digits: by table into a string sized once, rather than a formatted print
+    // or an append per byte.
     static constexpr char kDigits[] = "0123456789ABCDEF";
+    std::string out(count * 2 + (count - 1) * separator.size(), '\0');
+    char* at = out.data();
     for (std::size_t i = 0; i < count; ++i) {
-        if (i) out += separator;
-        out += kDigits[bytes[i] >> 4];
-        out += kDigits[bytes[i] & 0x0F];
+        if (i && !separator.empty()) at = std::copy(separator.begin(), separator.end(), at);
+        *at++ = kDigits[bytes[i] >> 4];
+        *at++ = kDigits[bytes[i] & 0x0F];
     }
     return out;
 }

@@ -158,7 +158,10 @@ bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileSto
         return false;
     }
 
+    std::size_t keys = 0;
+    ForEachFileKey([&keys](const BlockField&, const ModeKind*) { ++keys; });
     std::vector<ProfileStore::Entry> written;
+    written.reserve(keys);
     ForEachFileKey([&](const BlockField& f, const ModeKind* kind) {
         if (!kind) return written.push_back({f.section, f.name, EntryText(f, v)});
         // A mode kind the mask holds no mode of is not written.

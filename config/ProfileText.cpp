@@ -1,8 +1,10 @@
 #include "config/ProfileText.h"
 
+#include <algorithm>
 #include <cctype>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 #include "common/TextFormat.h"
 
@@ -10,33 +12,50 @@ namespace quillon {
 namespace {
 
 #ifdef _WIN32
-constexpr char kDefaultLineEnd[] = "\r\n";
+constexpr std::string_view kDefaultLineEnd = "\r\n";
 #else
-constexpr char kDefaultLineEnd[] = "\n";
+constexpr std::string_view kDefaultLineEnd = "\n";
 #endif
 
 using Line = ProfileText::Line;
 
+std::size_t CountOf(std::string_view text, char c) {
+    std::size_t n = 0;
+    for (std::size_t at = text.find(c); at != std::string_view::npos; at = text.find(c, at + 1)) ++n;
+    return n;
+}
+
 // LF, CR LF and a lone CR all end a line; each line keeps its own ending.
 std::vector<Line> SplitLines(const std::string& content) {
     std::vector<Line> lines;
+    // Sized once: every line but the last ends in one of these.
+    lines.reserve(CountOf(content, '\n') + CountOf(content, '\r') + 1);
+    // The next LF and the next CR each found by memchr, rather than every byte tested against both.
+    std::size_t lf = content.find('\n'), cr = content.find('\r');
     std::size_t start = 0;
     while (start < content.size()) {
-        const std::size_t brk = content.find_first_of("\r\n", start);
+        if (lf < start) lf = content.find('\n', start);
+        if (cr < start) cr = content.find('\r', start);
+        const std::size_t brk = std::min(lf, cr);
         if (brk == std::string::npos) {
-            lines.push_back({content.substr(start), ""});
+            lines.emplace_back(content.substr(start), "");
             break;
         }
-        const std::size_t endLength = content.compare(brk, 2, "\r\n") == 0 ? 2 : 1;
-        lines.push_back({content.substr(start, brk - start), content.substr(brk, endLength)});
-        start = brk + endLength;
+        const std::string_view end = content.compare(brk, 2, "\r\n") == 0 ? "\r\n"
+                                     : content[brk] == '\r'               ? "\r"
+                                                                          : "\n";
+        lines.emplace_back(content.substr(start, brk - start), end);
+        start = brk + end.size();
     }
     return lines;
 }
 
 std::string Join(const std::vector<Line>& lines) {
+    std::size_t size = 0;
+    for (const Line& l : lines) size += l.text.size() + l.end.size();
     std::string out;
-    for (const Line& l : lines) out += l.text + l.end;
+    out.reserve(size);
+    for (const Line& l : lines) out.append(l.text).append(l.end);
     return out;
 }
 
@@ -68,30 +87,31 @@ std::string_view EntryValue(std::string_view line) {
     return Trim(line.substr(line.find('=') + 1));
 }
 
-bool IsBlank(const Line& l) {
-    return Trim(l.text).empty();
-}
-
 // Where a section and one of its keys stand; -1 for missing.
 struct Location {
-    int section = -1;      // header line of the first section of that name
-    int key = -1;          // first entry of the key within it
-    int lastContent = -1;  // last non-blank line of the section (the header when it has none)
+    int section = -1;  // header line of the first section of that name
+    int key = -1;      // first entry of the key within it
+    // Last non-blank line of the section (the header when it has none); only looked for, and
+    // only needed, when the key is missing.
+    int lastContent = -1;
 };
 
 Location Locate(const std::vector<Line>& lines, std::string_view section, std::string_view key) {
+    using Shape = ProfileText::Shape;
     Location at;
     for (int i = 0; i < static_cast<int>(lines.size()); ++i) {
-        const auto name = SectionName(lines[i].text);
+        const Line& l = lines[i];
         if (at.section < 0) {
-            if (name && EqualNoCase(*name, section)) at.section = at.lastContent = i;
+            if (l.Names(Shape::Section, section)) at.section = at.lastContent = i;
             continue;
         }
-        if (name) break;  // the section ends at the next header
-        if (IsBlank(lines[i])) continue;
+        if (l.shape == Shape::Section) break;  // the section ends at the next header
+        if (l.shape == Shape::Blank) continue;
         at.lastContent = i;
-        const auto k = EntryKey(lines[i].text);
-        if (at.key < 0 && k && EqualNoCase(*k, key)) at.key = i;
+        if (l.Names(Shape::Entry, key)) {
+            at.key = i;
+            break;
+        }
     }
     return at;
 }
@@ -101,6 +121,30 @@ bool HasLineBreak(std::string_view s) {
 }
 
 }  // namespace
+
+ProfileText::Line::Line(std::string text, std::string_view end) : end(end) {
+    SetText(std::move(text));
+}
+
+void ProfileText::Line::SetText(std::string newText) {
+    text = std::move(newText);
+    const std::string_view t = text;
+    std::optional<std::string_view> name = SectionName(t);
+    shape = Shape::Section;
+    if (!name) {
+        name = EntryKey(t);
+        shape = name ? Shape::Entry : Trim(t).empty() ? Shape::Blank : Shape::Other;
+    }
+    // An empty name ("[ ]") may point nowhere into the text.
+    const bool named = name && !name->empty();
+    nameAt = named ? static_cast<std::size_t>(name->data() - t.data()) : 0;
+    nameLength = named ? name->size() : 0;
+}
+
+// Sections and keys match whatever their case.
+bool ProfileText::Line::Names(Shape kind, std::string_view name) const {
+    return shape == kind && nameLength == name.size() && EqualNoCase(Name(), name);
+}
 
 ProfileText::ProfileText(std::string text) : lines_(SplitLines(text)) {}
 
@@ -124,7 +168,7 @@ bool ProfileText::Write(const std::string& section, const std::string& key, cons
     if (Trim(key).empty() || key.find('=') != std::string::npos || section.find(']') != std::string::npos)
         return false;
 
-    std::string lineEnd = kDefaultLineEnd;
+    std::string_view lineEnd = kDefaultLineEnd;
     for (const Line& l : lines_) {
         if (!l.end.empty()) {
             lineEnd = l.end;
@@ -132,22 +176,32 @@ bool ProfileText::Write(const std::string& section, const std::string& key, cons
         }
     }
     const Location at = Locate(lines_, section, key);
-    const std::string entry = std::string(Trim(key)) + "=" + value;
+    // Keep the key as the file spells it.
+    const std::string_view spelt = at.key >= 0 ? lines_[at.key].Name() : Trim(key);
+    std::string entry;
+    entry.reserve(spelt.size() + 1 + value.size());
+    entry.append(spelt).append(1, '=').append(value);
     if (at.key >= 0) {
-        // Keep the key as the file spells it.
-        lines_[at.key].text = std::string(*EntryKey(lines_[at.key].text)) + "=" + value;
+        lines_[at.key].SetText(std::move(entry));
     } else if (at.section >= 0) {
         if (lines_[at.lastContent].end.empty()) lines_[at.lastContent].end = lineEnd;
-        lines_.insert(lines_.begin() + at.lastContent + 1, Line{entry, lineEnd});
+        lines_.insert(lines_.begin() + at.lastContent + 1, Line(std::move(entry), lineEnd));
     } else {
         if (!lines_.empty()) {
             if (lines_.back().end.empty()) lines_.back().end = lineEnd;
-            if (!IsBlank(lines_.back())) lines_.push_back({"", lineEnd});
+            if (lines_.back().shape != Shape::Blank) lines_.emplace_back("", lineEnd);
         }
-        lines_.push_back({"[" + section + "]", lineEnd});
-        lines_.push_back({entry, lineEnd});
+        lines_.emplace_back("[" + section + "]", lineEnd);
+        lines_.emplace_back(std::move(entry), lineEnd);
     }
     return true;
+}
+
+bool ProfileText::WriteEntries(const std::string& path, const std::vector<Entry>& entries,
+                               std::string* error) {
+    // An entry adds three lines at the most: a blank one, its section's header and its own.
+    lines_.reserve(lines_.size() + 3 * entries.size());
+    return ProfileStore::WriteEntries(path, entries, error);
 }
 
 std::string ProfileText::Text() const {

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -19,6 +21,8 @@ class ProfileText final : public ProfileStore {
                           const std::string& defaultText, std::size_t capacity) override;
     bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
+    bool WriteEntries(const std::string& path, const std::vector<Entry>& entries,
+                      std::string* error = nullptr) override;
 
     // Sets one entry; false (nothing changed) for what the layout cannot hold.
     bool Write(const std::string& section, const std::string& key, const std::string& value);
@@ -26,9 +30,22 @@ class ProfileText final : public ProfileStore {
     // Every entry line's section and key, in file order (sections as the file spells them).
     std::vector<std::pair<std::string, std::string>> Keys() const;
 
+    // What a line is, worked out once when its text is set: a lookup then compares names only,
+    // where it would otherwise trim and split every line of the file again for every key.
+    enum class Shape : std::uint8_t { Blank, Section, Entry, Other };
+
     struct Line {
+        Line(std::string text, std::string_view end);
+        void SetText(std::string text);
+        // A section header's name or an entry's key.
+        std::string_view Name() const { return {text.data() + nameAt, nameLength}; }
+        bool Names(Shape kind, std::string_view name) const;
+
         std::string text;  // without its line end
-        std::string end;   // "\n", "\r\n", "\r", or "" for a last line without one
+        // "\n", "\r\n", "\r", or "" for a last line without one: always one of these literals.
+        std::string_view end;
+        Shape shape = Shape::Blank;
+        std::size_t nameAt = 0, nameLength = 0;
     };
 
   private:

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cli/ShowCommand.h"
 #include "common/TextFormat.h"
@@ -24,8 +25,9 @@ namespace {
 using namespace quillon;
 using quillon::fuzz::Require;
 
-constexpr char kFirstPath[] = "\\\\.\\PhysicalDrive3";
-constexpr char kSecondPath[] = "\\\\.\\CdRom0";
+// Views, so that a scan's 48 opens compare lengths before bytes.
+constexpr std::string_view kFirstPath = "\\\\.\\PhysicalDrive3";
+constexpr std::string_view kSecondPath = "\\\\.\\CdRom0";
 
 // Answers INQUIRY, READ BUFFER 00h/FFh and WRITE BUFFER FFh with the fuzzer's bytes.
 class BlockDevice final : public ScsiTransport {
@@ -83,8 +85,11 @@ void ReadEveryField(const ConfigBlock& b) {
 }
 
 // `"name": "value"` in show --json's text (an object member whose value is a string).
-bool HasMember(const std::string& json, const char* name, const std::string& value) {
-    return json.find('"' + std::string(name) + "\": \"" + value + '"') != std::string::npos;
+bool HasMember(const std::string& json, std::string_view name, std::string_view value) {
+    std::string member;
+    member.reserve(name.size() + value.size() + 6);
+    member.append(1, '"').append(name).append("\": \"").append(value).append(1, '"');
+    return json.find(member) != std::string::npos;
 }
 
 }  // namespace
@@ -137,8 +142,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::array<std::uint8_t, 512> before = dev.config;
     fuzz::QuietPrompt prompt;
     Require(ApplyChanges(editor.Values, editor.Block, device, prompt) == 1, "the write was not verified");
-    for (std::size_t i = 0; i < 512; ++i)
-        Require(StoredByApply(i) || dev.config[i] == before[i], "apply changed a byte outside its fields");
+    // Every byte outside the fields, through a mask made once rather than the fields' ranges
+    // tested again for each byte of every input.
+    static const std::array<std::uint8_t, 512> kept = [] {
+        std::array<std::uint8_t, 512> mask{};
+        for (std::size_t i = 0; i < mask.size(); ++i) mask[i] = StoredByApply(i) ? 0x00 : 0xFF;
+        return mask;
+    }();
+    std::uint8_t changed = 0;
+    for (std::size_t i = 0; i < 512; ++i) changed |= (dev.config[i] ^ before[i]) & kept[i];
+    Require(changed == 0, "apply changed a byte outside its fields");
     Require(editor.Block.GetChecksum() == editor.Block.ComputeChecksum(), "apply left a wrong checksum");
     ConfigBlock back;
     Require(device.GetConfiguration(back) == 1, "a verified write left ConfigValid clear");

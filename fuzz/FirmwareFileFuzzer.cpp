@@ -58,7 +58,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static sim::SimulatedTransport unused({});
     static CQuillonDoc doc(unused);
 
-    sim::SimulatedTransport transport({Target()});
+    // Built once: a fresh copy of it for every input costs far less than working out its block.
+    static const sim::SimulatedBridge target = Target();
+    sim::SimulatedTransport transport({target});
     // Found as a scan finds it: a download first makes sure the path still leads to this bridge.
     BridgeDevice device(transport);
     device.Path = "\\\\.\\PhysicalDrive0";
@@ -73,7 +75,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     test::FakeWork work;  // the worker runs inside Start, so the wait sees it finished
     const DownloadReport report = DownloadFirmware(doc, device, file, {prompt, bar, work, work});
 
-    const std::vector<std::uint8_t> sent = transport.Bridges()[0].firmware;
+    const std::vector<sim::SimulatedBridge> bridges = transport.Bridges();
+    const std::vector<std::uint8_t>& sent = bridges[0].firmware;
     if (size >= CQuillonDoc::kFirmwareBufferSize) {
         Require(report.Outcome == DownloadOutcome::NotLoaded, "an oversized file was loaded");
         Require(prompt.last == "Not a valid firmware file!", "wrong message for an oversized file");

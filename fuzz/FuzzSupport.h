@@ -1,11 +1,13 @@
 #pragma once
 
+#include <fcntl.h>
 #include <stdlib.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include "common/UserPrompt.h"
@@ -28,10 +30,19 @@ class ScratchFolder {
     }
     std::string File(const std::string& name) const { return (path_ / name).string(); }
 
+    // Straight through the system calls: a stream would allocate, and fill, its 8 KiB buffer
+    // for every input.
     static void Write(const std::string& path, const std::uint8_t* data, std::size_t size) {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
-        Require(static_cast<bool>(out), "the scratch file could not be written");
+        const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+        Require(fd >= 0, "the scratch file could not be opened");
+        std::size_t done = 0;
+        while (done < size) {
+            const ssize_t n = ::write(fd, data + done, size - done);
+            if (n < 0 && errno == EINTR) continue;
+            Require(n > 0, "the scratch file could not be written");
+            done += static_cast<std::size_t>(n);
+        }
+        Require(::close(fd) == 0, "the scratch file could not be closed");
     }
 
   private:

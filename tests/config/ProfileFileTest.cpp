@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "config/ProfileFile.h"
+#include "config/ProfileText.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {
@@ -45,7 +46,9 @@ TEST_F(ProfileFileTest, ReadingFindsValuesOrFallsBackToTheDefault) {
         "MASTERMODELTEXT=M\n"
         "[Vendor Name]\n"
         "Second=ignored, only the first section of a name counts\n"
-        "VendorText=later\n");
+        "VendorText=later\n"
+        "[]\n"
+        "Nameless=in a section without a name\n");
     const struct {
         const char* section;
         const char* key;
@@ -61,6 +64,7 @@ TEST_F(ProfileFileTest, ReadingFindsValuesOrFallsBackToTheDefault) {
         {"Model Name", "MasterModelText", "M"},
         {"Vendor Name", "Second", "DEF"},
         {"No Section", "VendorText", "DEF"},
+        {"", "Nameless", "in a section without a name"},
     };
     for (const auto& c : cases) EXPECT_EQ(Read(c.section, c.key), c.value) << c.section << "/" << c.key;
 }
@@ -142,6 +146,18 @@ TEST_F(ProfileFileTest, ReaderAgreesWithWriter) {
     };
     for (const auto& [k, v] : entries) ASSERT_TRUE(Write("Sec", k, v));
     for (const auto& [k, v] : entries) EXPECT_EQ(Read("Sec", k), v) << k;
+}
+
+// Several writes to one text, as a whole-file save makes them: a value that turns its line into
+// a section header ends the section there, for the writes after it too.
+TEST(ProfileText, ALineIsReadAgainAfterAWriteChangesIt) {
+    ProfileText text("[S]\n");
+    ASSERT_TRUE(text.Write("S", "[k", "v"));
+    ASSERT_TRUE(text.Write("S", "[k", "]"));  // "[k=]": the header of a section "k="
+    EXPECT_EQ(text.ReadEntry("", "S", "[k", "DEF", 32), "DEF");
+    ASSERT_TRUE(text.Write("S", "[k", "z"));
+    ASSERT_TRUE(text.Write("k=", "A", "1"));
+    EXPECT_EQ(text.Text(), "[S]\n[k=z\n[k=]\nA=1\n");
 }
 
 TEST_F(ProfileFileTest, LineBreaksAreRefusedAndNothingChanges) {
