@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time on its seed
-# corpus in fuzz/corpus/<target>/. New inputs go to a scratch corpus, not into the repository;
-# a crash leaves its input as build-fuzz/artifacts/<target>/crash-*, and the script fails.
+# corpus in fuzz/corpus/<target>/, as many at once as there are cores. New inputs go to a scratch
+# corpus, not into the repository; a crash leaves its input as
+# build-fuzz/artifacts/<target>/crash-*, and the script fails.
 #
 #   scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]     (default 40 s each, every target)
 #
@@ -47,14 +48,26 @@ declare -A max_len=([fuzz_config_file]=8192 [fuzz_firmware_file]=264000 [fuzz_de
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0
+# One target a core at a time: each still runs its full time on a core of its own, and the stage
+# takes half the time on two cores.
+parallel="$(nproc)"
+fuzz_one() {
+  local t="$1" status=0
+  mkdir -p "$build/corpus/$t" "$build/artifacts/$t"
+  "$build/fuzz/$t" "$build/corpus/$t" "fuzz/corpus/$t" -max_total_time="$seconds" -rss_limit_mb=1024 \
+    -malloc_limit_mb=512 -max_len="${max_len[$t]}" -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$build/artifacts/$t/" >"$build/$t.log" 2>&1 || status=$?
+  echo "$status" >"$build/$t.status"
+}
 for t in "${targets[@]}"; do
   echo "-- $t: ${seconds}s"
-  scratch="$build/corpus/$t"
-  artifacts="$build/artifacts/$t"
-  mkdir -p "$scratch" "$artifacts"
-  if ! "$build/fuzz/$t" "$scratch" "fuzz/corpus/$t" -max_total_time="$seconds" -rss_limit_mb=1024 \
-      -malloc_limit_mb=512 -max_len="${max_len[$t]}" -timeout=10 -print_final_stats=1 \
-      -artifact_prefix="$artifacts/" >"$build/$t.log" 2>&1; then
+  rm -f "$build/$t.status"
+  fuzz_one "$t" &
+  while (($(jobs -rp | wc -l) >= parallel)); do wait -n || true; done
+done
+wait
+for t in "${targets[@]}"; do
+  if [[ "$(cat "$build/$t.status" 2>/dev/null)" != 0 ]]; then
     echo "FAILED: $t (log: $build/$t.log)"
     grep -E "ERROR|fuzz check failed|Test unit written" "$build/$t.log" | head -5 || true
     failed=1
@@ -62,7 +75,7 @@ for t in "${targets[@]}"; do
     # Inputs a second over the whole run: the figure docs/performance.md gives.
     runs="$(sed -n 's/^stat::number_of_executed_units: *//p' "$build/$t.log")"
     rss="$(sed -n 's/^stat::peak_rss_mb: *//p' "$build/$t.log")"
-    echo "   ${runs:-?} inputs, $(( ${runs:-0} / seconds )) a second, peak RSS ${rss:-?} MB"
+    echo "   $t: ${runs:-?} inputs, $(( ${runs:-0} / seconds )) a second, peak RSS ${rss:-?} MB"
   fi
 done
 exit "$failed"
