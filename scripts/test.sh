@@ -68,8 +68,11 @@ stage_sanitize() {
 stage_tsan() {
   # The concurrent scan, the download worker (core and quillon-cli) and the fault matrix over both.
   local tests=(device_tests firmware_tests firmware_cli_tests sim_tests fault_matrix_tests)
+  # One file at a time here, not in the other builds' unity batches: this build also shows that
+  # each source of the core, quillon-cli and these tests compiles with the headers it includes
+  # itself, as a build by hand (or a packager's) compiles it.
   quillon_configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TSAN=ON -DQUILLON_BUILD_GUI=OFF \
-    -DQUILLON_BUILD_TESTS=ON
+    -DQUILLON_BUILD_TESTS=ON -DQUILLON_UNITY_BUILD=OFF
   if ninja -C build-tsan -t targets all | grep -q '^linux_transport_tests:'; then tests+=(linux_transport_tests); fi
   cmake --build build-tsan -j"$jobs" --target "${tests[@]}"
   # Only the programs built above: the others show up as *_NOT_BUILT.
