@@ -22,10 +22,12 @@ class TempFolder {
         static std::atomic<unsigned> counter{0};
         std::string name = "quillon";
         if (const auto* info = ::testing::UnitTest::GetInstance()->current_test_info())
-            name += std::string("-") + info->test_suite_name() + "-" + info->name();
+            name.append("-").append(info->test_suite_name()).append("-").append(info->name());
         for (char& c : name)
             if (c == '/') c = '_';
-        name += "-" + std::to_string(std::random_device{}()) + "-" + std::to_string(counter++);
+        // Appended piece by piece: `"-" + std::string` trips GCC 12's -Wrestrict at -O3 (bug 105651).
+        name.append("-").append(std::to_string(std::random_device{}()));
+        name.append("-").append(std::to_string(counter++));
         path_ = std::filesystem::temp_directory_path() / name;
         std::filesystem::remove_all(path_);
         std::filesystem::create_directories(path_);
