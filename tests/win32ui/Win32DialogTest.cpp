@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "tests/support/RaidControlsOfType.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
@@ -14,7 +15,6 @@ namespace {
 namespace ad = advanced_id;
 namespace rd = raid_id;
 
-constexpr int NA = kSlotNotApplicable;
 const char kOrder[] = "Invalid Device Order: the selected devices must be different with each other!";
 
 std::string Caption(const Window& w) {
@@ -130,37 +130,12 @@ TEST_F(Win32DialogTest, AdvancedOptionsRefusesAWaitTimeOutsideTheRange) {
 }
 
 TEST_F(Win32DialogTest, RaidConfigOpensWithTheControlsOfItsType) {
-    const struct {
-        int type;
-        const char* listText;
-        bool countReadOnly, upDown, stripe, slots12, slots34;
-    } cases[] = {
-        {0, "None RAID", true, false, false, false, false},
-        {1, "Span", false, true, false, true, true},
-        {2, "", true, false, true, true, false},
-        {3, "", false, true, true, true, true},
-        {4, "", true, false, false, true, false},
-    };
-    for (const auto& c : cases) {
+    for (const auto& c : test::kRaidTypeCases) {
         SCOPED_TRACE(c.type);
         CRAIDEditor dlg;
-        dlg.SetValues({c.type, 3, "4096", {3, 1, 0, NA}});
+        dlg.SetValues(test::RaidShownValues(c.type));
         dlg.Create();
-        EXPECT_EQ(dlg.Text(rd::kTypeList), c.listText);
-        EXPECT_EQ(dlg.Text(rd::kDriveCount), "3");
-        EXPECT_EQ(dlg.Text(rd::kStripeSize), "4096");
-        EXPECT_EQ(dlg.Selection(rd::kSlot1), 3);
-        EXPECT_EQ(dlg.Selection(rd::kSlot4), NA);
-        EXPECT_EQ(dlg.IsReadOnly(rd::kDriveCount), c.countReadOnly);
-        EXPECT_EQ(dlg.IsEnabled(rd::kUpDown), c.upDown);
-        for (int id : {rd::kStripeLabel, rd::kStripeSize, rd::kBytesLabel})
-            EXPECT_EQ(dlg.IsEnabled(id), c.stripe) << id;
-        for (int id : {rd::kSlot1Label, rd::kSlot2Label, rd::kSlot1, rd::kSlot2})
-            EXPECT_EQ(dlg.IsEnabled(id), c.slots12) << id;
-        for (int id : {rd::kSlot3Label, rd::kSlot4Label, rd::kSlot3, rd::kSlot4})
-            EXPECT_EQ(dlg.IsEnabled(id), c.slots34) << id;
-        EXPECT_EQ(dlg.UpDown(rd::kUpDown)->Lower(), 1);
-        EXPECT_EQ(dlg.UpDown(rd::kUpDown)->Upper(), 4);
+        test::ExpectRaidControlsOfType(dlg, c);
     }
 }
 
