@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "tests/dialogs/EditorOnSimBridge.h"
+#include "tests/support/EditorShownValues.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
 
@@ -30,23 +31,7 @@ using Win32EditorTest = EditorOnSimBridge;
 TEST_F(Win32EditorTest, OpensShowingTheBridgesValuesWithTypingLimits) {
     StartWith();
     auto editor = Open();
-    const struct {
-        int id;
-        const char* text;
-        int limit;
-    } shown[] = {
-        {ed::kVendorText, "Tevano", 16},
-        {ed::kMasterModelText, "MERA-6220", 16},
-        {ed::kSlaveModelText, "MERA-6220", 16},
-        {ed::kVendorID, "000AB0", 6},
-        {ed::kChipIDHi, "06", 2},
-        {ed::kChipIDLo, "000123", 6},
-        {ed::kModelID, "006220", 6},
-    };
-    for (const auto& s : shown) {
-        EXPECT_EQ(editor->Text(s.id), s.text) << s.id;
-        EXPECT_EQ(editor->Limit(s.id), s.limit) << s.id;
-    }
+    test::ExpectEditorShowsTheSimBridge(*editor);
 }
 
 TEST_F(Win32EditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
