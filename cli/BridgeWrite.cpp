@@ -4,15 +4,27 @@
 #include <sstream>
 
 #include "cli/ChangeList.h"
+#include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/HeldSignals.h"
 #include "common/TextFormat.h"
 #include "config/ApplyChanges.h"
+#include "device/ScsiCommands.h"
 #include "history/BlockHistory.h"
 
 namespace quillon::cli {
 int CheckExpectedId(CliContext& ctx, const BridgeDevice& device) {
-    if (!ctx.expectId) return kExitOk;
+    if (!ctx.expectId) {
+        const std::size_t unidentified = ctx.Document().LastScan().unidentified.size();
+        if (!ctx.selectedByIndex || unidentified == 0) return kExitOk;
+        ctx.err << "quillon-cli: the scan could not identify " << unidentified << " device path"
+                << (unidentified == 1 ? "" : "s")
+                << " (noted above), so the bridges' indexes may have shifted; name the bridge by its unique "
+                   "id, or add --expect-id "
+                << UniqueIdHex(device.UniqueIdBytes()) << " if " << device.Path
+                << " is the one meant; nothing was written\n";
+        return kExitNoDevice;
+    }
     const std::string id = UniqueIdHex(device.UniqueIdBytes());
     if (Upper(*ctx.expectId) == id) return kExitOk;
     ctx.err << "quillon-cli: the bridge at " << device.Path << " has unique id " << id << ", not "
@@ -27,6 +39,13 @@ void NameBridge(CliContext& ctx, const BridgeDevice& device) {
 bool CliWriteHooks::BeforeWrite(const ConfigBlock& next) {
     stoppedStatus_ = CheckExpectedId(ctx_, device_);
     if (stoppedStatus_ != kExitOk) return false;
+    // The change list and the compare before the write stand on the block as read; an unread one
+    // is no block.
+    ConfigBlock read;
+    if (!TrustedBlock(ctx_, device_, read)) {
+        stoppedStatus_ = kExitIoError;
+        return false;
+    }
     ConfigBlock before;
     before.Assign(device_.Configuration, BridgeDevice::kConfigurationCapacity);
     NameBridge(ctx_, device_);
@@ -44,11 +63,33 @@ bool CliWriteHooks::BeforeWrite(const ConfigBlock& next) {
     return true;
 }
 
-void CliWriteHooks::DuringWrite(const std::function<void()>& recordAndWrite) {
-    HeldSignals held;
-    recordAndWrite();
+bool CliWriteHooks::AcceptBadChecksum(UserPrompt&) {
+    if (ctx_.acceptBadChecksum) return true;
+    ctx_.err << "quillon-cli: the configuration read from the bridge does not match its own checksum "
+                "(see show): part of it may not have arrived, and a write would give those bytes a new "
+                "checksum; nothing was written. Read it again, or add --accept-bad-checksum to write "
+                "anyway\n";
+    stoppedStatus_ = kExitRefused;
+    return false;
+}
+
+void CliWriteHooks::DuringWrite(const std::function<void()>& write) {
+    // The write buffer's time-out, and the reads around it.
+    HeldSignals held(std::chrono::seconds(kWriteBufferTimeoutSeconds + 5 * kReadBufferTimeoutSeconds));
+    write();
+    held.Release();
     signal_ = held.Caught();
     if (signal_) held.Report(ctx_.err);
+}
+
+LockWait CliWriteHooks::BridgeLockWait() {
+    LockWait wait;
+    wait.onWaiting = [this] {
+        ctx_.err << "waiting for another Quillon write to bridge " << UniqueIdHex(device_.UniqueIdBytes())
+                 << "...\n"
+                 << std::flush;
+    };
+    return wait;
 }
 
 int CliWriteHooks::Status(WriteStatus write) const {
@@ -59,6 +100,7 @@ int CliWriteHooks::Status(WriteStatus write) const {
             return kExitIoError;
         case WriteStatus::Written:
         case WriteStatus::Failed:
+        case WriteStatus::Changed:
             break;
     }
     if (signal_) return 128 + signal_;
@@ -67,8 +109,15 @@ int CliWriteHooks::Status(WriteStatus write) const {
 
 int WriteBlock(CliContext& ctx, BridgeDevice& device, const ConfigBlock& next, UserPrompt& prompt,
                std::string_view operation, const std::function<bool()>& confirm) {
-    CliWriteHooks hooks(ctx, device, confirm);
-    return hooks.Status(WriteConfigurationChange(device, next, operation, prompt, hooks));
+    // A whole block from elsewhere: it stands on no bytes of the bridge's, so the bridge's own
+    // checksum is no reason to hold it back.
+    class WholeBlockHooks final : public CliWriteHooks {
+      public:
+        using CliWriteHooks::CliWriteHooks;
+        bool AcceptBadChecksum(UserPrompt&) override { return true; }
+    } hooks(ctx, device, confirm);
+    return hooks.Status(
+        WriteConfigurationChange(device, next, device.Configuration, operation, prompt, hooks));
 }
 
 }  // namespace quillon::cli

@@ -13,7 +13,9 @@
 namespace quillon::cli {
 
 // With --expect-id: kExitOk when the bridge has that unique id, else a message and kExitNoDevice
-// (indexes shift when a bridge drops out of the scan; the id does not).
+// (indexes shift when a bridge drops out of the scan; the id does not). Without it, a bridge chosen
+// by index after a scan that could not identify some path is refused the same way: that path may
+// be a bridge that dropped out of the list and moved the others up.
 int CheckExpectedId(CliContext& ctx, const BridgeDevice& device);
 
 // "Bridge: <path>, unique id <id>" on stdout, before a write acts on it.
@@ -21,15 +23,19 @@ void NameBridge(CliContext& ctx, const BridgeDevice& device);
 
 // What the CLI adds around every configuration write: --expect-id checked, the bridge named, the
 // change list against what the bridge holds (nothing is written when nothing changes), `confirm`
-// (when given) asked after it, SIGINT and SIGTERM held during the write. Status() is the exit
+// (when given) asked after it, a block that fails its checksum built on only with
+// --accept-bad-checksum, a note while another program holds the bridge, SIGINT, SIGTERM, SIGHUP
+// and SIGQUIT held during the write. Status() is the exit
 // status once the write has run or stopped.
-class CliWriteHooks final : public WriteHooks {
+class CliWriteHooks : public WriteHooks {
   public:
     CliWriteHooks(CliContext& ctx, const BridgeDevice& device, std::function<bool()> confirm = {})
         : ctx_(ctx), device_(device), confirm_(std::move(confirm)) {}
 
     bool BeforeWrite(const ConfigBlock& next) override;
-    void DuringWrite(const std::function<void()>& recordAndWrite) override;
+    bool AcceptBadChecksum(UserPrompt& prompt) override;
+    void DuringWrite(const std::function<void()>& write) override;
+    LockWait BridgeLockWait() override;
 
     int Status(WriteStatus write) const;
 

@@ -3,6 +3,7 @@
 #include <CLI/CLI.hpp>
 #include <algorithm>
 #include <iostream>
+#include <new>
 #include <sstream>
 #include <stdexcept>
 #include <string>
@@ -164,9 +165,19 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
                 break;
             }
         }
+    } catch (const std::bad_alloc&) {
+        err << "quillon-cli: out of memory\n";
+        return kExitInternal;
+    } catch (const std::logic_error& e) {
+        err << "quillon-cli: internal error: " << e.what() << '\n';
+        return kExitInternal;
     } catch (const std::exception& e) {
+        // What the commands throw: a scenario folder or file that cannot be read or written.
         err << "quillon-cli: " << e.what() << '\n';
         return kExitIoError;
+    } catch (...) {
+        err << "quillon-cli: internal error\n";
+        return kExitInternal;
     }
     // Output that did not arrive (a full disk, a closed pipe) is a failure, whatever the command did.
     out.flush();

@@ -98,6 +98,11 @@ void CliContext::ReportScanNotes() {
                "SCSI generic nodes (see docs/linux-devices.md)\n";
 #endif
     }
+    // Such a path may be a bridge missing from the list; the ones after it moved up.
+    for (const auto& u : r.unidentified) {
+        err << "note: " << u.path << " could not be identified (" << u.reason
+            << "); a bridge there is missing from the list\n";
+    }
     if (r.bridgesIgnored > 0) {
         err << "note: more than " << CQuillonDoc::kMaxDevices << " bridges found; " << r.bridgesIgnored
             << " not listed\n";

@@ -35,6 +35,10 @@ class CliContext {
 
     // --expect-id of a write command: the unique id the chosen bridge must have.
     std::optional<std::string> expectId;
+    // --accept-bad-checksum: a write may be built on a block that fails its own checksum.
+    bool acceptBadChecksum = false;
+    // The bridge was chosen by its place in the list, which shifts when a path before it fails.
+    bool selectedByIndex = false;
 
     // Where the history of replaced blocks lives: set by tests; else a scenario folder's own
     // history/, the user's state folder for real bridges, none for the fresh built-in set.

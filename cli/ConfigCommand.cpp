@@ -49,9 +49,9 @@ class EditorWriteHooks final : public WriteHooks {
         NoteShortenedVendorText(ctx_, editor_.Values);
         return cli_.BeforeWrite(next);
     }
-    void DuringWrite(const std::function<void()>& recordAndWrite) override {
-        cli_.DuringWrite(recordAndWrite);
-    }
+    bool AcceptBadChecksum(UserPrompt& prompt) override { return cli_.AcceptBadChecksum(prompt); }
+    void DuringWrite(const std::function<void()>& write) override { cli_.DuringWrite(write); }
+    LockWait BridgeLockWait() override { return cli_.BridgeLockWait(); }
     int Status(WriteStatus write) const { return cli_.Status(write); }
 
   private:
@@ -173,18 +173,40 @@ int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession
     return kExitOk;
 }
 
-int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt) {
+int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt, WriteStatus* write) {
     EditorWriteHooks hooks(ctx, editor);
     const ApplyResult r = ValidateAndApply(editor.Values, TextSourcesOf(editor.Values), editor.Block,
-                                           *editor.Device(), prompt, hooks);
+                                           editor.Basis.Data(), *editor.Device(), prompt, hooks);
+    editor.Applied(r);
+    if (write) *write = r.write;
     if (!r.validation) return kExitRefused;
     return hooks.Status(r.write);
+}
+
+int ApplyEditorChange(CliContext& ctx, const std::string& selector, UserPrompt& prompt,
+                      const std::function<int(ConfigEditorSession&)>& change) {
+    constexpr int kAttempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        ConfigEditorSession editor;
+        if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
+        if (const int status = change(editor); status != kExitOk) return status;
+        WriteStatus write = WriteStatus::Stopped;
+        const int status = ApplyEditor(ctx, editor, prompt, &write);
+        if (write != WriteStatus::Changed || attempt == kAttempts) return status;
+        ctx.err << "note: another program wrote to the bridge since it was read; making the change "
+                   "again on what the bridge holds now\n";
+    }
 }
 
 void AddExpectIdOption(CLI::App* command, CliContext& ctx) {
     command->add_option("--expect-id", ctx.expectId,
                         "Write only when the bridge has this unique id (16 hex digits, see list); "
                         "safe when indexes shift");
+}
+
+void AddAcceptBadChecksumOption(CLI::App* command, CliContext& ctx) {
+    command->add_flag("--accept-bad-checksum", ctx.acceptBadChecksum,
+                      "Write even when the block read from the bridge fails its own checksum");
 }
 
 Command RegisterConfigCommand(CLI::App& app, CliContext& ctx) {
@@ -208,6 +230,7 @@ Command RegisterConfigCommand(CLI::App& app, CliContext& ctx) {
     load->add_option("FILE", args->file, "Configuration text file; - for standard input")->required();
     load->add_flag("--dry-run", args->dryRun, "Check the file and show what would change; write nothing");
     AddExpectIdOption(load, ctx);
+    AddAcceptBadChecksumOption(load, ctx);
 
     return {cmd, [&ctx, save, args] {
                 if (save->parsed()) return RunSave(ctx, args->device, args->file);

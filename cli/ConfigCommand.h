@@ -1,6 +1,7 @@
 #pragma once
 
 #include <CLI/CLI.hpp>
+#include <functional>
 #include <string>
 
 #include "cli/CliContext.h"
@@ -24,9 +25,20 @@ int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession
 // write goes through CliWriteHooks (--expect-id, the bridge named, the change list, nothing
 // written when nothing changes, held signals), after a note on stderr when the vendor text is
 // longer than the bridge keeps.
-int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt);
+// `write`, when given, receives how the write ended.
+int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt,
+                WriteStatus* write = nullptr);
+
+// A change to some of a bridge's values (set, raid): OpenEditor, `change` (kExitOk, or the status
+// to end with), ApplyEditor. When another program wrote to the bridge since it was read, the
+// change is made again on what the bridge holds now, a few times at most, with a note: the
+// values the command names are what the user asked for, whatever the bridge held before.
+int ApplyEditorChange(CliContext& ctx, const std::string& selector, UserPrompt& prompt,
+                      const std::function<int(ConfigEditorSession&)>& change);
 
 // --expect-id ID on a command that writes to a bridge.
 void AddExpectIdOption(CLI::App* command, CliContext& ctx);
+// --accept-bad-checksum on a command that builds a change on the bridge's block.
+void AddAcceptBadChecksumOption(CLI::App* command, CliContext& ctx);
 
 }  // namespace quillon::cli

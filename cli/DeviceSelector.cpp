@@ -54,6 +54,7 @@ BridgeDevice* LookUpDevice(CliContext& ctx, const std::string& selector, int& st
     ctx.ReportScanNotes();
     std::string error;
     BridgeDevice* device = SelectDevice(doc, selector, error);
+    ctx.selectedByIndex = device && AllDigits(selector);
     if (!device) {
         ctx.err << "quillon-cli: " << error << '\n';
         status = kExitNoDevice;

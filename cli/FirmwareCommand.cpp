@@ -19,6 +19,7 @@
 #include "cli/HeldSignals.h"
 #include "cli/TerminalProgress.h"
 #include "common/TextFormat.h"
+#include "device/ScsiCommands.h"
 #include "device/ScsiSense.h"
 #include "firmware/FirmwareDownload.h"
 #include "firmware/ProgressBarModel.h"
@@ -105,18 +106,22 @@ class NamingPrompt final : public UserPrompt {
     UserPrompt& inner_;
 };
 
-// The progress window is shown for exactly the transfer: SIGINT and SIGTERM are held meanwhile, so
-// Ctrl-C never cuts an image in half (at the question it still ends the command at once).
+// The progress window is shown for exactly the transfer: SIGINT, SIGTERM, SIGHUP and SIGQUIT are
+// held meanwhile, so Ctrl-C never cuts an image in half (at the question it still ends the command
+// at once).
 class HoldingProgress final : public ProgressSink {
   public:
     explicit HoldingProgress(ProgressSink& inner) : inner_(inner) {}
     void Show() override {
-        held_.emplace();
+        held_.emplace(std::chrono::seconds(kWriteBufferTimeoutSeconds + 2 * kReadBufferTimeoutSeconds));
         inner_.Show();
     }
     void Close() override {
         inner_.Close();
-        if (held_) stopped_ = held_->Caught();
+        if (held_) {
+            held_->Release();
+            stopped_ = held_->Caught();
+        }
         held_.reset();
     }
     void GetRange(int& lower, int& upper) override { inner_.GetRange(lower, upper); }
@@ -137,7 +142,8 @@ void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     const DeviceFailure::Kind kind = report.Failure.kind;
     if (!report.WorkerStarted) {
         ctx.err << "quillon-cli: the download thread could not be started; nothing was sent\n";
-    } else if (kind == DeviceFailure::Kind::NotThisBridge || kind == DeviceFailure::Kind::NotIdentified) {
+    } else if (kind == DeviceFailure::Kind::NotThisBridge || kind == DeviceFailure::Kind::NotIdentified ||
+               kind == DeviceFailure::Kind::ElsewhereAfter || kind == DeviceFailure::Kind::Locked) {
         ctx.err << "quillon-cli: " << DescribeDeviceFailure(report.Failure) << '\n';
     } else if (DeviceReportedError(d)) {
         ctx.err << "quillon-cli: the bridge answered " << DescribeOutcome(d) << '\n';
@@ -168,15 +174,15 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
     services.CompletedText = kCliCompleted;
     const DownloadReport report = DownloadFirmware(doc, *device, file, services);
     const int stopped = holding.Stopped();
+    // Why the transfer failed comes first; the stop is the last thing that happened.
+    if (report.Outcome == DownloadOutcome::Failed) ExplainFailure(ctx, report);
     if (stopped)
-        ctx.err << "quillon-cli: stopped by " << (stopped == SIGINT ? "SIGINT" : "SIGTERM")
-                << " after the transfer ended\n";
+        ctx.err << "quillon-cli: stopped by " << SignalName(stopped) << " after the transfer ended\n";
     if (stopped && report.Outcome == DownloadOutcome::Completed) return 128 + stopped;
     switch (report.Outcome) {
         case DownloadOutcome::Completed:
             return kExitOk;
         case DownloadOutcome::Failed:
-            ExplainFailure(ctx, report);
             return stopped ? 128 + stopped : kExitFailed;
         case DownloadOutcome::NotRecorded:
             return kExitIoError;

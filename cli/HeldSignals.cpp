@@ -1,71 +1,153 @@
 #include "cli/HeldSignals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
-#include <cstring>
+#include <cstdio>
+#include <system_error>
+#include <thread>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <unistd.h>
+
+#include <cerrno>
 #endif
 
 namespace quillon::cli {
-namespace {
-
-std::atomic<int> g_caught{0};
-
-#ifndef _WIN32
-void Hold(int signal) {
-    g_caught.store(signal);
-    static const char kNote[] =
-        "\nquillon-cli: the transfer to the bridge is still running; stopping as soon as it ends\n";
-    const ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
-    (void)ignored;
-}
-#endif
-
-}  // namespace
 
 #ifdef _WIN32
 
-struct HeldSignals::Saved {};
-HeldSignals::HeldSignals() : saved_(nullptr) {}
+struct HeldSignals::State {};
+HeldSignals::HeldSignals(std::chrono::seconds) {}
 HeldSignals::~HeldSignals() = default;
+void HeldSignals::Release() {}
+int HeldSignals::Caught() const {
+    return 0;
+}
 
 #else
 
-struct HeldSignals::Saved {
-    struct sigaction interrupt {};
-    struct sigaction terminate {};
+namespace {
+
+// Wakes the watcher when the transfer is over; it is not one of the held ones.
+constexpr int kWakeSignal = SIGURG;
+
+void Say(const char* text, std::size_t length) {
+    // Straight to the descriptor: the waiting thread may be drawing the progress bar on its stream.
+    const ssize_t ignored = ::write(STDERR_FILENO, text, length);
+    (void)ignored;
+}
+
+}  // namespace
+
+struct HeldSignals::State {
+    sigset_t held{};
+    sigset_t previous{};
+    std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
+    std::chrono::seconds limit{0};
+    std::atomic<bool> stop{false};
+    std::atomic<int> caught{0};
+    std::thread watcher;
+    bool watching = false;
+    bool released = false;
+
+    void Watch() {
+        sigset_t waitFor = held;
+        sigaddset(&waitFor, kWakeSignal);
+        int received = 0;
+        while (!stop.load()) {
+            int signal = 0;
+            if (sigwait(&waitFor, &signal) != 0 || signal == kWakeSignal) continue;
+            if (received++ == 0) {
+                caught.store(signal);
+                static const char kNote[] =
+                    "\nquillon-cli: the transfer to the bridge is still running; stopping as soon as it "
+                    "ends\n";
+                Say(kNote, sizeof kNote - 1);
+                continue;
+            }
+            const auto elapsed =
+                std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+            const long long left = std::max<long long>(0, (limit - elapsed).count());
+            char text[256];
+            const int n = std::snprintf(text, sizeof text,
+                                        "\nquillon-cli: the transfer cannot be cut off without risking the "
+                                        "bridge; it ends by itself within %lld s at most\n",
+                                        left);
+            if (n > 0) Say(text, std::min<std::size_t>(static_cast<std::size_t>(n), sizeof text - 1));
+        }
+    }
 };
 
-HeldSignals::HeldSignals() : saved_(new Saved) {
-    g_caught.store(0);
-    struct sigaction hold {};
-    hold.sa_handler = Hold;
-    sigemptyset(&hold.sa_mask);
-    hold.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &hold, &saved_->interrupt);
-    sigaction(SIGTERM, &hold, &saved_->terminate);
+HeldSignals::HeldSignals(std::chrono::seconds limit) : state_(std::make_unique<State>()) {
+    State& s = *state_;
+    s.limit = limit;
+    sigemptyset(&s.held);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&s.held, signal);
+    sigset_t block = s.held;
+    sigaddset(&block, kWakeSignal);
+    pthread_sigmask(SIG_BLOCK, &block, &s.previous);
+    try {
+        s.watcher = std::thread([&s] { s.Watch(); });
+        s.watching = true;
+    } catch (const std::system_error&) {
+        // No watcher: the signals stay pending until the end and are taken then, without the note.
+    }
 }
 
 HeldSignals::~HeldSignals() {
-    sigaction(SIGINT, &saved_->interrupt, nullptr);
-    sigaction(SIGTERM, &saved_->terminate, nullptr);
-    delete saved_;
+    Release();
+}
+
+void HeldSignals::Release() {
+    State& s = *state_;
+    if (s.released) return;
+    s.released = true;
+    s.stop.store(true);
+    if (s.watching) {
+        pthread_kill(s.watcher.native_handle(), kWakeSignal);
+        s.watcher.join();
+    }
+    // Whatever arrived without a watcher, or after it stopped, is taken here rather than delivered
+    // when the mask comes back.
+    sigset_t all = s.held;
+    sigaddset(&all, kWakeSignal);
+    const timespec now{0, 0};
+    for (int signal; (signal = sigtimedwait(&all, nullptr, &now)) > 0;) {
+        if (signal != kWakeSignal && s.caught.load() == 0) s.caught.store(signal);
+    }
+    pthread_sigmask(SIG_SETMASK, &s.previous, nullptr);
+}
+
+int HeldSignals::Caught() const {
+    return state_->caught.load();
 }
 
 #endif
-
-int HeldSignals::Caught() const {
-    return g_caught.load();
-}
 
 int HeldSignals::Report(std::ostream& err) const {
     const int signal = Caught();
     if (signal == 0) return 0;
-    err << "quillon-cli: stopped by " << (signal == SIGINT ? "SIGINT" : "SIGTERM")
-        << " after the transfer ended\n";
+    err << "quillon-cli: stopped by " << SignalName(signal) << " after the transfer ended\n";
     return 128 + signal;
+}
+
+const char* SignalName(int signal) {
+    switch (signal) {
+        case SIGINT:
+            return "SIGINT";
+        case SIGTERM:
+            return "SIGTERM";
+#ifndef _WIN32
+        case SIGHUP:
+            return "SIGHUP";
+        case SIGQUIT:
+            return "SIGQUIT";
+#endif
+        default:
+            return "a signal";
+    }
 }
 
 }  // namespace quillon::cli

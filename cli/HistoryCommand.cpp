@@ -114,7 +114,9 @@ int RunRestore(CliContext& ctx, const RestoreArgs& a) {
     ctx.out << "Restoring the block recorded " << record->time << " before " << Printable(record->operation)
             << " (firmware " << Printable(record->firmware) << ")\n";
     if (a.dryRun) {
+        // The change list stands on the block as read; an unread one is no block.
         ConfigBlock before;
+        if (!TrustedBlock(ctx, *device, before)) return kExitIoError;
         before.Assign(device->Configuration, BridgeDevice::kConfigurationCapacity);
         ctx.out << "Would change:\n";
         if (PrintBlockChanges(ctx.out, before, block) == 0)

@@ -2,15 +2,23 @@
 
 #include <iomanip>
 #include <nlohmann/json.hpp>
+#include <optional>
 
 #include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "common/TextFormat.h"
+#include "config/ApplyChanges.h"
 #include "device/DeviceTypeName.h"
 
 namespace quillon::cli {
 namespace {
+
+// Whether the block read at the scan matches its own checksum; nothing when no block was read.
+std::optional<bool> ChecksumMatches(const BridgeDevice& d) {
+    if (!d.ConfigValid()) return std::nullopt;
+    return !StoredChecksumDiffers(d.Configuration, ConfigurationSize(d.Chip));
+}
 
 int RunList(CliContext& ctx, bool json) {
     CQuillonDoc& doc = ctx.Document();
@@ -30,7 +38,9 @@ int RunList(CliContext& ctx, bool json) {
                             {"firmwareVersion", d.FirmwareVersionText()},
                             {"uniqueId", UniqueIdHex(d.UniqueIdBytes())},
                             {"ieee1394Id", info.ieee1394Id.empty() ? nlohmann::json(nullptr)
-                                                                   : nlohmann::json(info.ieee1394Id)}});
+                                                                   : nlohmann::json(info.ieee1394Id)},
+                            {"checksumMatches", ChecksumMatches(d) ? nlohmann::json(*ChecksumMatches(d))
+                                                                   : nlohmann::json(nullptr)}});
         }
         // The identification characters are 8-bit, not necessarily UTF-8: a byte that is not
         // UTF-8 shows as U+FFFD rather than ending the listing.
@@ -54,6 +64,12 @@ int RunList(CliContext& ctx, bool json) {
                 << DeviceTypeName(d.DeviceType) << ' ' << std::setw(28) << Printable(d.DescriptionText())
                 << ' ' << std::setw(8) << d.FirmwareVersionText() << ' ' << UniqueIdHex(d.UniqueIdBytes());
         if (!info.ieee1394Id.empty()) ctx.out << "  ieee1394 " << info.ieee1394Id;
+        // A block to be careful with: not read whole, or not matching its own checksum.
+        if (const auto matches = ChecksumMatches(d); !matches) {
+            ctx.out << "  (configuration not read)";
+        } else if (!*matches) {
+            ctx.out << "  (checksum does not match)";
+        }
         ctx.out << '\n';
     }
     return kExitOk;

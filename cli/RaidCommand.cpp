@@ -62,45 +62,46 @@ int RunRaid(CliContext& ctx, const RaidArgs& a) {
         if (slots.empty() || slots.size() > 4) return Usage(ctx, "--order takes 1 to 4 slots");
     }
 
-    ConfigEditorSession editor;
-    if (const int status = OpenEditor(ctx, a.device, editor); status != kExitOk) return status;
     CliPrompt prompt(ctx);
+    // Made again on what the bridge holds when another program wrote to it meanwhile.
+    return ApplyEditorChange(ctx, a.device, prompt, [&](ConfigEditorSession& editor) -> int {
+        // The dialog opens on the stored values; picking a type in its list presets that type's values.
+        RaidValues values = RaidValuesFromBlock(editor.Block);
+        const auto choice = ChooseRaidType(chosenType.value_or(values.Type), values);
+        if (!choice) return Usage(ctx, "the stored RAID type cannot be edited");
+        if (chosenType) values = choice->Values;
+        const RaidAllowance& allows = choice->Allows;
 
-    // The dialog opens on the stored values; picking a type in its list presets that type's values.
-    RaidValues values = RaidValuesFromBlock(editor.Block);
-    const auto choice = ChooseRaidType(chosenType.value_or(values.Type), values);
-    if (!choice) return Usage(ctx, "the stored RAID type cannot be edited");
-    if (chosenType) values = choice->Values;
-    const RaidAllowance& allows = choice->Allows;
+        if (a.drives) {
+            if (!allows.DriveCountChangeable())
+                return Usage(ctx, "--drives cannot be changed for this RAID type");
+            const auto n = ReadDialogInteger(*a.drives);
+            if (!n) {
+                prompt.Message(kEnterAnInteger, MessageIcon::Error);
+                return kExitRefused;
+            }
+            values.DriveCount = *n;
+        }
+        if (!slots.empty()) {
+            const auto usable = static_cast<std::size_t>(allows.Slots);
+            if (slots.size() > usable)
+                return Usage(ctx, "--order can set " + std::to_string(usable) + " slots for this RAID type");
+            for (std::size_t i = 0; i < slots.size(); ++i) values.Slots[i] = slots[i];
+        }
+        if (a.stripe) {
+            if (!allows.HasStripe())
+                return Usage(ctx, "--stripe applies only to a stored RAID type 41h or 43h");
+            values.StripeSizeText = *a.stripe;
+        }
 
-    if (a.drives) {
-        if (!allows.DriveCountChangeable())
-            return Usage(ctx, "--drives cannot be changed for this RAID type");
-        const auto n = ReadDialogInteger(*a.drives);
-        if (!n) {
-            prompt.Message(kEnterAnInteger, MessageIcon::Error);
+        const RaidCheckResult check = CheckRaidValues(values);
+        if (!check) {
+            prompt.Message(check.message, MessageIcon::Error);
             return kExitRefused;
         }
-        values.DriveCount = *n;
-    }
-    if (!slots.empty()) {
-        const auto usable = static_cast<std::size_t>(allows.Slots);
-        if (slots.size() > usable)
-            return Usage(ctx, "--order can set " + std::to_string(usable) + " slots for this RAID type");
-        for (std::size_t i = 0; i < slots.size(); ++i) values.Slots[i] = slots[i];
-    }
-    if (a.stripe) {
-        if (!allows.HasStripe()) return Usage(ctx, "--stripe applies only to a stored RAID type 41h or 43h");
-        values.StripeSizeText = *a.stripe;
-    }
-
-    const RaidCheckResult check = CheckRaidValues(values);
-    if (!check) {
-        prompt.Message(check.message, MessageIcon::Error);
-        return kExitRefused;
-    }
-    StoreRaidValues(values, editor.Block);
-    return ApplyEditor(ctx, editor, prompt);
+        StoreRaidValues(values, editor.Block);
+        return kExitOk;
+    });
 }
 
 }  // namespace
@@ -115,6 +116,7 @@ Command RegisterRaidCommand(CLI::App& app, CliContext& ctx) {
                     "Member slots in order: c0-master, c0-slave, c1-master, c1-slave, n/a");
     cmd->add_option("--stripe", a->stripe, "Stripe size in bytes (stored types 41h and 43h only)");
     AddExpectIdOption(cmd, ctx);
+    AddAcceptBadChecksumOption(cmd, ctx);
     return {cmd, [&ctx, a] { return RunRaid(ctx, *a); }};
 }
 

@@ -28,11 +28,12 @@ int RunSet(CliContext& ctx, const std::string& selector, const std::string& sett
         return kExitRefused;
     }
 
-    ConfigEditorSession editor;
-    if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
-    // Only the wait time changes: the transfer modes and payloads stay exactly as the bridge holds them.
-    editor.Values.StartWaitTime = static_cast<std::uint8_t>(*seconds);
-    return ApplyEditor(ctx, editor, prompt);
+    // Only the wait time changes: the transfer modes and payloads stay exactly as the bridge holds
+    // them, also when another program wrote to it meanwhile and the change is made again.
+    return ApplyEditorChange(ctx, selector, prompt, [&](ConfigEditorSession& editor) -> int {
+        editor.Values.StartWaitTime = static_cast<std::uint8_t>(*seconds);
+        return kExitOk;
+    });
 }
 
 }  // namespace
@@ -44,6 +45,7 @@ Command RegisterSetCommand(CLI::App& app, CliContext& ctx) {
     cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
     cmd->add_option("SETTING", *setting, "wait-time=SECONDS, 2 to 35")->required();
     AddExpectIdOption(cmd, ctx);
+    AddAcceptBadChecksumOption(cmd, ctx);
     return {cmd, [&ctx, device, setting] { return RunSet(ctx, *device, *setting); }};
 }
 

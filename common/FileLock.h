@@ -1,26 +1,47 @@
 #pragma once
 
+#include <chrono>
+#include <functional>
 #include <string>
+
+#include "common/Clock.h"
 
 namespace quillon {
 
+// How long a lock is waited for, and who hears that it is being waited for.
+struct LockWait {
+    // A holder that keeps the lock longer than this makes the lock fail (TimedOut) rather than
+    // leave the program hanging without a word.
+    Clock::Duration bound = std::chrono::seconds(10);
+    // Called once, as soon as the lock turns out to be held by someone else.
+    std::function<void()> onWaiting;
+    Clock* clock = nullptr;  // the system's clock when none is given
+};
+
 // An advisory lock, held from construction to destruction: every program of ours that changes the
-// same files takes it first, so two writers take turns instead of mixing their changes. It waits
-// for the holder. Where the path cannot be opened there is no lock and Held() is false; callers go
-// on without one (the lock only orders our own writers).
+// same files takes it first, so two writers take turns instead of mixing their changes. It is
+// tried without blocking and tried again for at most the wait's bound. Where the path cannot be
+// opened there is no lock and Held() is false with Error() saying why.
 class FileLock {
   public:
     enum class Kind { Existing, CreateFile };
-    // Existing: lock a file or folder that is there. CreateFile: a lock file, made when missing.
-    explicit FileLock(const std::string& path, Kind kind = Kind::Existing);
+    // Existing: lock a file or folder that is there. CreateFile: a lock file, made when missing
+    // (readable and writable by everyone, so that users and root share it; a link is refused).
+    explicit FileLock(const std::string& path, Kind kind = Kind::Existing, const LockWait& wait = {});
     ~FileLock();
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
     bool Held() const { return fd_ >= 0; }
+    // The holder kept it past the bound.
+    bool TimedOut() const { return timedOut_; }
+    // The errno of a failed open or lock; 0 when held or timed out.
+    int Error() const { return error_; }
 
   private:
     int fd_ = -1;
+    bool timedOut_ = false;
+    int error_ = 0;
 };
 
 }  // namespace quillon

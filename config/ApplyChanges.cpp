@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "device/WriteRecorder.h"
+#include "common/BlockChecksum.h"
 
 namespace quillon {
 namespace {
@@ -24,44 +24,57 @@ bool WriteHooks::BeforeWrite(const ConfigBlock&) {
     return true;
 }
 
-void WriteHooks::DuringWrite(const std::function<void()>& recordAndWrite) {
-    recordAndWrite();
+bool WriteHooks::AcceptBadChecksum(UserPrompt& prompt) {
+    return prompt.Confirm(kBadChecksumQuestion);
 }
 
-WriteStatus WriteConfigurationChange(BridgeDevice& device, const ConfigBlock& next,
+void WriteHooks::DuringWrite(const std::function<void()>& write) {
+    write();
+}
+
+LockWait WriteHooks::BridgeLockWait() {
+    return {};
+}
+
+bool StoredChecksumDiffers(const std::uint8_t* block, std::uint32_t length) {
+    return length > 0 && BlockChecksum(block, length) != block[length - 1];
+}
+
+WriteStatus WriteConfigurationChange(BridgeDevice& device, const ConfigBlock& next, const std::uint8_t* basis,
                                      std::string_view operation, UserPrompt& prompt, WriteHooks& hooks) {
     if (!hooks.BeforeWrite(next)) return WriteStatus::Stopped;
-    bool recorded = false;
-    std::string why;
+    if (StoredChecksumDiffers(basis, ConfigurationSize(device.Chip)) && !hooks.AcceptBadChecksum(prompt))
+        return WriteStatus::Stopped;
     int result = 0;
-    hooks.DuringWrite([&] {
-        recorded = RecordBeforeWrite(device, operation, &why);
-        if (recorded) result = device.WriteConfiguration(next);
-    });
-    if (!recorded) {
-        prompt.Message("The configuration was not written: " + why, MessageIcon::Error);
-        return WriteStatus::NotRecorded;
-    }
+    const LockWait wait = hooks.BridgeLockWait();
+    hooks.DuringWrite([&] { result = device.WriteConfiguration(next, basis, operation, wait); });
     if (result == 1) {
         prompt.Message(kConfigurationUpdated, MessageIcon::Information);
         return WriteStatus::Written;
     }
-    const std::string reason = DescribeDeviceFailure(device.LastFailure);
+    const DeviceFailure& failure = device.LastFailure;
+    if (failure.kind == DeviceFailure::Kind::NotRecorded) {
+        prompt.Message("The configuration was not written: " + failure.detail, MessageIcon::Error);
+        return WriteStatus::NotRecorded;
+    }
+    const std::string reason = DescribeDeviceFailure(failure);
     prompt.Message(reason.empty() ? std::string(kConfigurationWriteFailed)
                                   : std::string(kConfigurationWriteFailed) + "\n" + reason,
                    MessageIcon::Error);
-    return WriteStatus::Failed;
+    return failure.kind == DeviceFailure::Kind::Changed ? WriteStatus::Changed : WriteStatus::Failed;
 }
 
-WriteStatus ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& device,
-                         UserPrompt& prompt, WriteHooks& hooks) {
+WriteStatus ApplyChanges(const WorkingValues& values, ConfigBlock& block, const std::uint8_t* basis,
+                         BridgeDevice& device, UserPrompt& prompt, WriteHooks& hooks) {
     StoreWithChecksum(values, block);
-    return WriteConfigurationChange(device, block, "configuration", prompt, hooks);
+    return WriteConfigurationChange(device, block, basis, "configuration", prompt, hooks);
 }
 
 int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& device, UserPrompt& prompt) {
     WriteHooks none;
-    return ApplyChanges(values, block, device, prompt, none) == WriteStatus::Written ? 1 : 0;
+    return ApplyChanges(values, block, device.Configuration, device, prompt, none) == WriteStatus::Written
+               ? 1
+               : 0;
 }
 
 ValidationResult StageChanges(WorkingValues& values, const TextSources& sources, ConfigBlock& block,
@@ -72,10 +85,11 @@ ValidationResult StageChanges(WorkingValues& values, const TextSources& sources,
 }
 
 ApplyResult ValidateAndApply(WorkingValues& values, const TextSources& sources, ConfigBlock& block,
-                             BridgeDevice& device, UserPrompt& prompt, WriteHooks& hooks) {
+                             const std::uint8_t* basis, BridgeDevice& device, UserPrompt& prompt,
+                             WriteHooks& hooks) {
     ApplyResult r;
     r.validation = ValidateShown(values, sources, prompt);
-    if (r.validation) r.write = ApplyChanges(values, block, device, prompt, hooks);
+    if (r.validation) r.write = ApplyChanges(values, block, basis, device, prompt, hooks);
     return r;
 }
 

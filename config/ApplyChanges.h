@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string_view>
 
+#include "common/FileLock.h"
 #include "common/UserPrompt.h"
 #include "config/ConfigBlock.h"
 #include "config/EditorValidation.h"
@@ -14,31 +16,56 @@ namespace quillon {
 inline constexpr char kConfigurationUpdated[] = "Device configuration updated successfully!";
 inline constexpr char kConfigurationWriteFailed[] = "Error writing configuration to device!";
 
+// The question before a write built on a block whose stored checksum does not match its bytes.
+inline constexpr char kBadChecksumQuestion[] =
+    "The configuration read from the bridge does not match its own checksum: part of it may not "
+    "have arrived, or the bridge holds damaged settings.\n\n"
+    "Writing now gives those bytes a new checksum, and the bridge keeps them as they are.\n\n"
+    "Write the configuration anyway?";
+
+// The editor's offer after a write found the bridge changed since the editor read it.
+inline constexpr char kReloadChangedQuestion[] =
+    "Another program changed the bridge's configuration since this editor read it; nothing was "
+    "written.\n\n"
+    "Show what the bridge holds now? The changes made in this editor are then discarded.";
+
 // What a front end adds around a configuration write.
 class WriteHooks {
   public:
     virtual ~WriteHooks() = default;
     // The new block is built; false stops before anything is recorded or written.
     virtual bool BeforeWrite(const ConfigBlock& next);
-    // Runs the record and the write (a front end may hold its signals meanwhile).
-    virtual void DuringWrite(const std::function<void()>& recordAndWrite);
+    // The change is built on a block whose stored checksum does not match its bytes: true when
+    // the user agrees to write anyway. Asks `prompt` (OK/Cancel) unless a front end decides.
+    virtual bool AcceptBadChecksum(UserPrompt& prompt);
+    // Runs the write (a front end may hold its signals meanwhile).
+    virtual void DuringWrite(const std::function<void()>& write);
+    // How long the bridge's lock is waited for, and who hears of the wait.
+    virtual LockWait BridgeLockWait();
 };
 
-enum class WriteStatus { Stopped, NotRecorded, Written, Failed };
+enum class WriteStatus { Stopped, NotRecorded, Written, Failed, Changed };
 
-// Every configuration write: records the block being replaced under `operation` (WriteRecorder),
-// then WriteConfiguration (identity, write, read-back, compare), then tells the user the outcome:
-// the system's own words, with the reason the bridge's LastFailure gives below a failure. When the
-// record cannot be made, the user is told why and nothing is written (NotRecorded).
-WriteStatus WriteConfigurationChange(BridgeDevice& device, const ConfigBlock& next,
+// True when the block's last byte is not the checksum of the bytes before it.
+bool StoredChecksumDiffers(const std::uint8_t* block, std::uint32_t length);
+
+// Every configuration write: the user's consent when `basis` (the block the change was built on)
+// fails its checksum, then WriteConfiguration's transaction (lock, identity, a fresh read compared
+// with `basis`, the history record under `operation`, write, read-back), then the outcome told to
+// the user: the system's own words, with the reason the bridge's LastFailure gives below a failure.
+// When the bridge changed since `basis` was read, nothing is written (Changed) and the bridge's
+// Configuration holds what it holds now; when the record cannot be made, nothing is written
+// (NotRecorded).
+WriteStatus WriteConfigurationChange(BridgeDevice& device, const ConfigBlock& next, const std::uint8_t* basis,
                                      std::string_view operation, UserPrompt& prompt, WriteHooks& hooks);
 
 // "Apply Changes" after the values have passed ValidateAll: stores them into the block, gives it
-// a fresh checksum and goes through WriteConfigurationChange. The block keeps the stored values
-// either way.
-WriteStatus ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& device,
-                         UserPrompt& prompt, WriteHooks& hooks);
-// The same with no hooks: 1 when the bridge holds the block afterwards, else 0.
+// a fresh checksum and goes through WriteConfigurationChange against `basis`. The block keeps the
+// stored values either way.
+WriteStatus ApplyChanges(const WorkingValues& values, ConfigBlock& block, const std::uint8_t* basis,
+                         BridgeDevice& device, UserPrompt& prompt, WriteHooks& hooks);
+// The same with no hooks, built on what the bridge's record holds: 1 when the bridge holds the
+// block afterwards, else 0.
 int ApplyChanges(const WorkingValues& values, ConfigBlock& block, BridgeDevice& device, UserPrompt& prompt);
 
 struct ApplyResult {
@@ -49,9 +76,10 @@ struct ApplyResult {
 };
 
 // "Apply Changes" whole: ValidateAll with the chosen text sources (its message shown on a
-// failure, nothing stored or written), then ApplyChanges.
+// failure, nothing stored or written), then ApplyChanges against `basis`.
 ApplyResult ValidateAndApply(WorkingValues& values, const TextSources& sources, ConfigBlock& block,
-                             BridgeDevice& device, UserPrompt& prompt, WriteHooks& hooks);
+                             const std::uint8_t* basis, BridgeDevice& device, UserPrompt& prompt,
+                             WriteHooks& hooks);
 
 // ValidateAll with its message shown on a failure; on a pass, the values stored into `block` with a
 // fresh checksum. What ValidateAndApply does before the write, for a look at the result.

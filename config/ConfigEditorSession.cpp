@@ -1,11 +1,10 @@
 #include "config/ConfigEditorSession.h"
 
-#include "config/ApplyChanges.h"
-
 namespace quillon {
 
 int ConfigEditorSession::AttachDevice(BridgeDevice& device) {
     if (!device.GetConfiguration(Block)) return 0;
+    Basis = Block;
     device_ = &device;
     return 1;
 }
@@ -15,10 +14,27 @@ void ConfigEditorSession::Open() {
     RefreshControls(Values);
 }
 
-int ConfigEditorSession::ApplyChanges(UserPrompt& prompt) {
+int ConfigEditorSession::ApplyChanges(UserPrompt& prompt, WriteHooks& hooks) {
     if (!device_) return 0;
+    const ApplyResult r =
+        ValidateAndApply(Values, TextSourcesOf(Values), Block, Basis.Data(), *device_, prompt, hooks);
+    Applied(r);
+    return r.Written() ? 1 : 0;
+}
+
+int ConfigEditorSession::ApplyChanges(UserPrompt& prompt) {
     WriteHooks none;
-    return ValidateAndApply(Values, TextSourcesOf(Values), Block, *device_, prompt, none).Written() ? 1 : 0;
+    return ApplyChanges(prompt, none);
+}
+
+void ConfigEditorSession::Applied(const ApplyResult& result) {
+    if (result.Written()) Basis = Block;
+}
+
+int ConfigEditorSession::Reload() {
+    if (!device_ || !AttachDevice(*device_)) return 0;
+    Open();
+    return 1;
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/UserPrompt.h"
+#include "config/ApplyChanges.h"
 #include "config/ConfigBlock.h"
 #include "config/WorkingValues.h"
 #include "device/BridgeDevice.h"
@@ -18,13 +19,24 @@ class ConfigEditorSession {
     // LoadFromBlock and RefreshControls, as the editor does when it opens.
     void Open();
 
-    // "Apply Changes": ValidateAndApply (a failure's message shown, nothing written). 1 when the
-    // bridge holds the block afterwards.
+    // "Apply Changes": ValidateAndApply against Basis (a failure's message shown, nothing
+    // written). 1 when the bridge holds the block afterwards.
+    int ApplyChanges(UserPrompt& prompt, WriteHooks& hooks);
     int ApplyChanges(UserPrompt& prompt);
+
+    // After a write, what the bridge holds is what the next change is built on.
+    void Applied(const ApplyResult& result);
+
+    // Takes the bridge's block as it is now (after a write found it changed) and opens again;
+    // 0 while the bridge has no trusted block.
+    int Reload();
 
     BridgeDevice* Device() const { return device_; }
 
     ConfigBlock Block;
+    // The block as the bridge held it when the values were loaded: a write goes ahead only while
+    // the bridge still holds it, so nobody else's change is undone unseen.
+    ConfigBlock Basis;
     WorkingValues Values;
 
   private:

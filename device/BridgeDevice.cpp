@@ -4,9 +4,12 @@
 #include <cstring>
 
 #include "common/TextFormat.h"
+#include "device/BridgeLock.h"
 #include "device/ConfigBlockBase.h"
 #include "device/HexDigit.h"
 #include "device/ScsiCommands.h"
+#include "device/ScsiResult.h"
+#include "device/WriteRecorder.h"
 
 namespace quillon {
 namespace {
@@ -17,21 +20,69 @@ unsigned RevisionDigit(std::uint8_t c) {
     return HexDigitValue(static_cast<char>(c)).value_or(0);
 }
 
+using Block = std::array<std::uint8_t, BridgeDevice::kConfigurationCapacity>;
+
+Block Complement(const std::uint8_t* bytes, std::uint32_t n) {
+    Block out{};
+    for (std::uint32_t i = 0; i < n; ++i) out[i] = static_cast<std::uint8_t>(~bytes[i]);
+    return out;
+}
+
+std::uint32_t FirstDifference(const std::uint8_t* a, const std::uint8_t* b, std::uint32_t n) {
+    std::uint32_t at = 0;
+    while (at < n && a[at] == b[at]) ++at;
+    return at;
+}
+
+// The configuration read twice on one handle, the second time over the complement of the first:
+// a byte the transfer did not deliver then differs between the two, also where the platform
+// counts nothing short (Linux's SBP-2 driver reports no residual). `out` is written only when
+// both reads arrived and agree.
+bool ReadWholeConfiguration(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* out, std::uint32_t n,
+                            const std::string& path, DeviceFailure& failure) {
+    Block first{}, second{};
+    ScsiDiagnostics d;
+    if (!ScsiReadBuffer(transport, handle, first.data(), n, kSelectorConfiguration, &d)) {
+        failure = {DeviceFailure::Kind::Command, path, d, 0, {}};
+        return false;
+    }
+    const Block fill = Complement(first.data(), n);
+    if (!ScsiReadBufferOver(transport, handle, second.data(), n, kSelectorConfiguration, fill.data(), &d)) {
+        failure = {DeviceFailure::Kind::Command, path, d, 0, {}};
+        return false;
+    }
+    if (const std::uint32_t at = FirstDifference(first.data(), second.data(), n); at < n) {
+        failure = {DeviceFailure::Kind::ReadsDisagree, path, {}, at, {}};
+        return false;
+    }
+    if (n) std::memcpy(out, first.data(), n);
+    return true;
+}
+
 }  // namespace
 
 int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry,
-                DeviceInfoBlock& info, OpenFailure* openFailure, std::string* nodeIdentity) {
+                DeviceInfoBlock& info, OpenFailure* openFailure, std::string* nodeIdentity,
+                std::string* unidentified) {
     ScopedScsiHandle handle(transport, path, openFailure);
     if (!handle.IsOpen()) return 0;
     if (nodeIdentity) *nodeIdentity = transport.HandleIdentity(handle.Get());
-    return ProbeOpenedBridge(transport, handle.Get(), inquiry, info);
+    return ProbeOpenedBridge(transport, handle.Get(), inquiry, info, unidentified);
 }
 
 int ProbeOpenedBridge(ScsiTransport& transport, ScsiHandle handle, InquiryData& inquiry,
-                      DeviceInfoBlock& info) {
-    if (!ScsiInquiry(transport, handle, inquiry.data())) return 0;
-    if (!ScsiReadBuffer(transport, handle, info.data(), DeviceInfoBlock::kSize, kSelectorIdentification))
+                      DeviceInfoBlock& info, std::string* unidentified) {
+    ScsiDiagnostics d;
+    const bool answered =
+        ScsiInquiry(transport, handle, inquiry.data(), &d) &&
+        ScsiReadBuffer(transport, handle, info.data(), DeviceInfoBlock::kSize, kSelectorIdentification, &d);
+    if (!answered) {
+        if (unidentified && !DeviceRefused(d)) {
+            const std::string how = DescribeCommandFailure(d);
+            *unidentified = how.empty() ? "no answer" : how;
+        }
         return 0;
+    }
     return FindChipType(info.ChipByte()) != nullptr ? 1 : 0;
 }
 
@@ -54,17 +105,15 @@ int BridgeDevice::ReadConfiguration() {
     LastFailure = {};
     ScopedScsiHandle handle(*Transport, Path);
     if (!handle.IsOpen()) {
-        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, {}};
         return 0;
     }
-    ScsiDiagnostics d;
-    const int ok = ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration, &d);
-    if (ok) {
-        Flags |= kFlagConfigValid;
-    } else {
-        LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+    if (!ReadWholeConfiguration(*Transport, handle.Get(), Configuration, n, Path, LastFailure)) {
+        Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);
+        return 0;
     }
-    return ok;
+    Flags |= kFlagConfigValid;
+    return 1;
 }
 
 int BridgeDevice::ConfirmIdentity(ScsiHandle handle) {
@@ -72,7 +121,7 @@ int BridgeDevice::ConfirmIdentity(ScsiHandle handle) {
     ScsiDiagnostics d;
     if (!ScsiReadBuffer(*Transport, handle, info.data(), DeviceInfoBlock::kSize, kSelectorIdentification,
                         &d)) {
-        LastFailure = {DeviceFailure::Kind::NotIdentified, Path, d, 0};
+        LastFailure = {DeviceFailure::Kind::NotIdentified, Path, d, 0, {}};
         return 0;
     }
     const bool sameChip = Chip != nullptr && FindChipType(info.ChipByte()) == Chip;
@@ -80,7 +129,7 @@ int BridgeDevice::ConfirmIdentity(ScsiHandle handle) {
     const std::string node = Transport->HandleIdentity(handle);
     const bool sameNode = NodeIdentity.empty() || node.empty() || node == NodeIdentity;
     if (!sameChip || !HasUniqueId(info) || !sameNode) {
-        LastFailure = {DeviceFailure::Kind::NotThisBridge, Path, {}, 0};
+        LastFailure = {DeviceFailure::Kind::NotThisBridge, Path, {}, 0, {}};
         return 0;
     }
     return 1;
@@ -93,49 +142,101 @@ int BridgeDevice::GetConfiguration(ConfigBlockBase& block) const {
 }
 
 int BridgeDevice::WriteConfiguration(const ConfigBlockBase& block) {
+    return WriteConfiguration(block, Configuration, "configuration");
+}
+
+int BridgeDevice::WriteConfiguration(const ConfigBlockBase& block, const std::uint8_t* basis,
+                                     std::string_view operation, const LockWait& wait) {
     // The length comes from the chip, not from the block, so a short block can never make the
     // bridge take less than its whole configuration.
     const std::uint32_t n = ConfigurationSize(Chip);
-    Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);
+    // Kept apart: `basis` may be this bridge's own Configuration, which the fresh read replaces.
+    Block expected{};
+    if (n) std::memcpy(expected.data(), basis, n);
+    const bool basisTrusted = basis != Configuration || ConfigValid();
     LastFailure = {};
+    const BridgeLock lock(Transport->BridgeLockFolder(), UniqueIdHex(UniqueIdBytes()), wait);
+    if (!lock.Held()) {
+        LastFailure = {DeviceFailure::Kind::Locked, Path, {}, 0, lock.Failure()};
+        return 0;
+    }
+    // From here a failed write leaves the bridge without a trusted block until it is read again.
+    Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);
     ScopedScsiHandle handle(*Transport, Path);
     if (!handle.IsOpen()) {
-        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, {}};
         return 0;
     }
     // The path may lead elsewhere since the scan (disks renumbered, the bridge replaced).
     if (!ConfirmIdentity(handle.Get())) return 0;
-    ScsiDiagnostics d;
-    if (!ScsiWriteBuffer(*Transport, handle.Get(), block.Data(), n, kSelectorConfiguration, &d) ||
-        !ScsiReadBuffer(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration, &d)) {
-        LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+    // What the bridge holds now, read whole under the lock: another program may have written
+    // since the change was built, and its write must not be undone unseen.
+    Block fresh{};
+    if (!ReadWholeConfiguration(*Transport, handle.Get(), fresh.data(), n, Path, LastFailure)) return 0;
+    if (n) std::memcpy(Configuration, fresh.data(), n);
+    Flags |= kFlagConfigValid;
+    if (const std::uint32_t at = FirstDifference(fresh.data(), expected.data(), n); at < n || !basisTrusted) {
+        LastFailure = {DeviceFailure::Kind::Changed, Path, {}, at < n ? at : 0, {}};
         return 0;
     }
-    if (n && std::memcmp(block.Data(), Configuration, n) != 0) {
-        std::uint32_t at = 0;
-        while (block.Data()[at] == Configuration[at]) ++at;
-        LastFailure = {DeviceFailure::Kind::ReadbackDiffers, Path, {}, at};
+    // The record holds the block read a moment ago, the one this write replaces.
+    std::string why;
+    if (!RecordBeforeWrite(*this, operation, &why)) {
+        LastFailure = {DeviceFailure::Kind::NotRecorded, Path, {}, 0, why};
+        return 0;
+    }
+    Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);
+    ScsiDiagnostics d;
+    if (!ScsiWriteBuffer(*Transport, handle.Get(), block.Data(), n, kSelectorConfiguration, &d)) {
+        LastFailure = {DeviceFailure::Kind::Command, Path, d, 0, {}};
+        return 0;
+    }
+    // Read back over the complement of what was written, so a short read-back cannot pass.
+    const Block fill = Complement(block.Data(), n);
+    if (!ScsiReadBufferOver(*Transport, handle.Get(), Configuration, n, kSelectorConfiguration, fill.data(),
+                            &d)) {
+        LastFailure = {DeviceFailure::Kind::Command, Path, d, 0, {}};
+        return 0;
+    }
+    if (const std::uint32_t at = FirstDifference(block.Data(), Configuration, n); at < n) {
+        LastFailure = {DeviceFailure::Kind::ReadbackDiffers, Path, {}, at, {}};
         return 0;
     }
     Flags |= kFlagConfigValid;
     return 1;
 }
 
-int BridgeDevice::WriteFirmware(const std::uint8_t* image, std::uint32_t length,
-                                ScsiDiagnostics* diagnostics) {
+int BridgeDevice::WriteFirmware(const std::uint8_t* image, std::uint32_t length, ScsiDiagnostics* diagnostics,
+                                const LockWait& wait) {
     ScsiDiagnostics d;
     int outcome = 0;
     LastFailure = {};
-    {
+    const BridgeLock lock(Transport->BridgeLockFolder(), UniqueIdHex(UniqueIdBytes()), wait);
+    if (!lock.Held()) {
+        LastFailure = {DeviceFailure::Kind::Locked, Path, {}, 0, lock.Failure()};
+        d.transportError = lock.Failure();
+    } else {
         ScopedScsiHandle handle(*Transport, Path);
         if (!handle.IsOpen()) {
             d.transportError = "cannot open " + Path;
-            LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0};
+            LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, {}};
         } else if (ConfirmIdentity(handle.Get())) {
             // Judged by the command layer's rule: a bridge that refuses the image, or takes only
             // part of it, has not completed a download.
             outcome = ScsiWriteBuffer(*Transport, handle.Get(), image, length, kSelectorFirmware, &d);
-            if (!outcome) LastFailure = {DeviceFailure::Kind::Command, Path, d, 0};
+            if (!outcome) {
+                LastFailure = {DeviceFailure::Kind::Command, Path, d, 0, {}};
+            } else {
+                // Another device may have taken the path between the check and the transfer. A
+                // bridge busy with its new image may not answer; only a clear other answer counts.
+                DeviceInfoBlock after{};
+                if (ScsiReadBuffer(*Transport, handle.Get(), after.data(), DeviceInfoBlock::kSize,
+                                   kSelectorIdentification) &&
+                    (FindChipType(after.ChipByte()) != Chip || !HasUniqueId(after))) {
+                    LastFailure = {DeviceFailure::Kind::ElsewhereAfter, Path, {}, 0, {}};
+                    outcome = 0;
+                }
+            }
         } else {
             d = LastFailure.diagnostics;
         }

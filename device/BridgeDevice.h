@@ -3,7 +3,9 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
+#include "common/FileLock.h"
 #include "device/ChipType.h"
 #include "device/DeviceFailure.h"
 #include "device/DeviceInfoBlock.h"
@@ -27,7 +29,8 @@ class BridgeDevice {
     // Fills the record from a successful probe's inquiry data and identification block.
     void Identify(const InquiryData& inquiry, const DeviceInfoBlock& info);
 
-    // Reads the configuration block into Configuration; sets ConfigValid on success.
+    // Reads the configuration block into Configuration, twice so that a short transfer nobody
+    // counted shows; sets ConfigValid only when both reads arrived whole and agree.
     int ReadConfiguration();
 
     // 1 when the block's bytes 56-63 are this bridge's identity.
@@ -36,15 +39,24 @@ class BridgeDevice {
     // Copies the configuration into `block`; 0 (block untouched) while ConfigValid is clear.
     int GetConfiguration(ConfigBlockBase& block) const;
 
-    // Writes `block`, reads it back and compares; 1 only when the bridge holds exactly the block.
-    // Like every write, first makes sure the path still leads to this bridge (ConfirmIdentity).
+    // A configuration write as one transaction, under the bridge's lock (BridgeLock) and on one
+    // handle: ConfirmIdentity; the block read afresh, whole, and compared with `basis`, the block
+    // the change was built on (a basis that is this bridge's own Configuration while ConfigValid
+    // is clear counts as unknown) — when the bridge holds another, nothing is written (Changed)
+    // and Configuration holds what the bridge holds now; then the record of that block
+    // (RecordBeforeWrite, under `operation`), the WRITE BUFFER, the read-back and the compare.
+    // 1 only when the bridge holds exactly `block`.
+    int WriteConfiguration(const ConfigBlockBase& block, const std::uint8_t* basis,
+                           std::string_view operation, const LockWait& wait = {});
+    // The same, built on this bridge's Configuration, recorded as "configuration".
     int WriteConfiguration(const ConfigBlockBase& block);
 
-    // Sends a firmware image in one WRITE BUFFER and closes the path before returning; 1 on
-    // success, with the command's `diagnostics` and LastFailure filled either way. Nothing is sent
-    // unless ConfirmIdentity holds on the same handle.
-    int WriteFirmware(const std::uint8_t* image, std::uint32_t length,
-                      ScsiDiagnostics* diagnostics = nullptr);
+    // Sends a firmware image in one WRITE BUFFER, under the bridge's lock, and closes the path
+    // before returning; 1 on success, with the command's `diagnostics` and LastFailure filled
+    // either way. Nothing is sent unless ConfirmIdentity holds on the same handle; when another
+    // device answers at the path after the transfer, it is no success (ElsewhereAfter).
+    int WriteFirmware(const std::uint8_t* image, std::uint32_t length, ScsiDiagnostics* diagnostics = nullptr,
+                      const LockWait& wait = {});
 
     // Right before a write, on the handle the write will use: reads the identification block again
     // and checks the chip byte, the unique id and (where the platform tells) the node recorded at
@@ -78,13 +90,16 @@ class BridgeDevice {
 
 // 1 when `path` answers INQUIRY and a 64-byte identification read whose chip byte names a
 // supported chip. The caller clears both buffers first.
-// `nodeIdentity`, when given, receives what the opened path led to.
+// `nodeIdentity`, when given, receives what the opened path led to. `unidentified`, when given,
+// receives why a command failed other than by the device's refusal (time-outs, transport
+// errors, conditions that would not clear, short transfers): such a path may be a bridge that
+// is missing from the list, and the user must hear of it.
 int ProbeBridge(ScsiTransport& transport, const std::string& path, InquiryData& inquiry,
                 DeviceInfoBlock& info, OpenFailure* openFailure = nullptr,
-                std::string* nodeIdentity = nullptr);
+                std::string* nodeIdentity = nullptr, std::string* unidentified = nullptr);
 
 // The same two commands on a path the caller has opened (and closes).
 int ProbeOpenedBridge(ScsiTransport& transport, ScsiHandle handle, InquiryData& inquiry,
-                      DeviceInfoBlock& info);
+                      DeviceInfoBlock& info, std::string* unidentified = nullptr);
 
 }  // namespace quillon

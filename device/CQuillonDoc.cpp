@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <exception>
+#include <string>
 #include <thread>
 
 namespace quillon {
@@ -45,7 +47,7 @@ int CQuillonDoc::IsListed(const DeviceInfoBlock& info) const {
 
 CQuillonDoc::ProbeOutcome CQuillonDoc::Probe(const std::string& path) const {
     ProbeOutcome o;  // both buffers start cleared, as the probe expects
-    o.isBridge = ProbeBridge(transport_, path, o.inquiry, o.info, &o.why, &o.node);
+    o.isBridge = ProbeBridge(transport_, path, o.inquiry, o.info, &o.why, &o.node, &o.unidentified);
     return o;
 }
 
@@ -67,7 +69,18 @@ std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently(
     auto worker = [&] {
         for (std::size_t k = next++; k < opened.size(); k = next++) {
             ProbeOutcome& o = outcomes[opened[k]];
-            o.isBridge = ProbeOpenedBridge(transport_, handles[opened[k]], o.inquiry, o.info);
+            // A probe that throws is that path's failure, noted like any other; it must not end
+            // the program from a thread.
+            try {
+                o.isBridge =
+                    ProbeOpenedBridge(transport_, handles[opened[k]], o.inquiry, o.info, &o.unidentified);
+            } catch (const std::exception& e) {
+                o.isBridge = 0;
+                o.unidentified = std::string("internal error: ") + e.what();
+            } catch (...) {
+                o.isBridge = 0;
+                o.unidentified = "internal error";
+            }
         }
     };
     std::vector<std::thread> pool;
@@ -75,7 +88,7 @@ std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently(
     const std::size_t threads = std::min<std::size_t>(kProbeThreads, opened.empty() ? 0 : opened.size() - 1);
     try {
         for (std::size_t t = 0; t < threads; ++t) pool.emplace_back(worker);
-    } catch (const std::system_error&) {
+    } catch (...) {
         // Fewer threads than wanted (or none): the ones started, and this one, share the work.
     }
     worker();
@@ -100,6 +113,7 @@ void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
     infoScratch_ = outcome.info;
     if (outcome.isBridge != 1) {
         if (outcome.why == OpenFailure::PermissionDenied) ++report_.pathsRefused;
+        if (!outcome.unidentified.empty()) report_.unidentified.push_back({path, outcome.unidentified});
         return;
     }
     for (std::uint8_t i = 0; i < deviceCount_; ++i) {

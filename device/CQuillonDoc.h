@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "device/BridgeDevice.h"
@@ -13,7 +14,14 @@ namespace quillon {
 // What the last scan met beyond the bridges it listed, so the user can be told why a device
 // may be missing.
 struct ScanReport {
-    unsigned pathsRefused = 0;             // nodes that exist but could not be opened for lack of permission
+    // A path that opened but could not be identified, for a reason other than the device's
+    // refusal: it may be a bridge missing from the list, which shifts the indexes after it.
+    struct Unidentified {
+        std::string path;
+        std::string reason;
+    };
+    unsigned pathsRefused = 0;  // nodes that exist but could not be opened for lack of permission
+    std::vector<Unidentified> unidentified;
     unsigned bridgesIgnored = 0;           // distinct bridges found after the list was full
     bool passThroughNodesMissing = false;  // no pass-through node exists at all (Linux: no /dev/sg*)
 };
@@ -66,7 +74,8 @@ class CQuillonDoc {
         InquiryData inquiry{};
         DeviceInfoBlock info{};
         OpenFailure why = OpenFailure::None;
-        std::string node;  // what the path led to (ScsiTransport::HandleIdentity)
+        std::string node;          // what the path led to (ScsiTransport::HandleIdentity)
+        std::string unidentified;  // why identification failed, when not by the device's refusal
     };
     void Clear();
     ProbeOutcome Probe(const std::string& path) const;

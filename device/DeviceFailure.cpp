@@ -23,6 +23,23 @@ std::string DescribeDeviceFailure(const DeviceFailure& f) {
         case DeviceFailure::Kind::ReadbackDiffers:
             return "The configuration read back from the bridge differed at byte " +
                    std::to_string(f.differsAt) + ".";
+        case DeviceFailure::Kind::Changed:
+            return "The bridge changed since it was read: rescan. Nothing was written (it holds another "
+                   "configuration now, differing at byte " +
+                   std::to_string(f.differsAt) + ").";
+        case DeviceFailure::Kind::ReadsDisagree:
+            return "Two reads of the configuration from " + f.path + " differed at byte " +
+                   std::to_string(f.differsAt) +
+                   ": the transfer came short without the platform saying so, or the block is changing.";
+        case DeviceFailure::Kind::NotRecorded:
+        case DeviceFailure::Kind::Locked:
+            return f.detail;
+        case DeviceFailure::Kind::Internal:
+            return "Quillon itself failed during the transfer (" + f.detail +
+                   "); whether the bridge took it is not known. Rescan and look at the bridge.";
+        case DeviceFailure::Kind::ElsewhereAfter:
+            return "After the transfer another device answers at " + f.path +
+                   ": the image may have gone to it rather than to this bridge. Rescan and check both.";
     }
     return {};
 }

@@ -75,10 +75,17 @@ int ScsiInquiry(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* out,
 
 int ScsiReadBuffer(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* buffer, std::uint32_t length,
                    std::uint8_t selector, ScsiDiagnostics* diagnostics) {
+    return ScsiReadBufferOver(transport, handle, buffer, length, selector, nullptr, diagnostics);
+}
+
+int ScsiReadBufferOver(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* buffer,
+                       std::uint32_t length, std::uint8_t selector, const std::uint8_t* prefill,
+                       ScsiDiagnostics* diagnostics) {
     // Only a block that arrived whole, with a good status, reaches the caller: a rejected or short
     // read must not pass for the bridge's data.
     std::vector<std::uint8_t> data(
         std::max<std::uint32_t>(length, 1));  // never a null buffer, even for 0 bytes
+    if (prefill && length) std::memcpy(data.data(), prefill, length);
     ScsiRequest r = BuildReadBuffer(data.data(), length, selector);
     const int ok = ExecuteCommand(transport, handle, r);
     if (diagnostics) *diagnostics = r.diagnostics;

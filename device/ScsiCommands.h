@@ -32,6 +32,12 @@ int ScsiInquiry(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* out,
 int ScsiReadBuffer(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* buffer, std::uint32_t length,
                    std::uint8_t selector, ScsiDiagnostics* diagnostics = nullptr);
 
+// The same, with the scratch area the data lands in first filled with `prefill` (length bytes), so
+// bytes a short transfer never delivered keep a value the caller chose and can recognise.
+int ScsiReadBufferOver(ScsiTransport& transport, ScsiHandle handle, std::uint8_t* buffer,
+                       std::uint32_t length, std::uint8_t selector, const std::uint8_t* prefill,
+                       ScsiDiagnostics* diagnostics = nullptr);
+
 // WRITE BUFFER mode 05h.
 int ScsiWriteBuffer(ScsiTransport& transport, ScsiHandle handle, const std::uint8_t* buffer,
                     std::uint32_t length, std::uint8_t selector, ScsiDiagnostics* diagnostics = nullptr);

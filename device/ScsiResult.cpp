@@ -1,5 +1,8 @@
 #include "device/ScsiResult.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "device/ScsiSense.h"
 
 namespace quillon {
@@ -26,6 +29,7 @@ CommandVerdict JudgeCommand(int platformResult, const ScsiRequest& r) {
 
 int ExecuteCommand(ScsiTransport& transport, ScsiHandle handle, ScsiRequest& request) {
     int unitAttentions = 0, busies = 0;
+    std::vector<int> conditions;  // the UNIT ATTENTIONs seen, as ASC << 8 | ASCQ
     for (std::uint8_t attempt = 1;; ++attempt) {
         const int ok = transport.Execute(handle, request);
         request.diagnostics.requested = request.transferLength;
@@ -35,14 +39,27 @@ int ExecuteCommand(ScsiTransport& transport, ScsiHandle handle, ScsiRequest& req
                 return 1;
             case CommandVerdict::Failed:
                 return 0;
-            case CommandVerdict::UnitAttention:
-                if (unitAttentions++ >= kUnitAttentionRetries) return 0;
+            case CommandVerdict::UnitAttention: {
+                const int condition = AdditionalSenseCode(request.diagnostics) * 256 +
+                                      AdditionalSenseQualifier(request.diagnostics);
+                if (unitAttentions++ >= kUnitAttentionRetries ||
+                    std::find(conditions.begin(), conditions.end(), condition) != conditions.end())
+                    return 0;
+                conditions.push_back(condition);
                 break;
+            }
             case CommandVerdict::Busy:
                 if (busies++ >= kBusyRetries) return 0;
                 break;
         }
     }
+}
+
+bool DeviceRefused(const ScsiDiagnostics& d) {
+    if (!d.transportError.empty() || !d.statusValid) return false;
+    if (d.scsiStatus == kStatusBusy) return false;
+    if (d.scsiStatus == kStatusCheckCondition && SenseKey(d) == kSenseUnitAttention) return false;
+    return DeviceReportedError(d);
 }
 
 std::string DescribeCommandFailure(const ScsiDiagnostics& d) {

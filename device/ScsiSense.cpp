@@ -99,13 +99,22 @@ int AdditionalSenseCode(const ScsiDiagnostics& d) {
     return -1;
 }
 
+int AdditionalSenseQualifier(const ScsiDiagnostics& d) {
+    if (SenseKey(d) < 0) return -1;
+    const std::uint8_t code = d.sense[0] & 0x7F;
+    if ((code == 0x70 || code == 0x71) && d.senseReceived >= 14) return d.sense[13];
+    if ((code == 0x72 || code == 0x73) && d.senseReceived >= 4) return d.sense[3];
+    return -1;
+}
+
 bool DeviceReportedError(const ScsiDiagnostics& d) {
     if (!d.statusValid || d.scsiStatus == 0x00) return false;
     if (d.scsiStatus == 0x02) {
         const int key = SenseKey(d);
         if (key == 0x1) return false;
-        // NO SENSE that still names a condition is no clean completion.
-        return !(key == 0x0 && AdditionalSenseCode(d) <= 0);
+        // NO SENSE that still names a condition (00h/06h "I/O process terminated", say) is no
+        // clean completion: only both codes zero, or absent, are.
+        return !(key == 0x0 && AdditionalSenseCode(d) <= 0 && AdditionalSenseQualifier(d) <= 0);
     }
     return true;
 }

@@ -19,9 +19,12 @@ std::string DescribeOutcome(const ScsiDiagnostics& d);
 // The additional sense code of fixed or descriptor sense data, or -1 when there is none.
 int AdditionalSenseCode(const ScsiDiagnostics& d);
 
+// The additional sense code qualifier, or -1 when there is none.
+int AdditionalSenseQualifier(const ScsiDiagnostics& d);
+
 // True when the device answered in a way that means the command was not carried out: any status
-// other than GOOD, except CHECK CONDITION with sense key RECOVERED ERROR, or NO SENSE without an
-// additional sense code.
+// other than GOOD, except CHECK CONDITION with sense key RECOVERED ERROR, or NO SENSE with neither an
+// additional sense code nor a qualifier.
 bool DeviceReportedError(const ScsiDiagnostics& d);
 
 }  // namespace quillon

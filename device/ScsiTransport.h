@@ -73,6 +73,10 @@ class ScsiTransport {
     // when the platform cannot say.
     virtual std::string HandleIdentity(ScsiHandle /*handle*/) const { return {}; }
 
+    // Where the locks of writers to this transport's bridges live, shared by every program that
+    // can reach them (BridgeLock); empty when the bridges live in this process alone.
+    virtual std::string BridgeLockFolder() const { return {}; }
+
     // False when the platform's pass-through nodes are missing altogether (Linux without any SCSI
     // generic node), so the user can be told why few or no devices answer.
     virtual bool PassThroughNodesExist() const { return true; }

@@ -21,6 +21,7 @@ class TracingTransport final : public ScsiTransport {
     PathInfo DescribePath(const std::string& path) const override { return inner_.DescribePath(path); }
     std::string HandleIdentity(ScsiHandle handle) const override { return inner_.HandleIdentity(handle); }
     bool PassThroughNodesExist() const override { return inner_.PassThroughNodesExist(); }
+    std::string BridgeLockFolder() const override { return inner_.BridgeLockFolder(); }
     std::vector<std::string> ScanPaths() const override { return inner_.ScanPaths(); }
 
     // "3C 01 00 00 00 00 00 00 40 00 in 64 bytes"

@@ -1,6 +1,8 @@
 #include "firmware/DownloadJob.h"
 
 #include <chrono>
+#include <exception>
+#include <string>
 
 namespace quillon {
 
@@ -9,7 +11,20 @@ DownloadJob::DownloadJob(BridgeDevice& device, const std::uint8_t* image, std::u
 
 void DownloadJob::Run() {
     FirmwareWriteResult result;
-    result.Result = device_.WriteFirmware(image_, length_, &result.Diagnostics);
+    // Whatever goes wrong on the worker is this download's failure, never the program's end; and
+    // the waiting side always gets its answer.
+    std::string internal;
+    try {
+        result.Result = device_.WriteFirmware(image_, length_, &result.Diagnostics);
+    } catch (const std::exception& e) {
+        internal = e.what();
+    } catch (...) {
+        internal = "unknown exception";
+    }
+    if (!internal.empty()) {
+        result.Result = 0;
+        device_.LastFailure = {DeviceFailure::Kind::Internal, device_.Path, {}, 0, internal};
+    }
     promise_.set_value(std::move(result));
 }
 

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <memory>
 
 #include "common/TextFormat.h"
 #include "device/WriteRecorder.h"
@@ -134,6 +135,9 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     }
 
     // The configuration block is kept before the image goes: new firmware may change what it holds.
+    // A bridge whose block was not read whole at the scan gets another chance; the record says
+    // when it still cannot be read.
+    if (!device.ConfigValid()) device.ReadConfiguration();
     std::string why;
     if (!RecordBeforeWrite(device, "firmware", &why)) {
         prompt.Message("The firmware was not downloaded: " + why, MessageIcon::Error);
@@ -147,14 +151,15 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     progress.SetStep((upper - lower) / 10);
     progress.Show();
 
-    DownloadJob job(device, image->Bytes, check.DownloadLength);
-    report.WorkerStarted = services.Threads.Start([&job] { FirmwareDownloadWorker(job); });
+    // Shared with the worker, so it outlives this frame should the wait end by an exception.
+    const auto job = std::make_shared<DownloadJob>(device, image->Bytes, check.DownloadLength);
+    report.WorkerStarted = services.Threads.Start([job] { FirmwareDownloadWorker(*job); });
 
     bool succeeded = false;
     if (report.WorkerStarted) {
-        WaitForWorker(job, progress, services.Time);
+        WaitForWorker(*job, progress, services.Time);
         services.Threads.Join();
-        const FirmwareWriteResult& written = job.Outcome();
+        const FirmwareWriteResult& written = job->Outcome();
         succeeded = written.Result != 0;
         report.Diagnostics = written.Diagnostics;
         report.Failure = device.LastFailure;

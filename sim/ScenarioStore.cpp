@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -410,12 +411,31 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
         for (const auto& b : BuiltinBridges()) SaveBridge(dir, b);
     }
     auto transport = std::make_unique<SimulatedTransport>(LoadScenario(dir), clock);
-    if (hold == ScenarioLock::WhileWriting) lock.reset();
-    transport->SetChangeListener([dir, lock, lockPath](const SimulatedBridge& b) {
-        std::optional<FileLock> brief;
-        if (!lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
-        SaveBridge(dir, b);
-    });
+    if (hold == ScenarioLock::WhileWriting) {
+        lock.reset();
+        // Another program may change the folder while this one runs: each time a path is opened
+        // after none was, the bridges are taken from the folder again, and the folder stays locked
+        // until the last path closes, so a write's fresh read and its save see one state.
+        auto whileOpen = std::make_shared<std::weak_ptr<FileLock>>();
+        transport->SetReloader([dir, lockPath, whileOpen](SimulatedTransport& t) -> std::shared_ptr<void> {
+            auto held = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile);
+            if (!held->Held())
+                throw std::runtime_error(lockPath + ": the scenario folder could not be locked");
+            t.TakeStored(LoadScenario(dir));
+            *whileOpen = held;
+            return held;
+        });
+        transport->SetChangeListener([dir, lockPath, whileOpen](const SimulatedBridge& b) {
+            // A command's change comes while its path is open, under the lock taken at the opening;
+            // any other (a power cycle) locks the folder for the save alone.
+            const auto held = whileOpen->lock();
+            std::optional<FileLock> brief;
+            if (!held) brief.emplace(lockPath, FileLock::Kind::CreateFile);
+            SaveBridge(dir, b);
+        });
+        return transport;
+    }
+    transport->SetChangeListener([dir, lock](const SimulatedBridge& b) { SaveBridge(dir, b); });
     return transport;
 }
 

@@ -33,7 +33,8 @@ std::optional<SimCommand> SimCommandFromName(const std::string& name) {
 bool SimFaults::Any() const {
     return openFails || openDenied || !fail.empty() || !hang.empty() || !checkCondition.empty() ||
            identifyEmpty || readbackDiffersAt || unplugAfter || !unitAttentionOnce.empty() ||
-           !unitAttentionAlways.empty() || !shortTransfer.empty() || !busy.empty() || replacedAfter;
+           !unitAttentionAlways.empty() || !shortTransfer.empty() || !busy.empty() || replacedAfter ||
+           !shortTransferUncounted.empty() || !unitAttentions.empty();
 }
 
 SimFaults SimFaults::MergedWith(const SimFaults& other) const {
@@ -51,6 +52,8 @@ SimFaults SimFaults::MergedWith(const SimFaults& other) const {
     m.unitAttentionAlways.insert(other.unitAttentionAlways.begin(), other.unitAttentionAlways.end());
     for (const auto& [c, n] : other.shortTransfer) m.shortTransfer[c] = n;
     for (const auto& [c, n] : other.busy) m.busy[c] = n;
+    for (const auto& [c, n] : other.shortTransferUncounted) m.shortTransferUncounted[c] = n;
+    for (const auto& [c, n] : other.unitAttentions) m.unitAttentions[c] = n;
     if (other.replacedAfter) m.replacedAfter = other.replacedAfter;
     return m;
 }
@@ -92,6 +95,7 @@ void SimulatedBridge::PowerCycle() {
     unplugged = false;
     commandsServed = 0;
     unitAttentionRaised.clear();
+    unitAttentionsRaised.clear();
     busyAnswered.clear();
     replaced = false;
 }

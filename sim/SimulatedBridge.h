@@ -30,7 +30,12 @@ struct SimFaults {
     std::set<SimCommand> unitAttentionOnce;             // UNIT ATTENTION the first time each is sent
     std::set<SimCommand> unitAttentionAlways;           // UNIT ATTENTION every time
     std::map<SimCommand, std::uint32_t> shortTransfer;  // moves only this many bytes; a write is not taken
-    std::map<SimCommand, unsigned> busy;                // BUSY this many times before the command is taken
+    // Moves only this many bytes but reports every byte moved, as a driver without a residual does.
+    std::map<SimCommand, std::uint32_t> shortTransferUncounted;
+    // UNIT ATTENTION this many times, each a condition of its own (29/00, 3F/0E, 2A/01, ...), as
+    // a bus reset queues them.
+    std::map<SimCommand, unsigned> unitAttentions;
+    std::map<SimCommand, unsigned> busy;    // BUSY this many times before the command is taken
     std::optional<unsigned> replacedAfter;  // another device answers at the paths after this many commands
 
     bool Any() const;
@@ -58,6 +63,7 @@ struct SimulatedBridge {
     bool unplugged = false;
     // What the faults have done so far in this run (cleared by a power cycle).
     std::set<SimCommand> unitAttentionRaised;
+    std::map<SimCommand, unsigned> unitAttentionsRaised;
     std::map<SimCommand, unsigned> busyAnswered;
     bool replaced = false;          // another device answers at the paths now
     unsigned writesToStranger = 0;  // WRITE BUFFERs that reached the device that took the paths

@@ -46,13 +46,42 @@ int SimulatedTransport::FindBridge(const std::string& path) const {
     return -1;
 }
 
+void SimulatedTransport::SetReloader(Reloader reloader) {
+    std::lock_guard lock(mutex_);
+    reloader_ = std::move(reloader);
+}
+
+void SimulatedTransport::TakeStored(std::vector<SimulatedBridge> stored) {
+    for (auto& fresh : stored) {
+        for (const auto& old : bridges_) {
+            if (old.name != fresh.name) continue;
+            fresh.commandsServed = old.commandsServed;
+            fresh.unplugged = old.unplugged;
+            fresh.unitAttentionRaised = old.unitAttentionRaised;
+            fresh.unitAttentionsRaised = old.unitAttentionsRaised;
+            fresh.busyAnswered = old.busyAnswered;
+            fresh.replaced = old.replaced;
+            fresh.writesToStranger = old.writesToStranger;
+        }
+    }
+    bridges_ = std::move(stored);
+}
+
 ScsiHandle SimulatedTransport::Open(const std::string& path, OpenFailure* why) {
     std::lock_guard lock(mutex_);
-    const int index = FindBridge(path);
     auto fail = [&](OpenFailure f) {
         if (why) *why = f;
+        if (open_.empty()) storeHold_.reset();
         return kInvalidScsiHandle;
     };
+    if (open_.empty() && reloader_) {
+        try {
+            storeHold_ = reloader_(*this);
+        } catch (const std::exception&) {
+            return fail(OpenFailure::Other);
+        }
+    }
+    const int index = FindBridge(path);
     if (index < 0) return fail(OpenFailure::NotFound);
     const SimulatedBridge& b = bridges_[index];
     if (b.unplugged) return fail(OpenFailure::NotFound);
@@ -69,6 +98,7 @@ ScsiHandle SimulatedTransport::Open(const std::string& path, OpenFailure* why) {
 void SimulatedTransport::Close(ScsiHandle handle) {
     std::lock_guard lock(mutex_);
     open_.erase(handle);
+    if (open_.empty()) storeHold_.reset();
 }
 
 int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
@@ -139,6 +169,19 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
         r.diagnostics.transferred = 0;
         return 1;
     }
+    if (auto queued = faults.unitAttentions.find(command);
+        queued != faults.unitAttentions.end() && b.unitAttentionsRaised[command] < queued->second) {
+        // The conditions a bus reset leaves queued, one after the other.
+        static const std::uint8_t kConditions[][2] = {{0x29, 0x00}, {0x3F, 0x0E}, {0x2A, 0x01}, {0x29, 0x01},
+                                                      {0x29, 0x02}, {0x29, 0x03}, {0x2A, 0x09}, {0x3F, 0x03}};
+        const unsigned k = b.unitAttentionsRaised[command]++ % 8;
+        std::vector<std::uint8_t> sense = kUnitAttentionSense;
+        sense[12] = kConditions[k][0];
+        sense[13] = kConditions[k][1];
+        CheckCondition(r, sense);
+        r.diagnostics.transferred = 0;
+        return 1;
+    }
     if (auto busy = faults.busy.find(command);
         busy != faults.busy.end() && b.busyAnswered[command] < busy->second) {
         ++b.busyAnswered[command];
@@ -153,6 +196,8 @@ int SimulatedTransport::Execute(ScsiHandle handle, ScsiRequest& r) {
     if (auto s = faults.shortTransfer.find(command); s != faults.shortTransfer.end())
         moved = std::min(moved, s->second);
     r.diagnostics.transferred = moved;
+    if (auto s = faults.shortTransferUncounted.find(command); s != faults.shortTransferUncounted.end())
+        moved = std::min(moved, s->second);
     const std::uint8_t status = reportedOnly ? 0x02 : 0x00;
     if (r.direction == ScsiDirection::DataOut && moved < r.transferLength) {
         r.diagnostics.statusValid = true;

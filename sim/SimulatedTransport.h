@@ -28,6 +28,16 @@ class SimulatedTransport final : public ScsiTransport {
     // released, so a scenario can be saved.
     void SetChangeListener(std::function<void(const SimulatedBridge&)> listener);
 
+    // Called when the first handle opens, while none was open: makes the bridges what their store
+    // holds now (another program may have changed it) and gives what keeps the store's lock until
+    // the last handle closes, so a write's fresh read and the write itself see one state. Throws
+    // when the store cannot be read; the open then fails.
+    using Reloader = std::function<std::shared_ptr<void>(SimulatedTransport&)>;
+    void SetReloader(Reloader reloader);
+    // The stored state of the bridges (blocks, firmware, revisions, faults) taken from `stored`;
+    // what a run has done (commands served, conditions raised) stays. Only while nothing is open.
+    void TakeStored(std::vector<SimulatedBridge> stored);
+
     // A copy of the bridges as they are now.
     std::vector<SimulatedBridge> Bridges() const;
     // Changes a bridge under the lock and tells the change listener (a power cycle, a test's fault).
@@ -60,6 +70,8 @@ class SimulatedTransport final : public ScsiTransport {
     ScsiHandle nextHandle_ = 1;
     std::vector<Sent> sent_;
     std::function<void(const SimulatedBridge&)> listener_;
+    Reloader reloader_;
+    std::shared_ptr<void> storeHold_;
 };
 
 }  // namespace quillon::sim

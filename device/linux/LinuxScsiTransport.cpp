@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "device/BridgeLock.h"
 #include "device/linux/SgIo.h"
 
 namespace quillon {
@@ -105,6 +106,10 @@ std::string LinuxScsiTransport::HandleIdentity(ScsiHandle handle) const {
                                    ec);
     if (!ec) text += " " + device.string();
     return text;
+}
+
+std::string LinuxScsiTransport::BridgeLockFolder() const {
+    return devRoot_ == "/dev" ? SystemBridgeLockFolder() : devRoot_;
 }
 
 bool LinuxScsiTransport::PassThroughNodesExist() const {

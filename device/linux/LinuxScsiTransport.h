@@ -27,6 +27,8 @@ class LinuxScsiTransport final : public ScsiTransport {
     PathInfo DescribePath(const std::string& path) const override;
     // The node's type and device number, and the sysfs device behind it when sysfs tells.
     std::string HandleIdentity(ScsiHandle handle) const override;
+    // The system's lock folder, shared by every user; a stand-in /dev (tests) keeps its own.
+    std::string BridgeLockFolder() const override;
     // Whether any SCSI generic node (sg0, sg1, ...) exists.
     bool PassThroughNodesExist() const override;
     // Every disk, CD/DVD and tape node of the machine, FireWire-attached ones first.

@@ -137,6 +137,7 @@ TEST_F(ConfigCommand, DryRunShowsTheChangesAndWritesNothing) {
 
 TEST_F(ConfigCommand, LongVendorTextIsCutToEightAndSaysSo) {
     std::memset(cli_.Bridges()[0].configuration.data() + 32, 0x5A, 8);
+    test::RenewChecksum(cli_.Bridges()[0].configuration);
     const std::string file = File("long.txt");
     WriteFile(file, "[Vendor Name]\nVendorText=0123456789ABCDEF\n");
     const auto r = cli_({"config", "load", "0", file.c_str()});

@@ -155,42 +155,65 @@ TEST(CliOutput, AFailedWriteOfStandardOutputIsAFailure) {
     EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << err.str();
 }
 
-// A transport whose write brings a Ctrl-C with it, as a user pressing it mid-transfer.
+// A transport whose write brings a signal with it, sent to the process as a terminal or `kill`
+// sends it, as a user pressing Ctrl-C mid-transfer.
 class InterruptingTransport final : public ScsiTransport {
   public:
-    explicit InterruptingTransport(std::vector<sim::SimulatedBridge> b) : sim_(std::move(b)) {}
+    InterruptingTransport(std::vector<sim::SimulatedBridge> b, int signal)
+        : sim_(std::move(b)), signal_(signal) {}
     ScsiHandle Open(const std::string& path, OpenFailure* why) override { return sim_.Open(path, why); }
     int Execute(ScsiHandle h, ScsiRequest& r) override {
-        if (r.cdb[0] == 0x3B) ::raise(SIGINT);
+        if (r.cdb[0] == 0x3B) {
+            ++writes;
+            ::kill(::getpid(), signal_);
+            ::kill(::getpid(), signal_);  // pressed again: still the transfer is not cut
+        }
         return sim_.Execute(h, r);
     }
     void Close(ScsiHandle h) override { sim_.Close(h); }
     sim::SimulatedTransport sim_;
+    int signal_;
+    int writes = 0;
 };
 
-TEST(CliSignals, CtrlCDuringAWriteWaitsForTheEndThenFails) {
-    std::istringstream in;
-    std::ostringstream out, err;
-    InterruptingTransport* transport = nullptr;
-    std::vector<std::uint8_t> written;
-    const char* args[] = {"quillon-cli", "set", "0", "wait-time=9"};
-    const int code = RunCli(4, args, in, out, err, [&](CliContext& ctx) {
-        ctx.transportFactory = [&] {
-            auto t = std::make_unique<InterruptingTransport>(
-                std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)});
-            transport = t.get();
-            t->sim_.SetChangeListener([&](const sim::SimulatedBridge& b) {
-                written.assign(b.configuration.begin(), b.configuration.end());
-            });
-            return t;
-        };
-    });
-    EXPECT_EQ(code, 128 + SIGINT);
-    EXPECT_TRUE(Has(out.str(), "Device configuration updated successfully!")) << out.str() << err.str();
-    EXPECT_TRUE(Has(err.str(), "stopped by SIGINT after the transfer ended")) << err.str();
-    ASSERT_EQ(written.size(), 512u);
-    EXPECT_EQ(written[ConfigBlock::kStartWaitTime], 9);
-    (void)transport;
+TEST(CliSignals, ASignalDuringAWriteWaitsForTheEndThenFails) {
+    const struct {
+        int signal;
+        const char* name;
+    } cases[] = {{SIGINT, "SIGINT"}, {SIGTERM, "SIGTERM"}, {SIGHUP, "SIGHUP"}, {SIGQUIT, "SIGQUIT"}};
+    for (const auto& c : cases) {
+        std::istringstream in;
+        std::ostringstream out, err;
+        int writes = 0;
+        std::vector<std::uint8_t> written;
+        const char* args[] = {"quillon-cli", "set", "0", "wait-time=9"};
+        const int code = RunCli(4, args, in, out, err, [&](CliContext& ctx) {
+            ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
+                auto t = std::make_unique<InterruptingTransport>(
+                    std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)}, c.signal);
+                t->sim_.SetChangeListener([&](const sim::SimulatedBridge& b) {
+                    written.assign(b.configuration.begin(), b.configuration.end());
+                });
+                struct Counting final : ScsiTransport {
+                    Counting(std::unique_ptr<InterruptingTransport> t, int& n) : t_(std::move(t)), n_(n) {}
+                    ~Counting() override { n_ = t_->writes; }
+                    ScsiHandle Open(const std::string& p, OpenFailure* w) override { return t_->Open(p, w); }
+                    int Execute(ScsiHandle h, ScsiRequest& r) override { return t_->Execute(h, r); }
+                    void Close(ScsiHandle h) override { t_->Close(h); }
+                    std::unique_ptr<InterruptingTransport> t_;
+                    int& n_;
+                };
+                return std::make_unique<Counting>(std::move(t), writes);
+            };
+        });
+        EXPECT_EQ(code, 128 + c.signal) << c.name;
+        EXPECT_TRUE(Has(out.str(), "Device configuration updated successfully!")) << out.str() << err.str();
+        EXPECT_TRUE(Has(err.str(), std::string("stopped by ") + c.name + " after the transfer ended"))
+            << err.str();
+        EXPECT_EQ(writes, 1) << c.name << ": the write was sent again";
+        ASSERT_EQ(written.size(), 512u);
+        EXPECT_EQ(written[ConfigBlock::kStartWaitTime], 9);
+    }
 }
 
 class History : public SafeCommands {

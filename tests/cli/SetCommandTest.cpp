@@ -48,6 +48,7 @@ TEST(SetCommand, OnlyTheWaitTimeChanges) {
     auto b = MakeBridge("a", {Disk(0)}, 1);
     b.configuration[128 + 2] = 0x10;  // a mask bit that stands for no mode
     b.configuration[132] = 0x00;      // the slave has no PIO mode
+    test::RenewChecksum(b.configuration);
     test::SimCli cli({b});
     const ConfigBlock before = cli.Block();
     ASSERT_EQ(cli({"set", "0", "wait-time=20"}).code, kExitOk);
@@ -74,7 +75,7 @@ TEST(SetCommand, FailedWriteIsReported) {
 // before the write finds it, nothing is written, and the user is told to rescan. -v shows the read.
 TEST(SetCommand, ABridgeNoLongerAtItsPathIsNotWritten) {
     auto b = MakeBridge("a", {Disk(0)}, 1);
-    b.faults.replacedAfter = 3;  // INQUIRY, identification and configuration read of the scan
+    b.faults.replacedAfter = 4;  // INQUIRY, identification and the two configuration reads of the scan
     test::SimCli cli({b});
     const auto r = cli({"-v", "set", "0", "wait-time=9"});
     EXPECT_EQ(r.code, kExitFailed);

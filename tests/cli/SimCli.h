@@ -1,6 +1,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -55,6 +56,10 @@ class SimCli {
     // Where the runs keep the history of replaced blocks; none when empty.
     std::optional<std::filesystem::path> history;
 
+    // Called before each command a run sends (counted from 0 in each run), with the bridges it
+    // reaches: another program's write between two of them, say.
+    std::function<void(std::size_t, sim::SimulatedTransport&)> beforeCommand;
+
     // Configuration writes sent during the last run.
     std::size_t ConfigWrites() const {
         std::size_t n = 0;
@@ -70,7 +75,10 @@ class SimCli {
             : sim_(std::move(bridges)), owner_(owner) {}
         ~RecordingTransport() override { owner_.sent_ = sim_.SentCommands(); }
         ScsiHandle Open(const std::string& path, OpenFailure* why) override { return sim_.Open(path, why); }
-        int Execute(ScsiHandle h, ScsiRequest& r) override { return sim_.Execute(h, r); }
+        int Execute(ScsiHandle h, ScsiRequest& r) override {
+            if (owner_.beforeCommand) owner_.beforeCommand(commands_++, sim_);
+            return sim_.Execute(h, r);
+        }
         void Close(ScsiHandle h) override { sim_.Close(h); }
         std::string HandleIdentity(ScsiHandle h) const override { return sim_.HandleIdentity(h); }
         void SetChangeListener(std::function<void(const sim::SimulatedBridge&)> l) {
@@ -80,6 +88,7 @@ class SimCli {
       private:
         sim::SimulatedTransport sim_;
         SimCli& owner_;
+        std::size_t commands_ = 0;
     };
 
     std::vector<sim::SimulatedBridge> bridges_;

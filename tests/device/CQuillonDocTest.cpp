@@ -148,6 +148,58 @@ TEST(CQuillonDoc, CountsPathsRefusedForPermission) {
     EXPECT_EQ(doc.LastScan().pathsRefused, 1u);
 }
 
+// A path that answers no identification for a reason other than its device's refusal may be a
+// bridge missing from the list (and the indexes after it shifted): the scan notes it with why.
+TEST(CQuillonDoc, NotesPathsThatCouldNotBeIdentified) {
+    auto set = [](auto change) {
+        sim::SimFaults f;
+        change(f);
+        return f;
+    };
+    const struct {
+        const char* what;
+        sim::SimFaults faults;
+        bool listed;
+        const char* note;  // empty: no note
+    } cases[] = {
+        {"no fault", {}, true, ""},
+        {"two conditions queued by a bus reset", set([](sim::SimFaults& f) {
+             f.unitAttentions = {{sim::SimCommand::Identify, 2}};
+         }),
+         true, ""},
+        {"a condition that will not clear",
+         set([](sim::SimFaults& f) { f.unitAttentionAlways = {sim::SimCommand::Identify}; }), false,
+         "CHECK CONDITION: Unit Attention"},
+        {"the platform call fails", set([](sim::SimFaults& f) { f.fail = {sim::SimCommand::Inquiry}; }),
+         false, "I/O error"},
+        {"a short identification", set([](sim::SimFaults& f) {
+             f.shortTransfer = {{sim::SimCommand::Identify, 63}};
+         }),
+         false, "only 63 of 64 bytes moved"},
+        {"refused by the device (no bridge)", set([](sim::SimFaults& f) {
+             f.checkCondition = {sim::SimCommand::Identify};
+             f.sense = {0x70, 0, 0x05, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x24, 0x00};
+         }),
+         false, ""},
+    };
+    for (const auto& c : cases) {
+        auto a = MakeBridge("a", {Disk(0)}, 1);
+        a.faults = c.faults;
+        sim::SimulatedTransport t({a, MakeBridge("b", {Disk(1)}, 2)});
+        CQuillonDoc doc(t);
+        doc.OnNewDocument();
+        EXPECT_EQ(doc.DeviceCount(), c.listed ? 2 : 1) << c.what;
+        const auto& noted = doc.LastScan().unidentified;
+        if (std::string(c.note).empty()) {
+            EXPECT_TRUE(noted.empty()) << c.what;
+            continue;
+        }
+        ASSERT_EQ(noted.size(), 1u) << c.what;
+        EXPECT_EQ(noted[0].path, Disk(0)) << c.what;
+        EXPECT_NE(noted[0].reason.find(c.note), std::string::npos) << c.what << ": " << noted[0].reason;
+    }
+}
+
 TEST(CQuillonDoc, HungPathCostsItsTimeOutsAndIsSkipped) {
     test::FakeClock clock;
     auto hung = MakeBridge("hung", {Disk(0)}, 1);

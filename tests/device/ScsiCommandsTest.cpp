@@ -9,16 +9,18 @@
 namespace quillon {
 namespace {
 
-// One answer of the device: the platform result, the status, the sense key and ASC, the bytes moved.
+// One answer of the device: the platform result, the status, the sense key and ASC, the bytes
+// moved, the ASCQ.
 struct Answer {
     Answer(int r = 1, std::uint8_t s = 0x00, int key = -1, std::uint8_t a = 0,
-           std::optional<std::uint32_t> m = std::nullopt)
-        : result(r), status(s), senseKey(key), asc(a), moved(m) {}
+           std::optional<std::uint32_t> m = std::nullopt, std::uint8_t q = 0)
+        : result(r), status(s), senseKey(key), asc(a), moved(m), ascq(q) {}
     int result;
     std::uint8_t status;
     int senseKey;  // -1: no sense data
     std::uint8_t asc;
     std::optional<std::uint32_t> moved;  // empty: the platform does not say
+    std::uint8_t ascq;
 };
 constexpr std::uint8_t kCheck = 0x02, kBusy = 0x08;
 
@@ -37,7 +39,7 @@ class RecordingTransport : public ScsiTransport {
         r.diagnostics.scsiStatus = a.status;
         if (a.senseKey >= 0) {
             r.diagnostics.sense = {
-                0x70, 0, static_cast<std::uint8_t>(a.senseKey), 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, a.asc};
+                0x70, 0, static_cast<std::uint8_t>(a.senseKey), 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, a.asc, a.ascq};
             r.diagnostics.senseReceived = 14;
         }
         r.diagnostics.transferred = a.moved;
@@ -133,10 +135,31 @@ const RuleCase kRuleCases[] = {
     {"CHECK CONDITION, RECOVERED ERROR", {{1, kCheck, 0x1, 0x17, 64}}, 1, 1},
     {"CHECK CONDITION, NO SENSE without ASC", {{1, kCheck, 0x0, 0x00, 64}}, 1, 1},
     {"CHECK CONDITION, NO SENSE with an ASC", {{1, kCheck, 0x0, 0x29, 64}}, 0, 1},
+    {"CHECK CONDITION, NO SENSE, I/O process terminated (ASCQ only)",
+     {{1, kCheck, 0x0, 0x00, 64, 0x06}},
+     0,
+     1},
     {"CHECK CONDITION without sense", {{1, kCheck}}, 0, 1},
     {"CHECK CONDITION, ILLEGAL REQUEST", {{1, kCheck, 0x5, 0x24, 0}}, 0, 1},
     {"UNIT ATTENTION once", {{1, kCheck, 0x6, 0x29, 0}, {1, 0x00, -1, 0, 64}}, 1, 2},
     {"UNIT ATTENTION always", {{1, kCheck, 0x6, 0x29, 0}}, 0, 2},
+    {"UNIT ATTENTION twice, as a bus reset queues them",
+     {{1, kCheck, 0x6, 0x29, 0}, {1, kCheck, 0x6, 0x3F, 0, 0x0E}, {1, 0x00, -1, 0, 64}},
+     1,
+     3},
+    {"UNIT ATTENTION, a condition again after another",
+     {{1, kCheck, 0x6, 0x29, 0}, {1, kCheck, 0x6, 0x3F, 0, 0x0E}, {1, kCheck, 0x6, 0x29, 0}},
+     0,
+     3},
+    {"UNIT ATTENTION, more conditions than the bound",
+     {{1, kCheck, 0x6, 0x29, 0},
+      {1, kCheck, 0x6, 0x29, 0, 1},
+      {1, kCheck, 0x6, 0x29, 0, 2},
+      {1, kCheck, 0x6, 0x29, 0, 3},
+      {1, kCheck, 0x6, 0x2A, 0, 1},
+      {1, 0x00, -1, 0, 64}},
+     0,
+     5},
     {"UNIT ATTENTION, then short", {{1, kCheck, 0x6, 0x29, 0}, {1, 0x00, -1, 0, 10}}, 0, 2},
     {"BUSY three times", {{1, kBusy}, {1, kBusy}, {1, kBusy}, {1, 0x00, -1, 0, 64}}, 1, 4},
     {"BUSY always", {{1, kBusy}}, 0, 4},

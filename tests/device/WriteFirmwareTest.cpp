@@ -16,6 +16,9 @@ const std::vector<std::uint8_t> kIllegalRequest = {0x70, 0, 0x05, 0, 0, 0, 0, 0x
 const std::vector<std::uint8_t> kRecoveredError = {0x70, 0, 0x01, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x17, 0x01};
 const std::vector<std::uint8_t> kNoSense = {0x70, 0, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x00, 0x00};
 const std::vector<std::uint8_t> kNoSenseWithCode = {0x70, 0, 0x00, 0, 0, 0, 0, 0x0A, 0, 0, 0, 0, 0x29, 0x00};
+// NO SENSE, "I/O process terminated": the qualifier alone names a condition.
+const std::vector<std::uint8_t> kNoSenseTerminated = {0x70, 0, 0x00, 0, 0, 0,    0,
+                                                      0x0A, 0, 0,    0, 0, 0x00, 0x06};
 const std::vector<std::uint8_t> kDescriptorIllegal = {0x72, 0x05, 0x24, 0x00, 0, 0, 0, 0};
 
 struct WriteCase {
@@ -78,8 +81,9 @@ TEST_P(WriteFirmware, ReturnsTheOutcomeWithThePathClosed) {
         EXPECT_TRUE(sent.empty());
         return;
     }
-    // The identification again on the same handle, then the image.
-    ASSERT_EQ(sent.size(), 2u);
+    // The identification again on the same handle, then the image, and after a transfer the bridge
+    // took, the identification once more.
+    ASSERT_EQ(sent.size(), c.expected ? 3u : 2u);
     EXPECT_EQ(sent[0].cdb,
               (std::vector<std::uint8_t>{0x3C, 0x01, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x40, 0x00}));
     EXPECT_EQ(sent[1].cdb,
@@ -104,7 +108,9 @@ INSTANTIATE_TEST_SUITE_P(
         WriteCase{"check condition, descriptor sense", Check(kDescriptorIllegal), false, 0, true, true},
         WriteCase{"check condition, recovered error", Check(kRecoveredError), false, 1, true, true},
         WriteCase{"check condition, no sense", Check(kNoSense), false, 1, true, true},
-        WriteCase{"check condition, no sense with a code", Check(kNoSenseWithCode), false, 0, true, true}));
+        WriteCase{"check condition, no sense with a code", Check(kNoSenseWithCode), false, 0, true, true},
+        WriteCase{"check condition, no sense with a qualifier", Check(kNoSenseTerminated), false, 0, true,
+                  true}));
 
 // Right before the image goes, the path is checked to lead to the bridge the record names: another
 // bridge there (or none), and nothing is sent.
@@ -120,6 +126,21 @@ TEST(WriteFirmware, NothingIsSentWhenTheBridgeIsNoLongerAtItsPath) {
     EXPECT_EQ(transport.Bridges()[0].writesToStranger, 0u);
     for (const auto& sent : transport.SentCommands()) EXPECT_NE(sent.cdb[0], 0x3B);
     EXPECT_NE(DescribeDeviceFailure(device.LastFailure).find("no longer at " + Disk(0)), std::string::npos);
+}
+
+// Another device took the path between the check and the transfer: the look afterwards finds it,
+// and the download is no success.
+TEST(WriteFirmware, AnotherDeviceAtThePathAfterTheTransferIsNoSuccess) {
+    auto bridge = MakeBridge("disk", {Disk(0)}, 1);
+    bridge.faults.replacedAfter = 2;  // the identification, the image; then the stranger answers
+    sim::SimulatedTransport transport({bridge});
+    BridgeDevice device(transport);
+    test::IdentifyAs(device, bridge, Disk(0));
+    std::vector<std::uint8_t> image(700, 0x5A);
+    EXPECT_EQ(device.WriteFirmware(image.data(), 700), 0);
+    EXPECT_EQ(device.LastFailure.kind, DeviceFailure::Kind::ElsewhereAfter);
+    EXPECT_NE(DescribeDeviceFailure(device.LastFailure).find("another device answers at " + Disk(0)),
+              std::string::npos);
 }
 
 }  // namespace

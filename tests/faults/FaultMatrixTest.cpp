@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "cli/CliApp.h"
+#include "common/BlockChecksum.h"
 #include "config/ApplyChanges.h"
 #include "config/ConfigEditorSession.h"
 #include "config/ConfigFile.h"
@@ -116,8 +117,8 @@ struct FaultRow {
     // without a trusted block, 3 not listed; they follow from the start-up listing.
 };
 
-// Three commands find a bridge (INQUIRY, identification, configuration); the fourth is the first
-// one an operation sends.
+// Four commands find a bridge (INQUIRY, identification, the configuration read twice); the fifth
+// is the first one an operation sends.
 const FaultRow kFaults[] = {
     // name, faults, start-up, rescan, apply, download, set, load, firmware
     {"NoFault", {}, Listing::Listed, Listing::Listed, Write::Updated, Download::Completed, 0, 0, 0},
@@ -163,16 +164,19 @@ const FaultRow kFaults[] = {
     {"ReadbackDiffers", With([](SimFaults& f) { f.readbackDiffersAt = 55; }), Listing::Listed,
      Listing::Listed, Write::Error, Download::Completed, 1, 1, 0},
     // Gone right after start-up: the rescan finds it no more, every command to it fails.
-    {"UnplugAfterDiscovery", With([](SimFaults& f) { f.unplugAfter = 3; }), Listing::Listed,
+    {"UnplugAfterDiscovery", With([](SimFaults& f) { f.unplugAfter = 4; }), Listing::Listed,
      Listing::NotListed, Write::Error, Download::Failed, 1, 1, 1},
-    // Gone between a write and its read-back (after the identity check and the write); a download
-    // (the check and one command) still lands.
-    // A rescan sees it answer the probe but not the configuration read.
-    {"UnplugDuringWrite", With([](SimFaults& f) { f.unplugAfter = 5; }), Listing::Listed,
+    // Gone between a write and its read-back (after the identity check, the fresh read and the
+    // write); a download (the check, the image and the look afterwards) still lands, and a rescan
+    // (four commands) still finds it whole.
+    {"UnplugDuringWrite", With([](SimFaults& f) { f.unplugAfter = 8; }), Listing::Listed, Listing::Listed,
+     Write::Error, Download::Completed, 1, 1, 0},
+    // Gone between the two configuration reads of a rescan: listed without a trusted block.
+    {"UnplugDuringRescan", With([](SimFaults& f) { f.unplugAfter = 7; }), Listing::Listed,
      Listing::ListedUntrusted, Write::Error, Download::Completed, 1, 1, 0},
     // Another bridge answers at the path right after start-up (disks renumbered): the identity check
     // before each write finds it, and nothing is sent to it. A rescan lists the newcomer.
-    {"ReplacedAfterDiscovery", With([](SimFaults& f) { f.replacedAfter = 3; }), Listing::Listed,
+    {"ReplacedAfterDiscovery", With([](SimFaults& f) { f.replacedAfter = 4; }), Listing::Listed,
      Listing::Listed, Write::Error, Download::Failed, 1, 1, 1},
     // UNIT ATTENTION (after a bus reset) once is retried; always, it is a failure.
     {"InquiryUnitAttentionOnce", UnitAttentionOnce(SimCommand::Inquiry), Listing::Listed, Listing::Listed,
@@ -181,6 +185,11 @@ const FaultRow kFaults[] = {
      Listing::Listed, Write::Updated, Download::Completed, 0, 0, 0},
     {"FirmwareWriteUnitAttentionOnce", UnitAttentionOnce(SimCommand::FirmwareWrite), Listing::Listed,
      Listing::Listed, Write::Updated, Download::Completed, 0, 0, 0},
+    // A bus reset queues more than one condition; each new one is sent again.
+    {"IdentifyTwoUnitAttentions", With([](SimFaults& f) {
+         f.unitAttentions = {{SimCommand::Identify, 2}};
+     }),
+     Listing::Listed, Listing::Listed, Write::Updated, Download::Completed, 0, 0, 0},
     {"IdentifyUnitAttentionAlways", UnitAttentionAlways(SimCommand::Identify), Listing::NotListed,
      Listing::NotListed, Write::NoDevice, Download::NoDevice, 3, 3, 3},
     {"ConfigReadUnitAttentionAlways", UnitAttentionAlways(SimCommand::ConfigRead), Listing::ListedUntrusted,
@@ -192,6 +201,11 @@ const FaultRow kFaults[] = {
      Write::NoDevice, Download::NoDevice, 3, 3, 3},
     {"ConfigReadShort", Short(SimCommand::ConfigRead, 500), Listing::ListedUntrusted,
      Listing::ListedUntrusted, Write::Refused, Download::Completed, 5, 5, 0},
+    // Short, but reported whole (a driver without a residual): the second read shows it.
+    {"ConfigReadShortUncounted", With([](SimFaults& f) {
+         f.shortTransferUncounted = {{SimCommand::ConfigRead, 256}};
+     }),
+     Listing::ListedUntrusted, Listing::ListedUntrusted, Write::Refused, Download::Completed, 5, 5, 0},
     {"ConfigWriteShort", Short(SimCommand::ConfigWrite, 511), Listing::Listed, Listing::Listed, Write::Error,
      Download::Completed, 1, 1, 0},
     {"FirmwareWriteShort", Short(SimCommand::FirmwareWrite, 100), Listing::Listed, Listing::Listed,
@@ -414,7 +428,16 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<std::size_t, Oper
 
     void ExpectCliKeepsWorking() {
         bridges.Heal();
-        const auto r = bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=33"});
+        // A fault that spoiled the block leaves it failing its own checksum: a write on top of it
+        // takes the user's word.
+        const auto& spoiled = bridges.Saved("faulty").configuration;
+        const bool damaged = BlockChecksum(spoiled.data(), 512) != spoiled[511];
+        if (damaged) {
+            EXPECT_EQ(bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=33"}).code, 4);
+        }
+        const auto r =
+            damaged ? bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=33", "--accept-bad-checksum"})
+                    : bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=33"});
         EXPECT_EQ(r.code, 0) << r.err;
         ConfigBlock held;
         held.Assign(bridges.Saved("faulty").configuration.data(), 512);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -27,6 +28,24 @@ TEST(FirmwareDownloadWorker, SendsTheJobAndAnswersIt) {
     EXPECT_EQ(job.Outcome().Result, 1);
     EXPECT_EQ(job.Outcome().Diagnostics.scsiStatus, 0x00);
     EXPECT_EQ(transport.Bridges()[0].firmware.size(), 256u);
+}
+
+// A failure inside the worker (here the scenario's save after the bridge took the image) is the
+// download's failure, answered like any other; the program goes on.
+TEST(FirmwareDownloadWorker, AWorkerThatThrowsAnswersAFailure) {
+    const auto bridge = MakeBridge("disk", {Disk(0)}, 1);
+    sim::SimulatedTransport transport({bridge});
+    transport.SetChangeListener([](const sim::SimulatedBridge&) { throw std::runtime_error("disk full"); });
+    BridgeDevice device(transport);
+    test::IdentifyAs(device, bridge, Disk(0));
+    const std::vector<std::uint8_t> image(300, 0xA5);
+    DownloadJob job(device, image.data(), 256);
+    std::thread worker([&job] { FirmwareDownloadWorker(job); });
+    worker.join();
+    ASSERT_TRUE(job.IsDone());
+    EXPECT_EQ(job.Outcome().Result, 0);
+    EXPECT_EQ(device.LastFailure.kind, DeviceFailure::Kind::Internal);
+    EXPECT_NE(DescribeDeviceFailure(device.LastFailure).find("disk full"), std::string::npos);
 }
 
 // The waiting side spends the clock's time while the worker runs and sees the answer once it has

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <unistd.h>
+#endif
+
 #include <csignal>
 #include <filesystem>
 #include <memory>
@@ -39,7 +43,7 @@ const std::string kCompleted =
 // A user presses Ctrl-C while a WRITE BUFFER is on its way.
 void PressCtrlCDuringWrite(const ScsiRequest& request) {
 #ifndef _WIN32
-    if (request.cdb[0] == 0x3B) std::raise(SIGINT);
+    if (request.cdb[0] == 0x3B) ::kill(::getpid(), SIGINT);  // to the process, as a terminal sends it
 #else
     (void)request;
 #endif
@@ -224,11 +228,11 @@ TEST_F(FirmwareCommand, ABridgeThatRefusesTheImageIsAFailedDownload) {
          "quillon-cli: I/O error\n"},
         // Discovery takes three commands; the bridge is gone when it is identified again before the
         // image would go.
-        {"unplugged after discovery", [](sim::SimulatedBridge& b) { b.faults.unplugAfter = 3; }, 1,
+        {"unplugged after discovery", [](sim::SimulatedBridge& b) { b.faults.unplugAfter = 4; }, 1,
          "quillon-cli: The bridge at \\\\.\\PhysicalDrive0 could not be identified again (no such device); "
          "nothing was sent. Rescan and try again.\n"},
         // Another bridge answers at the path now: nothing is sent to it.
-        {"another bridge at the path", [](sim::SimulatedBridge& b) { b.faults.replacedAfter = 3; }, 1,
+        {"another bridge at the path", [](sim::SimulatedBridge& b) { b.faults.replacedAfter = 4; }, 1,
          "quillon-cli: The bridge is no longer at \\\\.\\PhysicalDrive0"},
     };
     const std::string file = Image();

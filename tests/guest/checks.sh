@@ -458,6 +458,39 @@ else
     skip "quillon-cli writes through the sg node only" "quillon-cli has no set command"
 fi
 
+# ---- two writers at once -------------------------------------------------------------------
+# Two scripts change one bridge at the same moment: the bridge's lock and the compare before each
+# write keep both changes (the second makes its change again on what the first wrote).
+check_concurrent_writes() {
+    for round in 1 2 3; do
+        wait=$((20 + round))
+        timeout "$STEP" quillon-cli set 0 wait-time=$wait >"$WORK/set.out" 2>&1 &
+        setter=$!
+        timeout "$STEP" quillon-cli raid 0 --type span --drives 2 --order c0-master,c1-master \
+            >"$WORK/raid.out" 2>&1 &
+        raider=$!
+        wait "$setter"
+        rs=$?
+        wait "$raider"
+        rr=$?
+        cat "$WORK/set.out" "$WORK/raid.out"
+        [ "$rs" = 0 ] || fail "round $round: set exited with $rs"
+        [ "$rr" = 0 ] || fail "round $round: raid exited with $rr"
+        read_config "$SG_D1" "$WORK/now.bin" || fail "sg_raw could not read the block"
+        [ "$(od -An -tu1 -j55 -N1 "$WORK/now.bin" | tr -d ' ')" = "$wait" ] ||
+            fail "round $round: the wait time $wait was lost"
+        run "$STEP" quillon-cli show 0 --json
+        [ "$(json_value "$WORK/out" RaidType)" = 40 ] || fail "round $round: the RAID type was lost"
+        run "$STEP" quillon-cli raid 0 --type none
+        [ "$rc" = 0 ] || fail "round $round: raid --type none exited with $rc"
+    done
+}
+if has_cli_command raid; then
+    check "two quillon-cli writes to one bridge at once both land" check_concurrent_writes
+else
+    skip "two quillon-cli writes to one bridge at once both land" "quillon-cli has no raid command"
+fi
+
 # ---- a handler that stops answering ---------------------------------------------------------
 check_stalled() {
     control "stall dvd-writer" "stalled dvd-writer" || fail "the handler did not stall"

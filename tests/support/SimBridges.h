@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "common/BlockChecksum.h"
 #include "device/BridgeDevice.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/SimulatedBridge.h"
@@ -23,6 +24,11 @@ inline sim::SimulatedBridge MakeBridge(const std::string& name, std::vector<std:
     b.uniqueId = {0x00, 0x0A, 0xB0, 0x00, 0x00, 0x00, 0x00, id};
     b.configuration = sim::SampleConfiguration(0x000AB0, 0x006220, chip, 5);
     return b;
+}
+
+// The block's checksum made right again after a test changed its bytes, as a bridge keeps it.
+inline void RenewChecksum(std::array<std::uint8_t, 512>& block) {
+    block[511] = BlockChecksum(block.data(), block.size());
 }
 
 inline std::string Disk(int n) {

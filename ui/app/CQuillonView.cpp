@@ -1,5 +1,8 @@
 #include "ui/app/CQuillonView.h"
 
+#include <exception>
+#include <string>
+
 #include "firmware/FirmwareDownload.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CProgressDialog.h"
@@ -94,6 +97,12 @@ std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
                 "the SCSI generic nodes, then rescan.";
 #endif
     }
+    // A path that would not be identified may be a bridge missing from the tree.
+    for (const auto& u : scan.unidentified) {
+        if (!text.empty()) text += "\n\n";
+        text +=
+            u.path + " could not be identified (" + u.reason + "). A bridge there is missing from the list.";
+    }
     if (scan.passThroughNodesMissing) {
         if (!text.empty()) text += "\n\n";
         text += "No SCSI generic nodes (/dev/sg*) exist. Load the sg driver (modprobe sg), then rescan.";
@@ -156,11 +165,20 @@ void CQuillonView::OnRescanBus() {
         InputBlocker blocker;
         scanning_ = true;
         SetWaitCursor(true);
-        RunInBackground(
-            *threads_, *clock_, [this] { doc_.Rescan(); }, [this] { ShowScanning(true); });
+        std::string failure;
+        try {
+            RunInBackground(
+                *threads_, *clock_, [this] { doc_.Rescan(); }, [this] { ShowScanning(true); });
+        } catch (const std::exception& e) {
+            failure = e.what();
+        } catch (...) {
+            failure = "unknown error";
+        }
         ShowScanning(false);
         SetWaitCursor(false);
         scanning_ = false;
+        // A scan that failed is that scan's failure, told; the program goes on.
+        if (!failure.empty()) Prompt().Message("The scan failed: " + failure, MessageIcon::Error);
     }
     tree_.DeleteAllItems();
     tree_.FillTree();

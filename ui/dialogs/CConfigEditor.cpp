@@ -217,11 +217,22 @@ void CConfigEditor::OnApplyChanges() {
         return;
     }
     if (!UpdateData(true)) return;
-    // Checks, stores, gives the block a fresh checksum, writes it with read-back and reports.
+    // Checks, stores, gives the block a fresh checksum, writes it with read-back and reports; a
+    // block that fails its own checksum is written over only when the user agrees.
     WriteHooks none;
-    const ApplyResult result =
-        ValidateAndApply(session_.Values, ChosenSources(), session_.Block, *device, Prompt(), none);
-    if (!result.validation) Focus(EditorFieldControl(result.validation.field));
+    const ApplyResult result = ValidateAndApply(session_.Values, ChosenSources(), session_.Block,
+                                                session_.Basis.Data(), *device, Prompt(), none);
+    session_.Applied(result);
+    if (!result.validation) {
+        Focus(EditorFieldControl(result.validation.field));
+        return;
+    }
+    // Another program wrote meanwhile: nothing was written; the user may look at the bridge anew.
+    if (result.write == WriteStatus::Changed && Prompt().Confirm(kReloadChangedQuestion) &&
+        session_.Reload()) {
+        ShowRefresh(ControlRefreshFor(session_.Values));
+        UpdateData(false);
+    }
 }
 
 void CConfigEditor::OnAdvanced() {
