@@ -77,6 +77,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     app.add_option("--simulate-dir", simulateDir)->group("");
     app.add_flag("--firewire-only", ctx.firewireOnly,
                  "Scan only units attached over IEEE 1394; nothing is sent to internal disks");
+    app.add_flag("--no-history", ctx.noHistory,
+                 "Write without keeping the block each write replaces (nothing to restore later)");
     app.add_flag("-v,--verbose", ctx.verbose, "Print every command sent and its outcome to stderr");
     app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
     app.add_option("--dev-root", ctx.devRoot)->group("");
@@ -137,8 +139,13 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     } catch (const CLI::ParseError& e) {
         std::ostringstream o, x;
         const int code = app.exit(e, o, x);
-        out << o.str();
+        out << o.str() << std::flush;
         err << x.str();
+        if (!out) {
+            // --help or --version into a full disk or a closed pipe did not arrive.
+            err << "quillon-cli: standard output could not be written\n";
+            return kExitIoError;
+        }
         return code == 0 ? kExitOk : kExitUsage;
     }
     if (app.count("--simulate-dir") > 0) {

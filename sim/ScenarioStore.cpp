@@ -25,6 +25,27 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBridgeExtension = ".bridge";
 constexpr const char* kFirmwareExtension = ".firmware";
+
+// The image's file: the bridge's name and a hash of the bytes (FNV-1a), so a new image never
+// takes the name the bridge file still gives the old one.
+std::string FirmwareFileName(const SimulatedBridge& b) {
+    std::uint32_t h = 2166136261u;
+    for (const std::uint8_t byte : b.firmware) h = (h ^ byte) * 16777619u;
+    return b.name + "." + Hex(h, 8) + kFirmwareExtension;
+}
+
+// NAME.firmware (as older versions named it) or NAME.XXXXXXXX.firmware.
+bool IsFirmwareFileOf(const std::string& bridge, const std::string& name) {
+    const std::string ext = kFirmwareExtension;
+    if (name == bridge + ext) return true;
+    if (name.size() != bridge.size() + 1 + 8 + ext.size() ||
+        name.compare(0, bridge.size() + 1, bridge + ".") != 0 ||
+        name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(bridge.size() + 1),
+                       name.begin() + static_cast<std::ptrdiff_t>(bridge.size() + 9),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
 constexpr std::size_t kMaxScenarioFile = 1 << 20;  // a bridge file is a few kilobytes; refuse junk
 constexpr const char* kLockFile = ".lock";
 
@@ -142,7 +163,10 @@ class Parser {
         return out;
     }
 
+    // Decimal numbers are decimal: "010" is ten, never octal.
     unsigned long Number(const std::string& value, int base, unsigned long max) const {
+        if (value.empty() || !std::isxdigit(static_cast<unsigned char>(value[0])))
+            Fail("'" + value + "' is not a number");
         std::size_t used = 0;
         unsigned long n = 0;
         try {
@@ -168,7 +192,7 @@ class Parser {
         } else if (key == "chip") {
             b.chipByte = static_cast<std::uint8_t>(Number(value, 16, 0xFF));
         } else if (key == "device-type") {
-            b.deviceType = static_cast<std::uint8_t>(Number(value, 0, 0x1F));
+            b.deviceType = static_cast<std::uint8_t>(Number(value, 10, 0x1F));
         } else if (key == "removable") {
             b.removable = Bool(value);
         } else if (key == "vendor") {
@@ -253,7 +277,7 @@ class Parser {
         } else if (key == "identify-empty") {
             f.identifyEmpty = Bool(value);
         } else if (key == "readback-differs-at") {
-            f.readbackDiffersAt = static_cast<std::uint16_t>(Number(value, 0, 511));
+            f.readbackDiffersAt = static_cast<std::uint16_t>(Number(value, 10, 511));
         } else if (key == "unplug-after") {
             f.unplugAfter = static_cast<unsigned>(Number(value, 10, 1000000));
         } else if (key == "unit-attention-once") {
@@ -277,7 +301,7 @@ class Parser {
 };
 
 std::string ReadSmallFile(const fs::path& path) {
-    InputFile file = ReadInputFile(path.string(), kMaxScenarioFile);
+    InputFile file = ReadInputFile(path.string(), kMaxScenarioFile, false, false);
     if (!file) throw std::runtime_error(file.Message(path.string()));
     return std::move(file.bytes);
 }
@@ -342,7 +366,7 @@ std::string FormatBridge(const SimulatedBridge& b) {
     }
     if (!b.firmware.empty() || b.pendingRevision) {
         o << "\n[firmware]\n";
-        if (!b.firmware.empty()) o << "image = " << b.name << kFirmwareExtension << '\n';
+        if (!b.firmware.empty()) o << "image = " << FirmwareFileName(b) << '\n';
         if (b.pendingRevision) o << "pending-revision = " << *b.pendingRevision << '\n';
     }
     WriteFaults(o, "faults", b.faults);
@@ -373,7 +397,7 @@ std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
         SimulatedBridge b = p.Parse(file.stem().string());
         if (!p.firmwareFile.empty()) {
             const fs::path image = dir / fs::path(p.firmwareFile).filename();
-            InputFile bytes = ReadInputFile(image.string(), kMaxScenarioFile);
+            InputFile bytes = ReadInputFile(image.string(), kMaxScenarioFile, false, false);
             if (!bytes && bytes.status != InputFileStatus::Missing)
                 throw std::runtime_error(bytes.Message(image.string()));
             b.firmware.assign(bytes.bytes.begin(), bytes.bytes.end());
@@ -384,14 +408,28 @@ std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
 }
 
 void SaveBridge(const fs::path& dir, const SimulatedBridge& bridge) {
+    // Neither file is reached through a link: the folder may be another user's.
     std::string error;
     if (!bridge.firmware.empty()) {
+        // The image goes under a name of its own bytes and the bridge file names it: the bridge file
+        // is replaced last, so a kill in between leaves the old bridge file with its own old image.
         const std::string bytes(bridge.firmware.begin(), bridge.firmware.end());
-        if (!WriteFileAtomically(dir / (bridge.name + kFirmwareExtension), bytes, &error))
+        if (!ReplaceFileNotFollowingLinks(dir / FirmwareFileName(bridge), bytes, &error))
             throw std::runtime_error(error);
     }
-    if (!WriteFileAtomically(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge), &error))
+    if (!ReplaceFileNotFollowingLinks(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge), &error))
         throw std::runtime_error(error);
+    // Images of this bridge the bridge file no longer names.
+    const std::string keep = bridge.firmware.empty() ? std::string() : FirmwareFileName(bridge);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        // Not another bridge's own legacy image (a bridge named like NAME.XXXXXXXX).
+        const std::string owner = name.substr(0, name.size() - std::string(kFirmwareExtension).size());
+        if (name != keep && IsFirmwareFileOf(bridge.name, name) && entry.is_regular_file(ec) &&
+            (owner == bridge.name || !fs::exists(dir / (owner + kBridgeExtension), ec)))
+            fs::remove(entry.path(), ec);
+    }
 }
 
 std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock, ScenarioLock hold) {
