@@ -6,6 +6,7 @@
 #include <string>
 
 #include "device/BridgeDevice.h"
+#include "device/ScsiTransport.h"
 #include "fuzz/FuzzSupport.h"
 #include "history/BlockHistory.h"
 
@@ -13,6 +14,14 @@ namespace {
 
 using namespace quillon;
 using quillon::fuzz::Require;
+
+// The restore rule looks at the bridge's record only; nothing is sent.
+class NoTransport final : public ScsiTransport {
+  public:
+    ScsiHandle Open(const std::string&, OpenFailure*) override { return kInvalidScsiHandle; }
+    int Execute(ScsiHandle, ScsiRequest&) override { return 0; }
+    void Close(ScsiHandle) override {}
+};
 
 bool SameRecord(const history::HistoryRecord& a, const history::HistoryRecord& b) {
     return a.sequence == b.sequence && a.time == b.time && a.operation == b.operation &&
@@ -41,7 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Require(SameRecord(*record, *again), "writing and reading changed the record");
     Require(history::FormatHistoryRecord(*again) == written, "a record read back writes out differently");
 
-    BridgeDevice device;
+    NoTransport transport;
+    BridgeDevice device(transport);
     const std::string refusal = history::RestoreRefusal(*record, device);
     Require(record->blockKnown || !refusal.empty(), "a record without a block may be restored");
     return 0;

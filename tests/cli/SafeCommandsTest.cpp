@@ -147,12 +147,15 @@ TEST_F(SafeCommands, ControlCharactersInPlainOutputAreEscaped) {
 }
 
 TEST(CliOutput, AFailedWriteOfStandardOutputIsAFailure) {
-    std::istringstream in;
-    std::ostringstream err;
-    std::ostream out(nullptr);  // nothing can be written to it
-    const char* args[] = {"quillon-cli", "--simulate", "list"};
-    EXPECT_EQ(RunCli(3, args, in, out, err), kExitIoError);
-    EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << err.str();
+    // A command's output, and --help and --version (answered while the options are read).
+    for (const char* word : {"list", "--help", "--version"}) {
+        std::istringstream in;
+        std::ostringstream err;
+        std::ostream out(nullptr);  // nothing can be written to it
+        const char* args[] = {"quillon-cli", "--simulate", word};
+        EXPECT_EQ(RunCli(3, args, in, out, err), kExitIoError) << word;
+        EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << word << ": " << err.str();
+    }
 }
 
 // A transport whose write brings a Ctrl-C with it, as a user pressing it mid-transfer.
