@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -432,6 +433,70 @@ void SaveBridge(const fs::path& dir, const SimulatedBridge& bridge) {
     }
 }
 
+namespace {
+
+// A folder whose lock a command holds for its lifetime, and its bridge files as this process last
+// saw them.
+struct HeldFolder {
+    fs::path dir;
+    std::string lockPath;
+    std::optional<FileLock> lock;
+    std::string snapshot;
+};
+
+std::mutex& HeldMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::weak_ptr<HeldFolder>>& HeldFolders() {
+    static std::vector<std::weak_ptr<HeldFolder>> folders;
+    return folders;
+}
+
+// Every bridge file's name and bytes, in name order.
+std::string Snapshot(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == kBridgeExtension) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names) {
+        const InputFile f = ReadInputFile((dir / name).string(), kMaxScenarioFile, false, false);
+        all.append(name).append(1, '\0').append(f ? f.bytes : f.reason).append(1, '\0');
+    }
+    return all;
+}
+
+}  // namespace
+
+ScenarioLocksReleased::ScenarioLocksReleased() {
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    for (const auto& weak : HeldFolders())
+        if (const auto held = weak.lock()) held->lock.reset();
+}
+
+ScenarioLocksReleased::~ScenarioLocksReleased() {
+    if (!resumed_) Resume(nullptr);
+}
+
+bool ScenarioLocksReleased::Resume(std::string* changed) {
+    resumed_ = true;
+    bool same = true;
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    for (const auto& weak : HeldFolders()) {
+        const auto held = weak.lock();
+        if (!held || held->lock) continue;
+        held->lock.emplace(held->lockPath, FileLock::Kind::CreateFile);
+        if (Snapshot(held->dir) != held->snapshot) {
+            if (same && changed) *changed = "scenario folder " + held->dir.string();
+            same = false;
+        }
+    }
+    return same;
+}
+
 std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock, ScenarioLock hold) {
     std::error_code ec;
     fs::create_directories(dir, ec);
@@ -440,7 +505,10 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
     // Held for as long as the transport lives, that is the whole command: a second command on the
     // folder waits, then loads what this one wrote, so neither loses the other's changes.
     const std::string lockPath = (dir / kLockFile).string();
-    auto lock = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile);
+    auto held = std::make_shared<HeldFolder>();
+    held->dir = dir;
+    held->lockPath = lockPath;
+    held->lock.emplace(lockPath, FileLock::Kind::CreateFile);
     bool fresh = true;  // nothing in it but the lock: a new folder, filled with the built-in set
     for (const auto& entry : fs::directory_iterator(dir, ec))
         fresh = fresh && entry.path().filename() == kLockFile;
@@ -448,11 +516,22 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
         for (const auto& b : BuiltinBridges()) SaveBridge(dir, b);
     }
     auto transport = std::make_unique<SimulatedTransport>(LoadScenario(dir), clock);
-    if (hold == ScenarioLock::WhileWriting) lock.reset();
-    transport->SetChangeListener([dir, lock, lockPath](const SimulatedBridge& b) {
+    if (hold == ScenarioLock::WhileWriting) {
+        held.reset();
+    } else {
+        held->snapshot = Snapshot(dir);
+        const std::lock_guard<std::mutex> guard(HeldMutex());
+        auto& folders = HeldFolders();
+        folders.erase(
+            std::remove_if(folders.begin(), folders.end(), [](const auto& w) { return w.expired(); }),
+            folders.end());
+        folders.push_back(held);
+    }
+    transport->SetChangeListener([dir, held, lockPath](const SimulatedBridge& b) {
         std::optional<FileLock> brief;
-        if (!lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
+        if (!held || !held->lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
         SaveBridge(dir, b);
+        if (held) held->snapshot = Snapshot(dir);
     });
     return transport;
 }

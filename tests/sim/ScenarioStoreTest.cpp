@@ -2,7 +2,10 @@
 
 #include <cstring>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include <fstream>
 #include <map>
@@ -252,6 +255,36 @@ TEST_F(ScenarioStore, LinksInTheFolderAreNeitherReadNorWritten) {
     EXPECT_THROW(SaveBridge(dir, b), std::runtime_error);
     EXPECT_THROW(LoadScenario(dir), std::runtime_error);
     EXPECT_EQ(test::TempFolder::Read(secret), "root-only\n");
+}
+
+// Whether another command could take the folder's lock now.
+bool LockIsFree(const fs::path& dir) {
+    const int fd = ::open((dir / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+}
+
+// While the user is asked, the folder is not locked; the answer takes the lock again and says
+// whether another command changed the folder meanwhile.
+TEST_F(ScenarioStore, TheLockIsLetGoWhileTheUserIsAsked) {
+    auto t = OpenScenario(dir);
+    EXPECT_FALSE(LockIsFree(dir));
+    {
+        ScenarioLocksReleased asking;
+        EXPECT_TRUE(LockIsFree(dir));
+        std::string changed;
+        EXPECT_TRUE(asking.Resume(&changed)) << changed;
+        EXPECT_FALSE(LockIsFree(dir));
+    }
+    ScenarioLocksReleased asking;
+    auto bridges = LoadScenario(dir);
+    bridges[0].configuration[55] ^= 1;
+    SaveBridge(dir, bridges[0]);  // another command's write
+    std::string changed;
+    EXPECT_FALSE(asking.Resume(&changed));
+    EXPECT_EQ(changed, "scenario folder " + dir.string());
+    EXPECT_FALSE(LockIsFree(dir));
 }
 
 // A bridge's image that is a FIFO or a device is refused by name instead of blocking or growing
