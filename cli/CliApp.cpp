@@ -46,6 +46,26 @@ bool CommandFollows(const std::vector<std::string>& names, int argc, const char*
     return false;
 }
 
+// A required argument is missing while a word that begins with "-" named no option: it was
+// most likely meant as that argument (a file "-x.ini").
+void NoteWordsTakenAsOptions(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+    std::vector<const CLI::App*> apps = {&app};
+    for (std::size_t i = 0; i < apps.size(); ++i)
+        for (const CLI::App* sub : apps[i]->get_subcommands({})) apps.push_back(sub);
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.size() < 2 || word[0] != '-' || word == "--") continue;
+        const std::string name = word.substr(0, word.find('='));
+        const bool known = std::any_of(apps.begin(), apps.end(), [&name](const CLI::App* a) {
+            return a->get_option_no_throw(name) != nullptr;
+        });
+        if (!known)
+            err << "note: \"" << word
+                << "\" was taken as an option; a name that begins with \"-\" is written "
+                << "./" << word << '\n';
+    }
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
@@ -141,6 +161,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         const int code = app.exit(e, o, x);
         out << o.str() << std::flush;
         err << x.str();
+        if (dynamic_cast<const CLI::RequiredError*>(&e)) NoteWordsTakenAsOptions(app, argc, argv, err);
         if (!out) {
             // --help or --version into a full disk or a closed pipe did not arrive.
             err << "quillon-cli: standard output could not be written\n";

@@ -193,6 +193,13 @@ TEST_F(ConfigCommand, Usage) {
     WriteFile(empty, "[Vendor Name]\n");
     EXPECT_EQ(cli_({"config", "load", "9", empty.c_str()}).code, kExitNoDevice);
     EXPECT_EQ(cli_({"config", "save", "0", ""}).code, kExitUsage);
+    const auto dash = cli_({"config", "save", "0", "-x.ini"});
+    EXPECT_EQ(dash.code, kExitUsage);
+    EXPECT_NE(
+        dash.err.find(
+            "note: \"-x.ini\" was taken as an option; a name that begins with \"-\" is written ./-x.ini\n"),
+        std::string::npos)
+        << dash.err;
     EXPECT_EQ(cli_({"config", "load", "0", empty.c_str(), "--expect-id", "12"}).code, kExitUsage);
     // A dry run checks the id too: a script's dry run says what the write would say.
     EXPECT_EQ(
