@@ -1,5 +1,6 @@
 #include "cli/ChangeList.h"
 
+#include <array>
 #include <string>
 
 #include "cli/CliText.h"
@@ -55,10 +56,15 @@ int PrintBlockChanges(std::ostream& out, const ConfigBlock& old, const ConfigBlo
         line(std::string(f.changeLabel) + "s", ChangeText(f, old), ChangeText(f, next));
         line(std::string(f.changeLabel) + " mask", Hex(old.Number(f.id), 8), Hex(next.Number(f.id), 8));
     }
-    // Bytes no field above shows (reserved areas, a whole restored block).
+    // Bytes no field above owns (reserved areas, a whole restored block): always counted, so a
+    // restore never changes bytes the list does not mention.
+    std::array<bool, ConfigBlock::kCapacity> owned{};
+    for (const BlockField& f : kBlockFields)
+        for (std::size_t i = f.offset; i < f.offset + f.width && i < owned.size(); ++i) owned[i] = true;
     int other = 0;
-    for (std::size_t i = 0; i + 1 < ConfigBlock::kCapacity; ++i) other += old.Data()[i] != next.Data()[i];
-    if (changes == 0 && other > 0) {
+    for (std::size_t i = 0; i + 1 < ConfigBlock::kCapacity; ++i)
+        other += !owned[i] && old.Data()[i] != next.Data()[i];
+    if (other > 0) {
         out << "  Other bytes: " << other << " differ\n";
         ++changes;
     }

@@ -47,6 +47,26 @@ bool CommandFollows(const std::vector<std::string>& names, int argc, const char*
     return false;
 }
 
+// A required argument is missing while a word that begins with "-" named no option: it was
+// most likely meant as that argument (a file "-x.ini").
+void NoteWordsTakenAsOptions(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
+    std::vector<const CLI::App*> apps = {&app};
+    for (std::size_t i = 0; i < apps.size(); ++i)
+        for (const CLI::App* sub : apps[i]->get_subcommands({})) apps.push_back(sub);
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word.size() < 2 || word[0] != '-' || word == "--") continue;
+        const std::string name = word.substr(0, word.find('='));
+        const bool known = std::any_of(apps.begin(), apps.end(), [&name](const CLI::App* a) {
+            return a->get_option_no_throw(name) != nullptr;
+        });
+        if (!known)
+            err << "note: \"" << word
+                << "\" was taken as an option; a name that begins with \"-\" is written "
+                << "./" << word << '\n';
+    }
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
@@ -78,6 +98,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     app.add_option("--simulate-dir", simulateDir)->group("");
     app.add_flag("--firewire-only", ctx.firewireOnly,
                  "Scan only units attached over IEEE 1394; nothing is sent to internal disks");
+    app.add_flag("--no-history", ctx.noHistory,
+                 "Write without keeping the block each write replaces (nothing to restore later)");
     app.add_flag("-v,--verbose", ctx.verbose, "Print every command sent and its outcome to stderr");
     app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
     app.add_option("--dev-root", ctx.devRoot)->group("");
@@ -138,8 +160,14 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     } catch (const CLI::ParseError& e) {
         std::ostringstream o, x;
         const int code = app.exit(e, o, x);
-        out << o.str();
+        out << o.str() << std::flush;
         err << x.str();
+        if (dynamic_cast<const CLI::RequiredError*>(&e)) NoteWordsTakenAsOptions(app, argc, argv, err);
+        if (!out) {
+            // --help or --version into a full disk or a closed pipe did not arrive.
+            err << "quillon-cli: standard output could not be written\n";
+            return kExitIoError;
+        }
         return code == 0 ? kExitOk : kExitUsage;
     }
     if (app.count("--simulate-dir") > 0) {

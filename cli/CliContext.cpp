@@ -69,17 +69,18 @@ CQuillonDoc& CliContext::Document() {
 history::BlockHistory* CliContext::History() {
     if (!historyChosen_) {
         historyChosen_ = true;
-        std::filesystem::path folder;
+        if (noHistory) return nullptr;
         if (historyFolder) {
-            folder = *historyFolder;
+            history_ = std::make_unique<history::BlockHistory>(*historyFolder);
         } else if (transportFactory || (simulate && simulate->empty())) {
             // Bridges that live for this run only: nothing to undo later.
-        } else if (simulate) {
-            folder = std::filesystem::path(*simulate) / "history";
         } else {
-            folder = history::BlockHistory::DefaultFolder();
+            history::HistoryLocation where =
+                simulate ? history::FolderHistoryLocation(*simulate) : history::UserHistoryLocation();
+            for (const std::string& note : where.notes) err << "note: " << note << '\n';
+            if (!where.Usable()) where.refusal += "; --no-history writes without keeping it";
+            history_ = std::make_unique<history::BlockHistory>(std::move(where));
         }
-        if (!folder.empty()) history_ = std::make_unique<history::BlockHistory>(folder);
     }
     return history_.get();
 }

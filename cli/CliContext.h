@@ -43,7 +43,10 @@ class CliContext {
     // Where the history of replaced blocks lives: set by tests; else a scenario folder's own
     // history/, the user's state folder for real bridges, none for the fresh built-in set.
     std::optional<std::filesystem::path> historyFolder;
-    // The history in use, or nullptr when there is none.
+    // --no-history: writes go ahead without a record, as the user asked.
+    bool noHistory = false;
+    // The history in use, or nullptr when there is none. A history with a Refusal() refuses every
+    // write: no record, no write.
     history::BlockHistory* History();
 
     // Tests hand in their own transport instead of the one the options name.

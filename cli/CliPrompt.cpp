@@ -5,6 +5,7 @@
 #include <ostream>
 
 #include "common/TextFormat.h"
+#include "sim/ScenarioStore.h"
 
 namespace quillon::cli {
 namespace {
@@ -49,17 +50,23 @@ bool CliPrompt::Confirm(const std::string& text) {
         err_ << "No terminal to answer on; taken as no.\n";
         return false;
     }
+    // No scenario folder stays locked while the user thinks; what was loaded must still hold after.
+    sim::ScenarioLocksReleased released;
     out_ << text;
     if (!text.empty() && text.back() != '\n') out_ << ' ';
     out_ << "[y/N] ";
     out_.flush();
     std::string answer;
-    if (!std::getline(in_, answer)) {
-        out_ << '\n';
+    const bool answered = static_cast<bool>(std::getline(in_, answer));
+    if (!answered) out_ << '\n';
+    std::string changed;
+    if (!released.Resume(&changed)) {
+        err_ << "quillon-cli: " << changed
+             << " changed while the question was open (another command wrote to it); nothing was written\n";
         return false;
     }
     const std::string a = Lower(Trimmed(answer));
-    return a == "y" || a == "yes";
+    return answered && (a == "y" || a == "yes");
 }
 
 }  // namespace quillon::cli

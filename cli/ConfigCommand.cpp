@@ -1,6 +1,11 @@
 #include "cli/ConfigCommand.h"
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <iostream>
 #include <optional>
 
 #include "cli/BridgeWrite.h"
@@ -16,6 +21,10 @@
 #include "config/PlatformProfileStore.h"
 #include "config/ProfileText.h"
 #include "config/TransferModes.h"
+
+#ifndef _WIN32
+#include <unistd.h>
+#endif
 
 namespace quillon::cli {
 namespace {
@@ -61,6 +70,10 @@ class EditorWriteHooks final : public WriteHooks {
 };
 
 int RunSave(CliContext& ctx, const std::string& selector, const std::string& file) {
+    if (file.empty()) {
+        ctx.err << "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n";
+        return kExitUsage;
+    }
     ConfigEditorSession editor;
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
     if (file == kStandardStream) {
@@ -82,25 +95,52 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
         case SaveOutcome::Invalid:
             return kExitRefused;
         default:
-            if (!r.why.empty()) ctx.err << "quillon-cli: " << r.why << '\n';
+            if (!r.why.empty()) ctx.err << "quillon-cli: " << Printable(r.why) << '\n';
             return kExitFailed;
     }
+}
+
+// Standard input, read to its end: a read that fails (a closed descriptor, a folder) is an error,
+// never the end of the input.
+std::optional<std::string> ReadStandardInput(CliContext& ctx) {
+    std::string text;
+    const auto tooLarge = [&ctx] {
+        ctx.err << "quillon-cli: standard input: is larger than " << kMaxConfigFileBytes << " bytes\n";
+        return std::nullopt;
+    };
+#ifndef _WIN32
+    if (&ctx.in == &std::cin) {
+        char chunk[4096];
+        for (;;) {
+            const ssize_t n = ::read(STDIN_FILENO, chunk, sizeof chunk);
+            if (n < 0 && errno == EINTR) continue;
+            if (n < 0) {
+                ctx.err << "quillon-cli: standard input: cannot be read: " << std::strerror(errno) << '\n';
+                return std::nullopt;
+            }
+            if (n == 0) return text;
+            text.append(chunk, static_cast<std::size_t>(n));
+            if (text.size() > kMaxConfigFileBytes) return tooLarge();
+        }
+    }
+#endif
+    char chunk[4096];
+    while (ctx.in.read(chunk, sizeof chunk) || ctx.in.gcount() > 0) {
+        text.append(chunk, static_cast<std::size_t>(ctx.in.gcount()));
+        if (text.size() > kMaxConfigFileBytes) return tooLarge();
+    }
+    if (ctx.in.bad()) {
+        ctx.err << "quillon-cli: standard input: cannot be read\n";
+        return std::nullopt;
+    }
+    return text;
 }
 
 // The file's text, read once: standard input for "-", else a regular text file of a bounded size.
 std::optional<std::string> ReadLoadFile(CliContext& ctx, const std::string& file) {
     if (file == kStandardStream) {
-        std::string text;
-        char chunk[4096];
-        while (ctx.in.read(chunk, sizeof chunk) || ctx.in.gcount() > 0) {
-            text.append(chunk, static_cast<std::size_t>(ctx.in.gcount()));
-            if (text.size() > kMaxConfigFileBytes) {
-                ctx.err << "quillon-cli: standard input: is larger than " << kMaxConfigFileBytes
-                        << " bytes\n";
-                return std::nullopt;
-            }
-        }
-        if (text.find('\0') != std::string::npos) {
+        std::optional<std::string> text = ReadStandardInput(ctx);
+        if (text && text->find('\0') != std::string::npos) {
             ctx.err << "quillon-cli: standard input: is not a text file (it holds NUL bytes; UTF-16 or "
                        "binary?)\n";
             return std::nullopt;
@@ -110,21 +150,26 @@ std::optional<std::string> ReadLoadFile(CliContext& ctx, const std::string& file
     InputFile input = ReadInputFile(file, kMaxConfigFileBytes, true);
     if (input.status == InputFileStatus::Missing) {
         // The desktop program loads a missing file as every default; from a shell that is far
-        // more likely a typing mistake, and it would overwrite the bridge. An empty file does it
-        // on purpose.
-        ctx.err << "quillon-cli: " << file << ": no such file (to load every default, load an empty file)\n";
+        // more likely a typing mistake, and it would overwrite the bridge.
+        ctx.err
+            << "quillon-cli: " << Printable(file)
+            << ": no such file (to load every default, load a file holding only the line [Vendor Name])\n";
         return std::nullopt;
     }
     if (!input) {
-        ctx.err << "quillon-cli: " << input.Message(file) << '\n';
+        ctx.err << "quillon-cli: " << Printable(input.Message(file)) << '\n';
         return std::nullopt;
     }
     return std::move(input.bytes);
 }
 
-// Keys a typing mistake left unused, and keys that take their defaults, before anything is written.
-void ReportKeys(CliContext& ctx, const std::string& name, const std::string& text) {
-    const ConfigFileKeyReport keys = DescribeConfigFileKeys(text);
+// Keys a typing mistake left unused, keys given twice, and keys that take their defaults, before
+// anything is written.
+void ReportKeys(CliContext& ctx, const std::string& name, const ConfigFileKeyReport& keys) {
+    if (keys.byteOrderMark)
+        ctx.err << "note: " << name << ": the UTF-8 byte order mark at its start is skipped\n";
+    for (const std::string& r : keys.repeats)
+        ctx.err << "quillon-cli: " << name << ": " << Printable(r) << '\n';
     for (const std::string& k : keys.unknown)
         ctx.err << "quillon-cli: " << name << ": unknown key " << Printable(k) << " (ignored)\n";
     for (const ConfigFileKey& k : keys.defaulted)
@@ -135,7 +180,15 @@ void ReportKeys(CliContext& ctx, const std::string& name, const std::string& tex
 int RunLoad(CliContext& ctx, const std::string& selector, const std::string& file, bool dryRun) {
     const std::optional<std::string> text = ReadLoadFile(ctx, file);
     if (!text) return kExitIoError;
-    const std::string name = file == kStandardStream ? "standard input" : file;
+    const std::string name = file == kStandardStream ? "standard input" : Printable(file);
+    // Nothing that is no configuration file reaches the bridge as a set of defaults.
+    const ConfigFileKeyReport keys = DescribeConfigFileKeys(*text);
+    if (keys.noSection) {
+        ctx.err << "quillon-cli: " << name
+                << ": not a configuration file\nIt holds none of the sections [Vendor Name], [Model Name], "
+                   "[Firmware Control], [1394 Config ROM] and [Hardware Control]; nothing was written.\n";
+        return kExitRefused;
+    }
     ConfigEditorSession editor;
     if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
     CliPrompt prompt(ctx);
@@ -145,7 +198,7 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
         prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
         return kExitRefused;
     }
-    ReportKeys(ctx, name, *text);
+    ReportKeys(ctx, name, keys);
     RefreshControls(editor.Values);
     if (!dryRun) return ApplyEditor(ctx, editor, prompt);
 
@@ -158,7 +211,7 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
         ctx.out << "  nothing: the bridge already holds these values\n";
     NoteShortenedVendorText(ctx, editor.Values);
     ctx.out << "Dry run: nothing was written.\n";
-    return kExitOk;
+    return CheckExpectedId(ctx, *editor.Device());
 }
 
 }  // namespace
@@ -199,9 +252,18 @@ int ApplyEditorChange(CliContext& ctx, const std::string& selector, UserPrompt& 
 }
 
 void AddExpectIdOption(CLI::App* command, CliContext& ctx) {
-    command->add_option("--expect-id", ctx.expectId,
-                        "Write only when the bridge has this unique id (16 hex digits, see list); "
-                        "safe when indexes shift");
+    command
+        ->add_option("--expect-id", ctx.expectId,
+                     "Write only when the bridge has this unique id (16 hex digits, see list); "
+                     "safe when indexes shift")
+        ->check(CLI::Validator(
+            [](std::string& id) -> std::string {
+                const bool ok = id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+                                    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                                });
+                return ok ? "" : "--expect-id takes a unique id of 16 hex digits (see list), not " + id;
+            },
+            ""));
 }
 
 void AddAcceptBadChecksumOption(CLI::App* command, CliContext& ctx) {

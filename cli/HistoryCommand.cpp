@@ -1,5 +1,6 @@
 #include "cli/HistoryCommand.h"
 
+#include <algorithm>
 #include <iomanip>
 #include <nlohmann/json.hpp>
 
@@ -19,9 +20,13 @@ constexpr std::size_t kMaxRecordFile = 16 * 1024;
 
 history::BlockHistory* RequireHistory(CliContext& ctx) {
     history::BlockHistory* h = ctx.History();
-    if (!h)
+    if (!h) {
         ctx.err << "quillon-cli: no history is kept for these bridges (the built-in simulated set starts "
                    "fresh)\n";
+    } else if (!h->Refusal().empty()) {
+        ctx.err << "quillon-cli: " << h->Refusal() << '\n';
+        return nullptr;
+    }
     return h;
 }
 
@@ -30,7 +35,7 @@ int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
     BridgeDevice* device = LookUpDevice(ctx, selector, status);
     if (!device) return status;
     history::BlockHistory* h = RequireHistory(ctx);
-    if (!h) return kExitUsage;
+    if (!h) return ctx.History() ? kExitIoError : kExitUsage;
     const std::string id = history::UniqueIdText(*device);
     const auto records = h->List(id);
     if (json) {
@@ -42,7 +47,8 @@ int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
                             {"uniqueId", r.uniqueId},
                             {"chip", r.chip},
                             {"path", r.path},
-                            {"firmwareVersion", r.firmware}});
+                            {"firmwareVersion", r.firmware},
+                            {"blockKnown", r.blockKnown}});
         }
         ctx.out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
         return kExitOk;
@@ -54,9 +60,10 @@ int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
     ctx.out << std::left << std::setw(27) << "ENTRY" << ' ' << std::setw(31) << "TIME (UTC)" << ' '
             << std::setw(14) << "OPERATION" << ' ' << std::setw(8) << "FIRMWARE" << ' ' << "PATH" << '\n';
     for (const auto& r : records) {
-        ctx.out << std::left << std::setw(27) << r.entry << ' ' << std::setw(31) << r.time << ' '
-                << std::setw(14) << Printable(r.operation) << ' ' << std::setw(8) << Printable(r.firmware)
-                << ' ' << Printable(r.path) << '\n';
+        const std::string operation = Printable(r.operation) + (r.blockKnown ? "" : " (block unknown)");
+        ctx.out << std::left << std::setw(27) << r.entry << ' ' << std::setw(31) << Printable(r.time) << ' '
+                << std::setw(14) << operation << ' ' << std::setw(8) << Printable(r.firmware) << ' '
+                << Printable(r.path) << '\n';
     }
     return kExitOk;
 }
@@ -71,26 +78,35 @@ struct RestoreArgs {
 // ENTRY as `history` lists it, or a record file's path; none: the newest record.
 std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::BlockHistory& h,
                                                  const std::string& id, const std::string& entry) {
+    std::string why;
     if (entry.empty()) {
-        auto records = h.List(id);
-        if (records.empty()) {
+        const auto entries = h.Entries(id);
+        if (entries.empty()) {
             ctx.err << "quillon-cli: no history for bridge " << id << "; nothing to restore\n";
             return std::nullopt;
         }
-        return std::move(records.front());
+        // The newest record, or a refusal: an older one is never taken in its place unasked.
+        auto r = h.Load(id, entries.front(), &why);
+        if (!r) ctx.err << "quillon-cli: " << Printable(why) << "; nothing was written\n";
+        return r;
     }
-    if (auto r = h.Find(id, entry)) return r;
+    const auto entries = h.Entries(id);
+    if (std::find(entries.begin(), entries.end(), entry) != entries.end()) {
+        auto r = h.Load(id, entry, &why);
+        if (!r) ctx.err << "quillon-cli: " << Printable(why) << "; nothing was written\n";
+        return r;
+    }
     const InputFile file = ReadInputFile(entry, kMaxRecordFile, true);
     if (!file) {
         if (file.status == InputFileStatus::Missing)
-            ctx.err << "quillon-cli: bridge " << id << " has no history entry " << entry << '\n';
+            ctx.err << "quillon-cli: bridge " << id << " has no history entry " << Printable(entry) << '\n';
         else
-            ctx.err << "quillon-cli: " << file.Message(entry) << '\n';
+            ctx.err << "quillon-cli: " << Printable(file.Message(entry)) << '\n';
         return std::nullopt;
     }
-    std::string error;
-    auto r = history::ParseHistoryRecord(file.bytes, &error);
-    if (!r) ctx.err << "quillon-cli: " << entry << ": " << error << '\n';
+    auto r = history::ParseHistoryRecord(file.bytes, &why);
+    if (!r)
+        ctx.err << "quillon-cli: " << Printable(entry) << ": " << Printable(why) << "; nothing was written\n";
     return r;
 }
 
@@ -99,7 +115,7 @@ int RunRestore(CliContext& ctx, const RestoreArgs& a) {
     BridgeDevice* device = LookUpDevice(ctx, a.device, status);
     if (!device) return status;
     history::BlockHistory* h = RequireHistory(ctx);
-    if (!h) return kExitUsage;
+    if (!h) return ctx.History() ? kExitIoError : kExitUsage;
     const std::string id = history::UniqueIdText(*device);
     const auto record = FindRecord(ctx, *h, id, a.entry);
     if (!record) return kExitRefused;
@@ -108,11 +124,14 @@ int RunRestore(CliContext& ctx, const RestoreArgs& a) {
                 << "; nothing was written\n";
         return kExitRefused;
     }
+    if (const std::string why = history::RestoreRefusal(*record, *device); !why.empty()) {
+        ctx.err << "quillon-cli: " << Printable(why) << "; nothing was written\n";
+        return kExitRefused;
+    }
     ConfigBlock block;
     block.Assign(record->block.data(), record->block.size());
-    block.UpdateChecksum();
-    ctx.out << "Restoring the block recorded " << record->time << " before " << Printable(record->operation)
-            << " (firmware " << Printable(record->firmware) << ")\n";
+    ctx.out << "Restoring the block recorded " << Printable(record->time) << " before "
+            << Printable(record->operation) << " (firmware " << Printable(record->firmware) << ")\n";
     if (a.dryRun) {
         // The change list stands on the block as read; an unread one is no block.
         ConfigBlock before;

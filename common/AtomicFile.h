@@ -4,6 +4,8 @@
 #include <string>
 #include <string_view>
 
+#include "common/InputFile.h"
+
 namespace quillon {
 
 // The file a write to `path` reaches. Symbolic links are followed (so a link stays a link), but
@@ -12,14 +14,55 @@ namespace quillon {
 // steer our writes with a planted link. Empty, with `error` set, when refused.
 std::filesystem::path ResolveWriteTarget(const std::filesystem::path& path, std::string* error = nullptr);
 
+// A file about to be replaced, held by one descriptor from the check to the replacement. Open
+// applies the link rule above, then opens what the name holds without following a link; the
+// current text is read through that descriptor, and Replace puts the new file in place only while
+// the name still holds that same file (or, for a new name, still nothing). Otherwise the save
+// fails, naming the change, and nothing is written.
+//
+// The new file is written whole beside the old one (an unnamed file where the file system allows,
+// else a random name; a killed save's leftover of that file is removed by its next save), flushed,
+// given the old file's owner, group, mode and extended attributes (ACLs among them), and renamed
+// over it. Where the new file cannot be given all of them (another user's file that we may write,
+// an attribute we may not set), the old file is rewritten in place instead: the new text is first
+// written whole beside it, under a name given in the message should the rewrite fail; a kill in
+// the short window between writing and cutting the file to its new length leaves the new text
+// followed by the end of the old, with the whole new text beside it. A hard-linked file is
+// replaced for this name only: its other names keep the old text.
+class ReplaceableFile {
+  public:
+    ReplaceableFile() = default;
+    ~ReplaceableFile();
+    ReplaceableFile(const ReplaceableFile&) = delete;
+    ReplaceableFile& operator=(const ReplaceableFile&) = delete;
+
+    // Without `followLinks`, a link at the name is refused rather than followed (files in a folder
+    // another user may have prepared).
+    bool Open(const std::filesystem::path& path, std::string* error, bool followLinks = true);
+    bool Exists() const { return exists_; }
+    // The current text through the open descriptor (Missing when there is no file yet).
+    InputFile Read(std::size_t maxBytes, bool text) const;
+    // A new file gets `newFileMode` (less the umask).
+    bool Replace(std::string_view contents, std::string* error, unsigned newFileMode = 0666);
+    // The file written: the name given, or what its links lead to.
+    const std::filesystem::path& Target() const { return target_; }
+
+  private:
+    std::filesystem::path target_;
+    bool exists_ = false;
+#ifndef _WIN32
+    int folder_ = -1;
+    int fd_ = -1;
+#endif
+};
+
 // Replaces `path` with `contents` so that a reader sees either the old file or the new one, never
-// a half-written one: the bytes go to a temporary file beside it, are flushed to disk, and the
-// temporary file is renamed over the target. The file keeps its owner, group and permissions:
-// where the new file could not be given them (another user's file that we may write), the new
-// text is first written whole beside it and only then copied over the file in place, and the
-// copy removed. Returns false (and says why) when any step fails; the target is then unchanged.
-// A new file gets `newFileMode` (less the umask).
+// a half-written one (ReplaceableFile). Returns false (and says why) when any step fails; the
+// target is then unchanged.
 bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
                          std::string* error = nullptr, unsigned newFileMode = 0666);
+// The same for a file whose name must not be a link: one is refused, never followed.
+bool ReplaceFileNotFollowingLinks(const std::filesystem::path& path, std::string_view contents,
+                                  std::string* error = nullptr);
 
 }  // namespace quillon

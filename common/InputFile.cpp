@@ -4,6 +4,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include "common/RaceSeam.h"
+
 #ifdef _WIN32
 #include <filesystem>
 #include <fstream>
@@ -42,7 +44,7 @@ InputFile Finish(std::string bytes, bool text) {
 
 #ifdef _WIN32
 
-InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text) {
+InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool) {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
@@ -64,11 +66,14 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
 
 #else
 
-InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool followLinks) {
+    const int fd =
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
     if (fd < 0) {
         const int e = errno;
         if (e == ENOENT) return Refuse(InputFileStatus::Missing, "no such file");
+        if (e == ELOOP && !followLinks)
+            return Refuse(InputFileStatus::NotRegular, "is a symbolic link, which is not followed here");
         if (e == ENXIO) return Refuse(InputFileStatus::NotRegular, "is not a regular file");
         return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
     }
@@ -81,6 +86,7 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
         return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
     if (S_ISDIR(st.st_mode)) return Refuse(InputFileStatus::NotRegular, "is a folder");
     if (!S_ISREG(st.st_mode)) return Refuse(InputFileStatus::NotRegular, "is not a regular file");
+    AtRacePoint(RacePoint::InputFileRead);
     // Read, not trusted from fstat: a file may grow or shrink meanwhile. At most one chunk past the
     // limit is read.
     std::string bytes;
@@ -97,6 +103,12 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
         // The file may grow while it is read.
         if (bytes.size() > maxBytes) return TooLarge(maxBytes, std::move(bytes));
     }
+    struct stat after {};
+    if (::fstat(fd, &after) != 0 || after.st_size != st.st_size ||
+        after.st_ctim.tv_sec != st.st_ctim.tv_sec || after.st_ctim.tv_nsec != st.st_ctim.tv_nsec ||
+        bytes.size() != static_cast<std::size_t>(st.st_size))
+        return Refuse(InputFileStatus::Unreadable,
+                      "changed while it was read; read it again when it is written");
     return Finish(std::move(bytes), text);
 }
 

@@ -11,7 +11,7 @@ enum class InputFileStatus {
     Missing,     // no such file
     NotRegular,  // a folder, a device, a FIFO, a socket
     TooLarge,    // more bytes than the caller's limit
-    Unreadable,  // permission, an I/O error
+    Unreadable,  // permission, an I/O error, rewritten while it was read
     NotText,     // holds a NUL byte (binary, UTF-16) where text was asked for
 };
 
@@ -31,7 +31,12 @@ inline constexpr std::size_t kMaxConfigFileBytes = 64 * 1024;
 // Reads a file the user named, whole, once. Only a regular file is read: it is opened without
 // blocking (a FIFO or a device never stalls the program) and checked after opening, so what is
 // checked is what is read. At most `maxBytes` are read; a longer file is refused, never cut.
-// With `text`, a NUL byte refuses the file as not a text file.
-InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text = false);
+// With `text`, a NUL byte refuses the file as not a text file. A file whose size or change time
+// differs after the read from before it, or that gave other than its size in bytes, was being
+// rewritten meanwhile and is refused.
+// Without `followLinks`, a symbolic link at `path` is refused, never read through (files in a
+// folder another user may have prepared).
+InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text = false,
+                        bool followLinks = true);
 
 }  // namespace quillon

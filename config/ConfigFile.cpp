@@ -140,6 +140,10 @@ ConfigFileKeyReport DescribeConfigFileKeys(const std::string& text) {
         if (!known) report.unknown.push_back("[" + section + "] " + key);
     }
     ProfileText file(text);
+    report.repeats = file.Repeats();
+    report.byteOrderMark = file.HadByteOrderMark();
+    report.noSection = true;
+    for (const ConfigFileKey& k : layout) report.noSection = report.noSection && !file.HasSection(k.section);
     const std::string absent(1, '\x01');  // no value a file can hold
     for (const ConfigFileKey& k : layout) {
         if (file.ReadEntry({}, k.section, k.key, absent, 2) == absent) report.defaulted.push_back(k);

@@ -49,6 +49,11 @@ struct ConfigFileKey {
 struct ConfigFileKeyReport {
     std::vector<std::string> unknown;      // "[Section] Key" as the file spells them
     std::vector<ConfigFileKey> defaulted;  // in the layout's order
+    std::vector<std::string> repeats;      // sections and keys given again (ProfileText::Repeats)
+    bool byteOrderMark = false;            // a UTF-8 byte order mark began it (and is skipped)
+    // None of the five sections is there: no configuration file at all (another program's file,
+    // an empty input), which would load as every default.
+    bool noSection = false;
 };
 ConfigFileKeyReport DescribeConfigFileKeys(const std::string& text);
 

@@ -30,7 +30,10 @@ bool ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>
     // Held from reading the file to replacing it, so a second writer builds on our result.
     const FileLock lock(folder.string());
 
-    const InputFile current = ReadInputFile(target.string(), kMaxConfigFileBytes, true);
+    // One descriptor from the check to the replacement: what is read is what is replaced.
+    ReplaceableFile file;
+    if (!file.Open(path, error)) return false;
+    const InputFile current = file.Read(kMaxConfigFileBytes, true);
     if (!current && current.status != InputFileStatus::Missing) {
         // The other lines could not be kept.
         if (error) *error = current.Message(path);
@@ -43,7 +46,15 @@ bool ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>
             return false;
         }
     }
-    return WriteFileAtomically(target, text.Text(), error);
+    // A file a load would refuse is not written.
+    const std::string next = text.Text();
+    if (next.size() > kMaxConfigFileBytes) {
+        if (error)
+            *error = path + ": would grow to " + std::to_string(next.size()) + " bytes, more than the " +
+                     std::to_string(kMaxConfigFileBytes) + " a load reads; it is left as it was";
+        return false;
+    }
+    return file.Replace(next, error);
 }
 
 }  // namespace quillon

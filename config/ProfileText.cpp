@@ -146,7 +146,56 @@ bool ProfileText::Line::Names(Shape kind, std::string_view name) const {
     return shape == kind && nameLength == name.size() && EqualNoCase(Name(), name);
 }
 
-ProfileText::ProfileText(std::string text) : lines_(SplitLines(text)) {}
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
+bool StartsWithByteOrderMark(const std::string& text) {
+    return text.compare(0, kByteOrderMark.size(), kByteOrderMark) == 0;
+}
+
+}  // namespace
+
+ProfileText::ProfileText(std::string text)
+    : byteOrderMark_(StartsWithByteOrderMark(text)),
+      lines_(SplitLines(byteOrderMark_ ? text.substr(kByteOrderMark.size()) : text)) {}
+
+bool ProfileText::HasSection(std::string_view section) const {
+    return std::any_of(lines_.begin(), lines_.end(),
+                       [section](const Line& l) { return l.Names(Shape::Section, section); });
+}
+
+std::vector<std::string> ProfileText::Repeats() const {
+    std::vector<std::string> repeats;
+    std::vector<std::string> sections;  // lower case, as seen
+    std::vector<std::string> keys;      // of the current section
+    std::string section;                // as the file spells it
+    bool repeatedSection = false;
+    for (std::size_t i = 0; i < lines_.size(); ++i) {
+        const Line& l = lines_[i];
+        if (l.shape == Shape::Section) {
+            section = std::string(l.Name());
+            keys.clear();
+            const std::string lower = Lower(section);
+            repeatedSection = std::find(sections.begin(), sections.end(), lower) != sections.end();
+            if (repeatedSection) {
+                repeats.push_back("[" + section + "] is given again on line " + std::to_string(i + 1) +
+                                  "; the first counts, the entries of this one are not read");
+            } else {
+                sections.push_back(lower);
+            }
+        } else if (l.shape == Shape::Entry && !repeatedSection && !sections.empty()) {
+            const std::string lower = Lower(std::string(l.Name()));
+            if (std::find(keys.begin(), keys.end(), lower) != keys.end()) {
+                repeats.push_back("[" + section + "] " + std::string(l.Name()) + " is given again on line " +
+                                  std::to_string(i + 1) + "; the first counts");
+            } else {
+                keys.push_back(lower);
+            }
+        }
+    }
+    return repeats;
+}
 
 std::string ProfileText::ReadEntry(const std::string&, const std::string& section, const std::string& key,
                                    const std::string& defaultText, std::size_t capacity) {
@@ -205,6 +254,7 @@ bool ProfileText::WriteEntries(const std::string& path, const std::vector<Entry>
 }
 
 std::string ProfileText::Text() const {
+    if (byteOrderMark_) return std::string(kByteOrderMark) + Join(lines_);
     return Join(lines_);
 }
 

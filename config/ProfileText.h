@@ -29,6 +29,12 @@ class ProfileText final : public ProfileStore {
     std::string Text() const;
     // Every entry line's section and key, in file order (sections as the file spells them).
     std::vector<std::pair<std::string, std::string>> Keys() const;
+    // Sections and keys given again, in file order, as "[Section] Key is given again on line 9;
+    // the first counts": the entry read is the first, as the Windows profile functions take it.
+    std::vector<std::string> Repeats() const;
+    bool HasSection(std::string_view section) const;
+    // A UTF-8 byte order mark began the text: it is not part of the first line, and a save keeps it.
+    bool HadByteOrderMark() const { return byteOrderMark_; }
 
     // What a line is, worked out once when its text is set: a lookup then compares names only,
     // where it would otherwise trim and split every line of the file again for every key.
@@ -49,6 +55,7 @@ class ProfileText final : public ProfileStore {
     };
 
   private:
+    bool byteOrderMark_ = false;
     std::vector<Line> lines_;
 };
 

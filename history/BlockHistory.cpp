@@ -6,13 +6,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <set>
 #include <sstream>
 
-#include "common/AtomicFile.h"
+#include "common/BlockChecksum.h"
 #include "common/FileLock.h"
-#include "common/InputFile.h"
 #include "common/TextFormat.h"
 #include "device/BridgeDevice.h"
+#include "history/RecordFolder.h"
 
 namespace quillon::history {
 namespace {
@@ -22,6 +23,7 @@ namespace fs = std::filesystem;
 constexpr char kMagic[] = "quillon-history 1";
 constexpr char kExtension[] = ".record";
 constexpr std::size_t kMaxRecordBytes = 16 * 1024;
+constexpr char kBlockUnknown[] = "unknown";
 
 std::string Trim(const std::string& s) {
     const auto first = s.find_first_not_of(" \t\r");
@@ -29,9 +31,8 @@ std::string Trim(const std::string& s) {
     return s.substr(first, s.find_last_not_of(" \t\r") - first + 1);
 }
 
-// Times to the nanosecond: names sort as the records were made, and two records of one second
-// never share a name.
-void Now(std::string& iso, std::string& entry) {
+// Nanoseconds tell two records of one second apart for the reader; the order is the sequence's.
+std::string Now() {
     const auto now = std::chrono::system_clock::now();
     const auto ns =
         std::chrono::duration_cast<std::chrono::nanoseconds>(now.time_since_epoch()).count() % 1000000000;
@@ -45,15 +46,49 @@ void Now(std::string& iso, std::string& entry) {
     char date[32], fraction[16];
     std::strftime(date, sizeof date, "%Y-%m-%dT%H:%M:%S", &utc);
     std::snprintf(fraction, sizeof fraction, "%09lld", static_cast<long long>(ns));
-    iso = std::string(date) + "." + fraction + "Z";
-    std::strftime(date, sizeof date, "%Y%m%dT%H%M%S", &utc);
-    entry = std::string(date) + "." + fraction + "Z";
+    return std::string(date) + "." + fraction + "Z";
 }
 
 bool ValidIdText(const std::string& id) {
     return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
                return std::isxdigit(static_cast<unsigned char>(c));
            });
+}
+
+bool AllDigits(const std::string& s) {
+    return !s.empty() && s.size() <= 19 &&
+           std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// An entry's place in the order: its sequence number; records of the time before sequence numbers
+// (named by their time) come first, in the order of their names.
+struct EntryOrder {
+    std::uint64_t sequence;
+    std::string entry;
+    bool operator<(const EntryOrder& o) const {
+        return sequence != o.sequence ? sequence < o.sequence : entry < o.entry;
+    }
+};
+
+// The bridge's record entries, oldest first.
+std::vector<EntryOrder> OrderedEntries(const RecordFolder& folder) {
+    std::vector<EntryOrder> entries;
+    const std::string ext = kExtension;
+    for (const std::string& name : folder.Names()) {
+        if (name.size() <= ext.size() || name.compare(name.size() - ext.size(), ext.size(), ext) != 0 ||
+            name[0] == '.')
+            continue;
+        const std::string entry = name.substr(0, name.size() - ext.size());
+        entries.push_back({AllDigits(entry) ? std::strtoull(entry.c_str(), nullptr, 10) : 0, entry});
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
+}
+
+std::string SequenceName(std::uint64_t n) {
+    char name[32];
+    std::snprintf(name, sizeof name, "%08llu", static_cast<unsigned long long>(n));
+    return name;
 }
 
 }  // namespace
@@ -66,12 +101,17 @@ std::string UniqueIdText(const BridgeDevice& device) {
 std::string FormatHistoryRecord(const HistoryRecord& r) {
     std::ostringstream o;
     o << kMagic << '\n';
+    if (r.sequence) o << "sequence = " << r.sequence << '\n';
     o << "time = " << r.time << '\n';
     o << "operation = " << r.operation << '\n';
     o << "unique-id = " << r.uniqueId << '\n';
     o << "chip = " << r.chip << '\n';
     o << "path = " << r.path << '\n';
     o << "firmware = " << r.firmware << '\n';
+    if (!r.blockKnown) {
+        o << "block = " << kBlockUnknown << '\n';
+        return o.str();
+    }
     for (std::size_t offset = 0; offset < r.block.size(); offset += 16) {
         o << Hex(static_cast<std::uint32_t>(offset), 3) << " = " << HexBytes(&r.block[offset], 16, " ")
           << '\n';
@@ -89,123 +129,153 @@ std::optional<HistoryRecord> ParseHistoryRecord(const std::string& text, std::st
     if (!std::getline(in, line) || Trim(line) != kMagic) return fail("not a history record");
     HistoryRecord r;
     std::array<bool, 32> rows{};
+    std::set<std::string> seen;
+    std::string block;
     while (std::getline(in, line)) {
+        if (Trim(line).empty()) continue;
         const auto eq = line.find('=');
-        if (eq == std::string::npos) continue;
+        if (eq == std::string::npos) return fail("not an entry of a record: " + line);
         const std::string key = Trim(line.substr(0, eq));
         const std::string value = Trim(line.substr(eq + 1));
-        if (key == "time")
-            r.time = value;
-        else if (key == "operation")
-            r.operation = value;
-        else if (key == "unique-id")
-            r.uniqueId = value;
-        else if (key == "chip")
-            r.chip = value;
-        else if (key == "path")
-            r.path = value;
-        else if (key == "firmware")
-            r.firmware = value;
-        else {
-            char* end = nullptr;
-            const unsigned long offset = std::strtoul(key.c_str(), &end, 16);
-            if (key.empty() || *end != '\0' || offset % 16 != 0 || offset >= 512)
-                return fail("bad line: " + line);
-            std::istringstream bytes(value);
-            std::string b;
-            std::size_t i = 0;
-            while (bytes >> b) {
-                if (i == 16 || b.size() != 2 || !std::isxdigit(static_cast<unsigned char>(b[0])) ||
-                    !std::isxdigit(static_cast<unsigned char>(b[1])))
-                    return fail("bad bytes at " + key);
-                r.block[offset + i++] = static_cast<std::uint8_t>(std::stoul(b, nullptr, 16));
+        std::string* field = key == "time"        ? &r.time
+                             : key == "operation" ? &r.operation
+                             : key == "unique-id" ? &r.uniqueId
+                             : key == "chip"      ? &r.chip
+                             : key == "path"      ? &r.path
+                             : key == "firmware"  ? &r.firmware
+                             : key == "block"     ? &block
+                                                  : nullptr;
+        if (field || key == "sequence") {
+            if (!seen.insert(key).second) return fail(key + " is given twice");
+            if (field) {
+                *field = value;
+            } else if (!AllDigits(value) || (r.sequence = std::strtoull(value.c_str(), nullptr, 10)) == 0) {
+                return fail("bad sequence number: " + value);
             }
-            if (i != 16) return fail("bad bytes at " + key);
-            rows[offset / 16] = true;
+            continue;
         }
+        char* end = nullptr;
+        const unsigned long offset = std::strtoul(key.c_str(), &end, 16);
+        if (key.size() != 3 || *end != '\0' || offset % 16 != 0 || offset >= 512)
+            return fail("not an entry of a record: " + line);
+        if (rows[offset / 16]) return fail("block row " + key + " is given twice");
+        std::istringstream bytes(value);
+        std::string b;
+        std::size_t i = 0;
+        while (bytes >> b) {
+            if (i == 16 || b.size() != 2 || !std::isxdigit(static_cast<unsigned char>(b[0])) ||
+                !std::isxdigit(static_cast<unsigned char>(b[1])))
+                return fail("bad bytes at " + key);
+            r.block[offset + i++] = static_cast<std::uint8_t>(std::stoul(b, nullptr, 16));
+        }
+        if (i != 16) return fail("bad bytes at " + key);
+        rows[offset / 16] = true;
     }
-    if (!std::all_of(rows.begin(), rows.end(), [](bool b) { return b; }))
+    if (!block.empty() && block != kBlockUnknown) return fail("bad block entry: " + block);
+    r.blockKnown = block.empty();
+    const bool anyRow = std::any_of(rows.begin(), rows.end(), [](bool b) { return b; });
+    if (!r.blockKnown && anyRow) return fail("block rows in a record whose block is unknown");
+    if (r.blockKnown && !std::all_of(rows.begin(), rows.end(), [](bool b) { return b; }))
         return fail("the block is not whole");
     if (!ValidIdText(r.uniqueId)) return fail("no unique id");
     return r;
 }
 
-BlockHistory::BlockHistory(fs::path folder) : folder_(std::move(folder)) {}
+std::string RestoreRefusal(const HistoryRecord& r, const BridgeDevice& device) {
+    if (!r.blockKnown)
+        return "the record holds no block: the bridge's block could not be read when it was made "
+               "(block unknown)";
+    const std::uint8_t sum = BlockChecksum(r.block.data(), r.block.size() - 1);
+    if (sum != r.block.back())
+        return "the record's block does not match its own checksum (" + Hex(r.block.back(), 2) +
+               ", its bytes sum to " + Hex(sum, 2) + ")";
+    const std::string chip = device.Chip ? device.Chip->Name : "?";
+    if (r.chip != chip) return "the record is of a " + r.chip + " bridge, not of a " + chip;
+    return {};
+}
 
-fs::path BlockHistory::DefaultFolder() {
-#ifdef _WIN32
-    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
-        return fs::path(local) / "quillon" / "history";
-    return {};
-#else
-    if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')
-        return fs::path(state) / "quillon" / "history";
-    if (const char* home = std::getenv("HOME"); home && *home)
-        return fs::path(home) / ".local" / "state" / "quillon" / "history";
-    return {};
-#endif
+BlockHistory::BlockHistory(HistoryLocation location) : location_(std::move(location)) {}
+
+BlockHistory::BlockHistory(const fs::path& folder) {
+    location_.anchor = folder.parent_path().empty() ? fs::path(".") : folder.parent_path();
+    location_.below = folder.filename();
 }
 
 bool BlockHistory::Record(const BridgeDevice& device, std::string_view operation, std::string* error) {
+    const auto fail = [error](const std::string& why) {
+        if (error) *error = "cannot keep the block being replaced: " + why;
+        return false;
+    };
+    if (!location_.Usable()) return fail(location_.refusal);
     HistoryRecord r;
-    Now(r.time, r.entry);
+    r.time = Now();
     r.operation = std::string(operation);
     r.uniqueId = UniqueIdText(device);
     r.chip = device.Chip ? device.Chip->Name : "?";
     r.path = device.Path;
     r.firmware = device.FirmwareVersionText();
-    std::copy(device.Configuration, device.Configuration + r.block.size(), r.block.begin());
+    // A block that was not read whole is no block to restore later.
+    r.blockKnown = device.ConfigValid();
+    if (r.blockKnown) std::copy(device.Configuration, device.Configuration + r.block.size(), r.block.begin());
 
-    const fs::path bridge = folder_ / r.uniqueId;
-    std::error_code ec;
-    fs::create_directories(bridge, ec);
-    if (ec) {
-        if (error)
-            *error = "cannot keep the block being replaced in " + bridge.string() + ": " + ec.message();
-        return false;
-    }
-#ifndef _WIN32
-    fs::permissions(folder_, fs::perms::owner_all, ec);  // nobody else reads another user's blocks
-    fs::permissions(bridge, fs::perms::owner_all, ec);
-#endif
-    // Two programs recording for one bridge take turns, so the cap counts both records.
-    const FileLock lock(bridge.string());
+    RecordFolder folder;
     std::string why;
-    if (!WriteFileAtomically(bridge / (r.entry + kExtension), FormatHistoryRecord(r), &why, 0600)) {
-        if (error) *error = "cannot keep the block being replaced: " + why;
-        return false;
-    }
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(bridge, ec))
-        if (e.path().extension() == kExtension) files.push_back(e.path());
-    std::sort(files.begin(), files.end());
-    for (std::size_t i = 0; i + kMaxRecordsPerBridge < files.size(); ++i) fs::remove(files[i], ec);
+    if (!folder.Open(location_, r.uniqueId, true, &why)) return fail(why);
+    // Two programs recording for one bridge take turns: each numbers its record after the other's.
+    const FileLock lock(folder.Path().string());
+    auto entries = OrderedEntries(folder);
+    // Leftovers of a record whose writer was killed; under the lock nobody else is writing one.
+    for (const std::string& name : folder.Names())
+        if (name.rfind(".tmp-", 0) == 0) folder.Remove(name);
+    r.sequence = (entries.empty() ? 0 : entries.back().sequence) + 1;
+    const std::string entry = SequenceName(r.sequence);
+    if (!folder.Create(entry + kExtension, FormatHistoryRecord(r), &why)) return fail(why);
+    entries.push_back({r.sequence, entry});
+    for (std::size_t i = 0; i + kMaxRecordsPerBridge < entries.size(); ++i)
+        if (entries[i].entry != entry) folder.Remove(entries[i].entry + kExtension);
     return true;
+}
+
+std::vector<std::string> BlockHistory::Entries(const std::string& uniqueId) const {
+    std::vector<std::string> names;
+    if (!ValidIdText(uniqueId)) return names;
+    RecordFolder folder;
+    if (!folder.Open(location_, uniqueId, false, nullptr)) return names;
+    const auto entries = OrderedEntries(folder);
+    for (auto e = entries.rbegin(); e != entries.rend(); ++e) names.push_back(e->entry);
+    return names;
+}
+
+std::optional<HistoryRecord> BlockHistory::Load(const std::string& uniqueId, const std::string& entry,
+                                                std::string* error) const {
+    const auto fail = [error](const std::string& why) -> std::optional<HistoryRecord> {
+        if (error) *error = why;
+        return std::nullopt;
+    };
+    if (!ValidIdText(uniqueId)) return fail("no unique id");
+    if (entry.empty() || entry[0] == '.' || entry.find_first_of("/\\") != std::string::npos)
+        return fail("no entry " + entry);
+    RecordFolder folder;
+    std::string why;
+    bool missing = false;
+    if (!folder.Open(location_, uniqueId, false, &why, &missing))
+        return fail(missing ? "no entry " + entry : why);
+    std::string text;
+    if (!folder.Read(entry + kExtension, kMaxRecordBytes, text, &why)) return fail(why);
+    auto r = ParseHistoryRecord(text, &why);
+    if (!r) return fail((folder.Path() / (entry + kExtension)).string() + ": " + why);
+    if (r->uniqueId != uniqueId)
+        return fail((folder.Path() / (entry + kExtension)).string() + ": is a record of bridge " +
+                    r->uniqueId);
+    r->entry = entry;
+    return r;
 }
 
 std::vector<HistoryRecord> BlockHistory::List(const std::string& uniqueId) const {
     std::vector<HistoryRecord> records;
-    if (!ValidIdText(uniqueId)) return records;
-    std::error_code ec;
-    std::vector<fs::path> files;
-    for (const auto& e : fs::directory_iterator(folder_ / uniqueId, ec))
-        if (e.path().extension() == kExtension) files.push_back(e.path());
-    std::sort(files.rbegin(), files.rend());
-    for (const fs::path& f : files) {
-        const InputFile file = ReadInputFile(f.string(), kMaxRecordBytes, true);
-        if (!file) continue;
-        auto r = ParseHistoryRecord(file.bytes, nullptr);
-        if (!r || r->uniqueId != uniqueId) continue;
-        r->entry = f.stem().string();
-        records.push_back(std::move(*r));
-    }
+    for (const std::string& entry : Entries(uniqueId))
+        if (auto r = Load(uniqueId, entry, nullptr)) records.push_back(std::move(*r));
     return records;
-}
-
-std::optional<HistoryRecord> BlockHistory::Find(const std::string& uniqueId, const std::string& entry) const {
-    for (auto& r : List(uniqueId))
-        if (r.entry == entry) return std::move(r);
-    return std::nullopt;
 }
 
 }  // namespace quillon::history

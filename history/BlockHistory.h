@@ -9,50 +9,65 @@
 #include <vector>
 
 #include "device/WriteRecorder.h"
+#include "history/HistoryLocation.h"
 
 namespace quillon::history {
 
 // One configuration block as it was before a write replaced it.
 struct HistoryRecord {
-    std::string entry;      // its name in the bridge's history, as `history` lists it
-    std::string time;       // UTC, ISO 8601: 2026-12-16T03:57:20.123456789Z
-    std::string operation;  // configuration, firmware, restore
-    std::string uniqueId;   // 16 hex digits
+    std::string entry;           // its name in the bridge's history, as `history` lists it
+    std::uint64_t sequence = 0;  // its place in the bridge's history: higher is newer; 0 for old records
+    std::string time;            // UTC, ISO 8601: 2026-12-16T03:57:20.123456789Z
+    std::string operation;       // configuration, firmware, restore
+    std::string uniqueId;        // 16 hex digits
     std::string chip;
     std::string path;
     std::string firmware;  // the bridge's firmware version then, "1.05"
+    // False when the bridge's block was not trusted when the record was made (its read failed):
+    // the record then holds no block, and nothing can be restored from it.
+    bool blockKnown = true;
     std::array<std::uint8_t, 512> block{};
 };
 
-// The number of records kept per bridge; the oldest go first.
+// The number of records kept per bridge; the oldest go first, never the one just written.
 inline constexpr std::size_t kMaxRecordsPerBridge = 100;
 
 std::string FormatHistoryRecord(const HistoryRecord& record);
-// Nothing (and `error` set) for a text that is not a whole record.
+// Nothing (and `error` set) for a text that is not a whole record: a line that is no entry of the
+// format, an entry or block row given twice, a block row missing.
 std::optional<HistoryRecord> ParseHistoryRecord(const std::string& text, std::string* error);
 
-// A history folder: one folder per bridge (its unique id), one file per record, each written
-// whole (mode 0600) before the write it belongs to. Records survive the program; nothing else
-// reads them.
+// Why the record cannot be written to this bridge, or "" when it can: it holds no block, its block
+// does not match its own checksum, or it is of another chip. (The unique id is the caller's test.)
+std::string RestoreRefusal(const HistoryRecord& record, const BridgeDevice& device);
+
+// A history folder: one folder per bridge (its unique id), one file per record (mode 0600), each
+// written whole before the write it belongs to. Records are ordered by a sequence number, the
+// highest in the bridge's folder plus one, taken under the folder's lock: the clock may go back.
 class BlockHistory final : public WriteRecorder {
   public:
-    explicit BlockHistory(std::filesystem::path folder);
-
-    // $XDG_STATE_HOME/quillon/history, or ~/.local/state/quillon/history (on Windows
-    // %LOCALAPPDATA%\quillon\history); empty when none of them is set.
-    static std::filesystem::path DefaultFolder();
+    explicit BlockHistory(HistoryLocation location);
+    // FOLDER itself as the history (tests): its parent is the anchor.
+    explicit BlockHistory(const std::filesystem::path& folder);
 
     bool Record(const BridgeDevice& device, std::string_view operation, std::string* error) override;
 
     // The bridge's records, newest first. Records that cannot be read are left out.
     std::vector<HistoryRecord> List(const std::string& uniqueId) const;
-    // One record by its entry name; nothing when the bridge has none of that name.
-    std::optional<HistoryRecord> Find(const std::string& uniqueId, const std::string& entry) const;
+    // The bridge's entry names, newest first (also those whose record cannot be read).
+    std::vector<std::string> Entries(const std::string& uniqueId) const;
+    // One record by its entry name; nothing, with `error` saying why, when it is missing or
+    // cannot be read.
+    std::optional<HistoryRecord> Load(const std::string& uniqueId, const std::string& entry,
+                                      std::string* error) const;
 
-    const std::filesystem::path& Folder() const { return folder_; }
+    // Why no history can be kept here ("" when it can); writes are refused with it.
+    const std::string& Refusal() const { return location_.refusal; }
+    const std::vector<std::string>& Notes() const { return location_.notes; }
+    std::filesystem::path Folder() const { return location_.Folder(); }
 
   private:
-    std::filesystem::path folder_;
+    HistoryLocation location_;
 };
 
 // The unique id as the CLI shows it: 16 upper-case hex digits in the bridge's byte order.

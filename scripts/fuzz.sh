@@ -22,7 +22,7 @@ if [[ ! "$seconds" =~ ^[1-9][0-9]*$ ]]; then
 fi
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(fuzz_config_file fuzz_firmware_file fuzz_device_blocks fuzz_scenario)
+[ ${#targets[@]} -gt 0 ] || targets=(fuzz_config_file fuzz_firmware_file fuzz_device_blocks fuzz_scenario fuzz_history_record)
 
 # libFuzzer's runtime comes with clang's compiler-rt (libclang-rt-dev on Debian).
 probe="$(mktemp -d)"
@@ -42,9 +42,9 @@ cmake --build "$build" -j"${QUILLON_FUZZ_JOBS:-2}" --target "${targets[@]}"
 
 # Largest input per target: a configuration file of a few kilobytes (long lines included), a
 # firmware image a little past the 256 KiB buffer, one INQUIRY + identification + configuration
-# block, a scenario file.
+# block, a scenario file, a history record.
 declare -A max_len=([fuzz_config_file]=8192 [fuzz_firmware_file]=264000 [fuzz_device_blocks]=700
-                    [fuzz_scenario]=16384)
+                    [fuzz_scenario]=16384 [fuzz_history_record]=4096)
 export ASAN_OPTIONS="detect_leaks=1:allocator_may_return_null=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"
 failed=0

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -26,6 +27,27 @@ namespace fs = std::filesystem;
 
 constexpr const char* kBridgeExtension = ".bridge";
 constexpr const char* kFirmwareExtension = ".firmware";
+
+// The image's file: the bridge's name and a hash of the bytes (FNV-1a), so a new image never
+// takes the name the bridge file still gives the old one.
+std::string FirmwareFileName(const SimulatedBridge& b) {
+    std::uint32_t h = 2166136261u;
+    for (const std::uint8_t byte : b.firmware) h = (h ^ byte) * 16777619u;
+    return b.name + "." + Hex(h, 8) + kFirmwareExtension;
+}
+
+// NAME.firmware (as older versions named it) or NAME.XXXXXXXX.firmware.
+bool IsFirmwareFileOf(const std::string& bridge, const std::string& name) {
+    const std::string ext = kFirmwareExtension;
+    if (name == bridge + ext) return true;
+    if (name.size() != bridge.size() + 1 + 8 + ext.size() ||
+        name.compare(0, bridge.size() + 1, bridge + ".") != 0 ||
+        name.compare(name.size() - ext.size(), ext.size(), ext) != 0)
+        return false;
+    return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(bridge.size() + 1),
+                       name.begin() + static_cast<std::ptrdiff_t>(bridge.size() + 9),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
 constexpr std::size_t kMaxScenarioFile = 1 << 20;  // a bridge file is a few kilobytes; refuse junk
 constexpr const char* kLockFile = ".lock";
 
@@ -143,7 +165,10 @@ class Parser {
         return out;
     }
 
+    // Decimal numbers are decimal: "010" is ten, never octal.
     unsigned long Number(const std::string& value, int base, unsigned long max) const {
+        if (value.empty() || !std::isxdigit(static_cast<unsigned char>(value[0])))
+            Fail("'" + value + "' is not a number");
         std::size_t used = 0;
         unsigned long n = 0;
         try {
@@ -169,7 +194,7 @@ class Parser {
         } else if (key == "chip") {
             b.chipByte = static_cast<std::uint8_t>(Number(value, 16, 0xFF));
         } else if (key == "device-type") {
-            b.deviceType = static_cast<std::uint8_t>(Number(value, 0, 0x1F));
+            b.deviceType = static_cast<std::uint8_t>(Number(value, 10, 0x1F));
         } else if (key == "removable") {
             b.removable = Bool(value);
         } else if (key == "vendor") {
@@ -254,7 +279,7 @@ class Parser {
         } else if (key == "identify-empty") {
             f.identifyEmpty = Bool(value);
         } else if (key == "readback-differs-at") {
-            f.readbackDiffersAt = static_cast<std::uint16_t>(Number(value, 0, 511));
+            f.readbackDiffersAt = static_cast<std::uint16_t>(Number(value, 10, 511));
         } else if (key == "unplug-after") {
             f.unplugAfter = static_cast<unsigned>(Number(value, 10, 1000000));
         } else if (key == "unit-attention-once") {
@@ -278,7 +303,7 @@ class Parser {
 };
 
 std::string ReadSmallFile(const fs::path& path) {
-    InputFile file = ReadInputFile(path.string(), kMaxScenarioFile);
+    InputFile file = ReadInputFile(path.string(), kMaxScenarioFile, false, false);
     if (!file) throw std::runtime_error(file.Message(path.string()));
     return std::move(file.bytes);
 }
@@ -343,7 +368,7 @@ std::string FormatBridge(const SimulatedBridge& b) {
     }
     if (!b.firmware.empty() || b.pendingRevision) {
         o << "\n[firmware]\n";
-        if (!b.firmware.empty()) o << "image = " << b.name << kFirmwareExtension << '\n';
+        if (!b.firmware.empty()) o << "image = " << FirmwareFileName(b) << '\n';
         if (b.pendingRevision) o << "pending-revision = " << *b.pendingRevision << '\n';
     }
     WriteFaults(o, "faults", b.faults);
@@ -374,7 +399,7 @@ std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
         SimulatedBridge b = p.Parse(file.stem().string());
         if (!p.firmwareFile.empty()) {
             const fs::path image = dir / fs::path(p.firmwareFile).filename();
-            InputFile bytes = ReadInputFile(image.string(), kMaxScenarioFile);
+            InputFile bytes = ReadInputFile(image.string(), kMaxScenarioFile, false, false);
             if (!bytes && bytes.status != InputFileStatus::Missing)
                 throw std::runtime_error(bytes.Message(image.string()));
             b.firmware.assign(bytes.bytes.begin(), bytes.bytes.end());
@@ -385,14 +410,92 @@ std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
 }
 
 void SaveBridge(const fs::path& dir, const SimulatedBridge& bridge) {
+    // Neither file is reached through a link: the folder may be another user's.
     std::string error;
     if (!bridge.firmware.empty()) {
+        // The image goes under a name of its own bytes and the bridge file names it: the bridge file
+        // is replaced last, so a kill in between leaves the old bridge file with its own old image.
         const std::string bytes(bridge.firmware.begin(), bridge.firmware.end());
-        if (!WriteFileAtomically(dir / (bridge.name + kFirmwareExtension), bytes, &error))
+        if (!ReplaceFileNotFollowingLinks(dir / FirmwareFileName(bridge), bytes, &error))
             throw std::runtime_error(error);
     }
-    if (!WriteFileAtomically(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge), &error))
+    if (!ReplaceFileNotFollowingLinks(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge), &error))
         throw std::runtime_error(error);
+    // Images of this bridge the bridge file no longer names.
+    const std::string keep = bridge.firmware.empty() ? std::string() : FirmwareFileName(bridge);
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec)) {
+        const std::string name = entry.path().filename().string();
+        // Not another bridge's own legacy image (a bridge named like NAME.XXXXXXXX).
+        const std::string owner = name.substr(0, name.size() - std::string(kFirmwareExtension).size());
+        if (name != keep && IsFirmwareFileOf(bridge.name, name) && entry.is_regular_file(ec) &&
+            (owner == bridge.name || !fs::exists(dir / (owner + kBridgeExtension), ec)))
+            fs::remove(entry.path(), ec);
+    }
+}
+
+namespace {
+
+// A folder whose lock a command holds for its lifetime, and its bridge files as this process last
+// saw them.
+struct HeldFolder {
+    fs::path dir;
+    std::string lockPath;
+    std::optional<FileLock> lock;
+    std::string snapshot;
+};
+
+std::mutex& HeldMutex() {
+    static std::mutex m;
+    return m;
+}
+
+std::vector<std::weak_ptr<HeldFolder>>& HeldFolders() {
+    static std::vector<std::weak_ptr<HeldFolder>> folders;
+    return folders;
+}
+
+// Every bridge file's name and bytes, in name order.
+std::string Snapshot(const fs::path& dir) {
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        if (entry.path().extension() == kBridgeExtension) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::string all;
+    for (const std::string& name : names) {
+        const InputFile f = ReadInputFile((dir / name).string(), kMaxScenarioFile, false, false);
+        all.append(name).append(1, '\0').append(f ? f.bytes : f.reason).append(1, '\0');
+    }
+    return all;
+}
+
+}  // namespace
+
+ScenarioLocksReleased::ScenarioLocksReleased() {
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    for (const auto& weak : HeldFolders())
+        if (const auto held = weak.lock()) held->lock.reset();
+}
+
+ScenarioLocksReleased::~ScenarioLocksReleased() {
+    if (!resumed_) Resume(nullptr);
+}
+
+bool ScenarioLocksReleased::Resume(std::string* changed) {
+    resumed_ = true;
+    bool same = true;
+    const std::lock_guard<std::mutex> guard(HeldMutex());
+    for (const auto& weak : HeldFolders()) {
+        const auto held = weak.lock();
+        if (!held || held->lock) continue;
+        held->lock.emplace(held->lockPath, FileLock::Kind::CreateFile);
+        if (Snapshot(held->dir) != held->snapshot) {
+            if (same && changed) *changed = "scenario folder " + held->dir.string();
+            same = false;
+        }
+    }
+    return same;
 }
 
 std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock, ScenarioLock hold) {
@@ -403,7 +506,10 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
     // Held for as long as the transport lives, that is the whole command: a second command on the
     // folder waits, then loads what this one wrote, so neither loses the other's changes.
     const std::string lockPath = (dir / kLockFile).string();
-    auto lock = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile);
+    auto held = std::make_shared<HeldFolder>();
+    held->dir = dir;
+    held->lockPath = lockPath;
+    held->lock.emplace(lockPath, FileLock::Kind::CreateFile);
     bool fresh = true;  // nothing in it but the lock: a new folder, filled with the built-in set
     for (const auto& entry : fs::directory_iterator(dir, ec))
         fresh = fresh && entry.path().filename() == kLockFile;
@@ -412,30 +518,44 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
     }
     auto transport = std::make_unique<SimulatedTransport>(LoadScenario(dir), clock);
     if (hold == ScenarioLock::WhileWriting) {
-        lock.reset();
+        held.reset();
         // Another program may change the folder while this one runs: each time a path is opened
         // after none was, the bridges are taken from the folder again, and the folder stays locked
         // until the last path closes, so a write's fresh read and its save see one state.
         auto whileOpen = std::make_shared<std::weak_ptr<FileLock>>();
         transport->SetReloader([dir, lockPath, whileOpen](SimulatedTransport& t) -> std::shared_ptr<void> {
-            auto held = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile);
-            if (!held->Held())
+            auto lock = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile);
+            if (!lock->Held())
                 throw std::runtime_error(lockPath + ": the scenario folder could not be locked");
             t.TakeStored(LoadScenario(dir));
-            *whileOpen = held;
-            return held;
+            *whileOpen = lock;
+            return lock;
         });
         transport->SetChangeListener([dir, lockPath, whileOpen](const SimulatedBridge& b) {
             // A command's change comes while its path is open, under the lock taken at the opening;
             // any other (a power cycle) locks the folder for the save alone.
-            const auto held = whileOpen->lock();
+            const auto lock = whileOpen->lock();
             std::optional<FileLock> brief;
-            if (!held) brief.emplace(lockPath, FileLock::Kind::CreateFile);
+            if (!lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
             SaveBridge(dir, b);
         });
         return transport;
     }
-    transport->SetChangeListener([dir, lock](const SimulatedBridge& b) { SaveBridge(dir, b); });
+    held->snapshot = Snapshot(dir);
+    {
+        const std::lock_guard<std::mutex> guard(HeldMutex());
+        auto& folders = HeldFolders();
+        folders.erase(
+            std::remove_if(folders.begin(), folders.end(), [](const auto& w) { return w.expired(); }),
+            folders.end());
+        folders.push_back(held);
+    }
+    transport->SetChangeListener([dir, held, lockPath](const SimulatedBridge& b) {
+        std::optional<FileLock> brief;
+        if (!held->lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
+        SaveBridge(dir, b);
+        held->snapshot = Snapshot(dir);
+    });
     return transport;
 }
 

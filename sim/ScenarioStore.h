@@ -36,4 +36,21 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const std::filesystem::path& di
                                                  Clock& clock = SystemClock::Instance(),
                                                  ScenarioLock hold = ScenarioLock::ForLifetime);
 
+// For as long as it lives, the locks of the scenario folders this process holds for a command's
+// lifetime are released: a question waiting for the user's answer keeps no other command (a
+// `list` of the same folder) waiting. Resume() takes them again, before anything is written.
+class ScenarioLocksReleased {
+  public:
+    ScenarioLocksReleased();
+    ~ScenarioLocksReleased();
+    ScenarioLocksReleased(const ScenarioLocksReleased&) = delete;
+    ScenarioLocksReleased& operator=(const ScenarioLocksReleased&) = delete;
+    // False, with `changed` naming the folder, when another command changed a folder's bridge
+    // files meanwhile: what this process loaded is then stale, and nothing may be written from it.
+    bool Resume(std::string* changed);
+
+  private:
+    bool resumed_ = false;
+};
+
 }  // namespace quillon::sim

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <streambuf>
 
 #include "cli/ExitCode.h"
 #include "tests/cli/SimCli.h"
@@ -66,9 +67,9 @@ TEST_F(ConfigCommand, SaveFailures) {
     // Windows' profile functions, which write the file there, do not say why.
     EXPECT_EQ(r.err, "Error when saving configuration file!\n");
 #else
-    // The message, then why.
-    EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing +
-                         ": No such file or directory\n");
+    // The message, then why: the folder that is missing, named as the folder.
+    EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing + ": its folder " +
+                         File("no/such") + ": No such file or directory\n");
 #endif
 
     // A model text from the device that holds a line break would add entries to the file.
@@ -153,8 +154,8 @@ TEST_F(ConfigCommand, LongVendorTextIsCutToEightAndSaysSo) {
 
 TEST_F(ConfigCommand, WriteThatDoesNotVerifyFails) {
     cli_.Bridges()[0].faults.readbackDiffersAt = 55;
-    const std::string file = File("empty.txt");
-    WriteFile(file, "");  // every default
+    const std::string file = File("defaults.txt");
+    WriteFile(file, "[Vendor Name]\n");  // every default
     const auto r = cli_({"config", "load", "0", file.c_str()});
     EXPECT_EQ(r.code, kExitFailed);
     // The keys that took their defaults are named before the write; then its result.
@@ -167,14 +168,15 @@ TEST_F(ConfigCommand, WriteThatDoesNotVerifyFails) {
     EXPECT_EQ(r.out.rfind("Bridge: ", 0), 0u) << r.out;
 }
 
-TEST_F(ConfigCommand, EmptyFileLoadsEveryDefaultButAMissingOneIsRefused) {
+TEST_F(ConfigCommand, OneSectionLoadsEveryDefaultButAMissingFileIsRefused) {
     const std::string missing = File("typo.txt");
     const auto r = cli_({"config", "load", "0", missing.c_str()});
     EXPECT_EQ(r.code, kExitIoError);
     EXPECT_EQ(cli_.ConfigWrites(), 0u);
 
-    const std::string empty = File("empty.txt");
-    WriteFile(empty, "");
+    EXPECT_NE(r.err.find("load a file holding only the line [Vendor Name]"), std::string::npos) << r.err;
+    const std::string empty = File("defaults.txt");
+    WriteFile(empty, "[Vendor Name]\n");
     ASSERT_EQ(cli_({"config", "load", "0", empty.c_str()}).code, kExitOk);
     const ConfigBlock b = cli_.Block(0);
     EXPECT_EQ(b.GetVendorText(), "Tevano");
@@ -189,8 +191,71 @@ TEST_F(ConfigCommand, Usage) {
     EXPECT_EQ(cli_({"config", "save", "0"}).code, kExitUsage);
     EXPECT_EQ(cli_({"config", "load", "9", File("x").c_str()}).code, kExitIoError);  // file checked first
     const std::string empty = File("e.txt");
-    WriteFile(empty, "");
+    WriteFile(empty, "[Vendor Name]\n");
     EXPECT_EQ(cli_({"config", "load", "9", empty.c_str()}).code, kExitNoDevice);
+    EXPECT_EQ(cli_({"config", "save", "0", ""}).code, kExitUsage);
+    const auto dash = cli_({"config", "save", "0", "-x.ini"});
+    EXPECT_EQ(dash.code, kExitUsage);
+    EXPECT_NE(
+        dash.err.find(
+            "note: \"-x.ini\" was taken as an option; a name that begins with \"-\" is written ./-x.ini\n"),
+        std::string::npos)
+        << dash.err;
+    EXPECT_EQ(cli_({"config", "load", "0", empty.c_str(), "--expect-id", "12"}).code, kExitUsage);
+    // A dry run checks the id too: a script's dry run says what the write would say.
+    EXPECT_EQ(
+        cli_({"config", "load", "0", empty.c_str(), "--dry-run", "--expect-id", "000AB00000000002"}).code,
+        kExitNoDevice);
+}
+
+// What is no configuration file never reaches the bridge as a set of defaults.
+TEST_F(ConfigCommand, InputWithoutAConfigurationIsRefused) {
+    const auto json = cli_({"show", "0", "--json"});
+    ASSERT_EQ(json.code, kExitOk);
+    const struct {
+        const char* name;
+        std::string input;
+    } cases[] = {
+        {"empty input", ""},
+        {"the tool's own JSON", json.out},
+        {"a password file", "root:x:0:0:root:/root:/bin/bash\n[not a section\n"},
+        {"another program's INI file", "[Desktop Entry]\nName=x\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = cli_({"config", "load", "0", "-"}, c.input);
+        EXPECT_EQ(r.code, kExitRefused) << c.name;
+        EXPECT_NE(r.err.find("standard input: not a configuration file\n"), std::string::npos) << r.err;
+        EXPECT_EQ(cli_.ConfigWrites(), 0u) << c.name;
+    }
+}
+
+// A byte order mark does not hide the first section; a key given twice is named, and the first
+// one counts, as the Windows profile functions take it.
+TEST_F(ConfigCommand, ByteOrderMarkAndRepeatedKeysAreNamed) {
+    const auto r =
+        cli_({"config", "load", "0", "-"},
+             "\xEF\xBB\xBF[Hardware Control]\nStartWaitTime=9\nStartWaitTime=7\n[hardware control]\n");
+    EXPECT_EQ(r.code, kExitOk) << r.err;
+    EXPECT_EQ(cli_.Block(0).GetStartWaitTime(), 9);
+    EXPECT_NE(r.err.find("note: standard input: the UTF-8 byte order mark at its start is skipped\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("[Hardware Control] StartWaitTime is given again on line 3; the first counts\n"),
+              std::string::npos)
+        << r.err;
+    EXPECT_NE(r.err.find("[hardware control] is given again on line 4"), std::string::npos) << r.err;
+}
+
+// A read of standard input that fails is an error, never the end of an empty input.
+TEST(ConfigLoadInput, AFailedReadOfStandardInputIsAnError) {
+    struct FailingBuffer : std::streambuf {
+        int_type underflow() override { throw std::ios_base::failure("EISDIR"); }
+    } buffer;
+    std::istream in(&buffer);
+    std::ostringstream out, err;
+    const char* args[] = {"quillon-cli", "--simulate", "config", "load", "0", "-", "--dry-run"};
+    EXPECT_EQ(RunCli(7, args, in, out, err), kExitIoError);
+    EXPECT_NE(err.str().find("standard input: cannot be read"), std::string::npos) << err.str();
 }
 
 }  // namespace

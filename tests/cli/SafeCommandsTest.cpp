@@ -147,12 +147,15 @@ TEST_F(SafeCommands, ControlCharactersInPlainOutputAreEscaped) {
 }
 
 TEST(CliOutput, AFailedWriteOfStandardOutputIsAFailure) {
-    std::istringstream in;
-    std::ostringstream err;
-    std::ostream out(nullptr);  // nothing can be written to it
-    const char* args[] = {"quillon-cli", "--simulate", "list"};
-    EXPECT_EQ(RunCli(3, args, in, out, err), kExitIoError);
-    EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << err.str();
+    // A command's output, and --help and --version (answered while the options are read).
+    for (const char* word : {"list", "--help", "--version"}) {
+        std::istringstream in;
+        std::ostringstream err;
+        std::ostream out(nullptr);  // nothing can be written to it
+        const char* args[] = {"quillon-cli", "--simulate", word};
+        EXPECT_EQ(RunCli(3, args, in, out, err), kExitIoError) << word;
+        EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << word << ": " << err.str();
+    }
 }
 
 // A transport whose write brings a signal with it, sent to the process as a terminal or `kill`
@@ -266,11 +269,48 @@ TEST_F(History, ARecordOfAnotherBridgeIsRefused) {
     EXPECT_EQ(cli_.ConfigWrites(), 0u);
 }
 
+// A record changed after it was written is refused by name, newest first, never passed over.
+TEST_F(History, ARecordThatFailsItsChecksIsRefusedNamingWhy) {
+    ASSERT_EQ(cli_({"set", "0", "wait-time=9"}).code, kExitOk);
+    fs::path record;
+    for (const auto& e : fs::recursive_directory_iterator(*cli_.history))
+        if (e.is_regular_file()) record = e.path();
+    ASSERT_EQ(record.filename(), "00000001.record");
+    const std::string text = TempFolder::Read(record.string());
+    const std::size_t row = text.find("\n010 = ") + 1;
+    std::string flipped = text;
+    flipped[row + 6] = flipped[row + 6] == '0' ? '1' : '0';  // one byte of row 010 changed
+    const struct {
+        std::string text, why;
+    } cases[] = {
+        {text + text.substr(row, text.find('\n', row) - row + 1), "block row 010 is given twice"},
+        {text + "extra = 1\n", "not an entry of a record: extra = 1"},
+        {flipped, "the record's block does not match its own checksum"},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write(record.string(), c.text);
+        const auto r = cli_({"restore", "0", "--yes"});
+        EXPECT_EQ(r.code, kExitRefused) << c.why;
+        EXPECT_TRUE(Has(r.err, c.why)) << r.err;
+        EXPECT_TRUE(Has(r.err, "nothing was written")) << r.err;
+        EXPECT_EQ(cli_.ConfigWrites(), 0u);
+    }
+}
+
 int RunQuietly(std::vector<const char*> args) {
     args.insert(args.begin(), "quillon-cli");
     std::istringstream in;
     std::ostringstream out, err;
     return RunCli(static_cast<int>(args.size()), args.data(), in, out, err);
+}
+
+TEST(HistoryOption, NoHistoryWritesWithoutARecord) {
+    TempFolder folder;
+    const std::string simulate = "--simulate=" + (folder.Path() / "scenario").string();
+    ASSERT_EQ(RunQuietly({simulate.c_str(), "--no-history", "set", "0", "wait-time=9"}), kExitOk);
+    EXPECT_FALSE(fs::exists(folder.Path() / "scenario" / "history"));
+    ASSERT_EQ(RunQuietly({simulate.c_str(), "set", "0", "wait-time=10"}), kExitOk);
+    EXPECT_TRUE(fs::exists(folder.Path() / "scenario" / "history"));
 }
 
 // Two commands change one bridge of a scenario folder at the same time: each loads the bridge

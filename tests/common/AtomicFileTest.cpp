@@ -2,11 +2,16 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
+#include <climits>
+#include <cstring>
 #include <filesystem>
+#include <functional>
 
 #include "common/AtomicFile.h"
+#include "common/RaceSeam.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {
@@ -108,6 +113,139 @@ TEST_F(SharedFolder, GroupMemberSavesInPlaceKeepingTheOwner) {
     EXPECT_EQ(st.st_mode & 07777, 0664u);
     EXPECT_EQ(TempFolder::Read(file), "new text, longer than the old one\n");
     EXPECT_EQ(Entries(shared_), 1u);  // the copy beside it is gone
+}
+
+// The name flips between the check and the replacement: to a link to a secret, to another file,
+// to nothing, or from nothing to a file. The save fails naming the race; nothing is read through
+// the link and nothing of the secret or the other file is lost.
+TEST(ReplaceableFile, ANameThatChangesBetweenCheckAndReplaceIsNotReplaced) {
+    TempFolder folder;
+    const std::string secret = folder.File("secret");
+    TempFolder::Write(secret, "root-only line\n");
+    const std::string file = folder.File("config.txt");
+    const struct {
+        const char* name;
+        bool existed;
+        std::function<void()> flip;
+        const char* why;
+    } cases[] = {
+        {"a link to a secret for a new name", false, [&] { fs::create_symlink(secret, file); },
+         "was created by someone else"},
+        {"another file in place of the old", true,
+         [&] {
+             fs::remove(file);
+             TempFolder::Write(file, "someone else's\n");
+         },
+         "was replaced or removed"},
+        {"a link in place of the old", true,
+         [&] {
+             fs::remove(file);
+             fs::create_symlink(secret, file);
+         },
+         "was replaced or removed"},
+        {"nothing in place of the old", true, [&] { fs::remove(file); }, "was replaced or removed"},
+    };
+    for (const auto& c : cases) {
+        std::error_code ec;
+        fs::remove(file, ec);
+        if (c.existed) TempFolder::Write(file, "old\n");
+        ReplaceableFile f;
+        std::string error;
+        ASSERT_TRUE(f.Open(file, &error)) << c.name << ": " << error;
+        EXPECT_EQ(f.Read(100, true).bytes, c.existed ? "old\n" : "") << c.name;
+        c.flip();
+        const std::string before = fs::exists(file) ? TempFolder::Read(file) : "";
+        EXPECT_FALSE(f.Replace("new\n", &error)) << c.name;
+        EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(TempFolder::Read(secret), "root-only line\n") << c.name;
+        if (fs::exists(file)) {
+            EXPECT_EQ(TempFolder::Read(file), before) << c.name;
+        }
+        // The secret and whatever the name holds: no temporary file left.
+        EXPECT_EQ(Entries(folder.Path()), fs::exists(fs::symlink_status(file)) ? 2u : 1u) << c.name;
+    }
+}
+
+// The race inside a whole save: nothing at the name when the link rule looks, a link to a
+// secret when the file is opened. The link is never read through, and no file gets the secret.
+TEST(ReplaceableFile, ALinkPlantedAfterTheLinkRuleIsNeverRead) {
+    TempFolder folder;
+    const std::string secret = folder.File("secret");
+    TempFolder::Write(secret, "root-only line\n");
+    const std::string file = folder.File("config.txt");
+    SetRaceSeam([&](RacePoint p) {
+        if (p == RacePoint::ReplaceFileResolved) fs::create_symlink(secret, file);
+    });
+    std::string error;
+    EXPECT_FALSE(WriteFileAtomically(file, "new\n", &error));
+    SetRaceSeam(nullptr);
+    EXPECT_NE(error.find("became a symbolic link while it was being saved"), std::string::npos) << error;
+    EXPECT_EQ(TempFolder::Read(secret), "root-only line\n");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
+    EXPECT_EQ(Entries(folder.Path()), 2u);
+}
+
+// Extended attributes (an ACL is one) and the mode come over to the replacement.
+TEST(ReplaceableFile, ASaveKeepsExtendedAttributesAndMode) {
+    TempFolder folder;
+    const std::string file = folder.File("config.txt");
+    TempFolder::Write(file, "old\n");
+    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
+    if (::setxattr(file.c_str(), "user.quillon-test", "kept", 4, 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system takes no user extended attributes: "
+                     << std::strerror(errno);
+    ASSERT_TRUE(WriteFileAtomically(file, "new\n"));
+    char value[16] = {};
+    EXPECT_EQ(::getxattr(file.c_str(), "user.quillon-test", value, sizeof value), 4);
+    EXPECT_EQ(std::string(value), "kept");
+    EXPECT_EQ(Stat(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(TempFolder::Read(file), "new\n");
+}
+
+// A name as long as the folder takes still has a temporary name that fits, and a killed save's
+// leftover of that file is removed by its next save.
+TEST(ReplaceableFile, LongNamesFitAndLeftoversGo) {
+    TempFolder folder;
+    const std::string name(NAME_MAX, 'n');
+    const std::string file = (folder.Path() / name).string();
+    std::string error;
+    ASSERT_TRUE(WriteFileAtomically(file, "first\n", &error)) << error;
+    const std::string leftover = "." + name.substr(0, NAME_MAX - 1 - 9 - 10) + ".quillon-abcdefghij";
+    TempFolder::Write((folder.Path() / leftover).string(), "half");
+    ASSERT_TRUE(WriteFileAtomically(file, "second\n", &error)) << error;
+    EXPECT_EQ(TempFolder::Read(file), "second\n");
+    EXPECT_EQ(Entries(folder.Path()), 1u);
+}
+
+// A folder the user cannot write in is named as the folder, not as the file's permission. As
+// root, the saving user is nobody (65534), in a forked child, over a file of its own.
+TEST(ReplaceableFile, AFolderThatTakesNoNewFileIsNamed) {
+    TempFolder folder;
+    const fs::path locked = folder.Path() / "locked";
+    fs::create_directory(locked);
+    const std::string file = (locked / "a.txt").string();
+    TempFolder::Write(file, "old\n");
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(file.c_str(), 65534, 65534), 0);
+        ::chmod(folder.Path().c_str(), 0755);
+    }
+    ::chmod(locked.c_str(), 0555);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        if (root && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
+            ::_exit(2);
+        std::string error;
+        const bool refusedByFolder = !WriteFileAtomically(file, "new\n", &error) &&
+                                     error.find("no new file can be made in its folder") != std::string::npos;
+        ::_exit(refusedByFolder ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(TempFolder::Read(file), "old\n");
+    ::chmod(locked.c_str(), 0755);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include "common/InputFile.h"
+#include "common/RaceSeam.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {
@@ -63,6 +65,32 @@ TEST(InputFile, UnreadableFileSaysWhy) {
         const InputFile f = ReadInputFile(file, 100, true);
         EXPECT_EQ(f.status, InputFileStatus::Unreadable) << file;
         EXPECT_NE(f.reason.find("cannot be read"), std::string::npos) << file << ": " << f.reason;
+    }
+}
+
+// A file rewritten while it is read (truncated, then written again) is refused, never taken as
+// what happened to be there: empty, or a mix of two versions.
+TEST(InputFile, AFileRewrittenWhileReadIsRefused) {
+    TempFolder folder;
+    const std::string file = folder.File("config.txt");
+    const struct {
+        const char* name;
+        std::function<void()> rewrite;
+    } cases[] = {
+        {"truncated", [&] { ::truncate(file.c_str(), 0); }},
+        {"rewritten longer",
+         [&] { TempFolder::Write(file, "[Vendor Name]\nVendorText=Other and longer\n"); }},
+    };
+    for (const auto& c : cases) {
+        TempFolder::Write(file, "[Vendor Name]\nVendorText=Tevano\n");
+        SetRaceSeam([&](RacePoint p) {
+            if (p == RacePoint::InputFileRead) c.rewrite();
+        });
+        const InputFile f = ReadInputFile(file, 1000, true);
+        SetRaceSeam(nullptr);
+        EXPECT_EQ(f.status, InputFileStatus::Unreadable) << c.name;
+        EXPECT_NE(f.reason.find("changed while it was read"), std::string::npos)
+            << c.name << ": " << f.reason;
     }
 }
 

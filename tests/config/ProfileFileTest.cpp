@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "config/ProfileFile.h"
 #include "config/ProfileText.h"
@@ -158,6 +160,28 @@ TEST(ProfileText, ALineIsReadAgainAfterAWriteChangesIt) {
     ASSERT_TRUE(text.Write("S", "[k", "z"));
     ASSERT_TRUE(text.Write("k=", "A", "1"));
     EXPECT_EQ(text.Text(), "[S]\n[k=z\n[k=]\nA=1\n");
+}
+
+// A byte order mark is no part of the first section's name, and a save keeps it.
+TEST(ProfileText, AByteOrderMarkIsSkippedAndKept) {
+    ProfileText text("\xEF\xBB\xBF[Hardware Control]\nStartWaitTime=9\n");
+    EXPECT_TRUE(text.HadByteOrderMark());
+    EXPECT_TRUE(text.HasSection("hardware control"));
+    EXPECT_EQ(text.ReadEntry({}, "Hardware Control", "StartWaitTime", "2", 32), "9");
+    ASSERT_TRUE(text.Write("Hardware Control", "StartWaitTime", "7"));
+    EXPECT_EQ(text.Text(), "\xEF\xBB\xBF[Hardware Control]\nStartWaitTime=7\n");
+}
+
+// Sections and keys given twice are named with their line; the first is the one read.
+TEST(ProfileText, RepeatsAreNamedAndTheFirstCounts) {
+    ProfileText text("[A]\nK=1\nk = 2\n[B]\nK=3\n[a]\nK=4\nL=5\n");
+    EXPECT_EQ(text.Repeats(),
+              (std::vector<std::string>{"[A] k is given again on line 3; the first counts",
+                                        "[a] is given again on line 6; the first counts, the entries of "
+                                        "this one are not read"}));
+    EXPECT_EQ(text.ReadEntry({}, "A", "K", "-", 32), "1");
+    EXPECT_EQ(text.ReadEntry({}, "A", "L", "-", 32), "-");
+    EXPECT_TRUE(ProfileText("[A]\nK=1\n[B]\nK=2\n").Repeats().empty());
 }
 
 TEST_F(ProfileFileTest, LineBreaksAreRefusedAndNothingChanges) {

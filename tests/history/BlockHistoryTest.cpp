@@ -1,9 +1,16 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
 
 #include "config/ApplyChanges.h"
 #include "device/CQuillonDoc.h"
 #include "device/WriteRecorder.h"
 #include "history/BlockHistory.h"
+#include "history/HistoryLocation.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/SimBridges.h"
@@ -88,6 +95,202 @@ TEST_F(History, KeepsTheNewestRecordsUpToTheCap) {
     EXPECT_EQ(records.front().block[0], kMaxRecordsPerBridge + 2);  // newest first
     EXPECT_EQ(records.back().block[0], 3);
     EXPECT_TRUE(history_.List("000AB00000000002").empty());
+}
+
+// The order is the sequence's, not the clock's or the names': a record of the time before sequence
+// numbers (named by its time) is older than every numbered one, whatever its time says.
+TEST_F(History, RecordsAreOrderedBySequenceNotByClock) {
+    const fs::path bridge = folder_.Path() / "h" / UniqueIdText(*device_);
+    ASSERT_TRUE(history_.Record(*device_, "configuration", nullptr));
+    HistoryRecord old = history_.List(UniqueIdText(*device_)).front();
+    old.sequence = 0;
+    old.time = "2099-01-01T00:00:00.000000000Z";
+    test::TempFolder::Write((bridge / "20990101T000000.000000000Z.record").string(),
+                            FormatHistoryRecord(old));
+    test::TempFolder::Write((bridge / ".tmp-leftover").string(), "half a record");
+    ASSERT_TRUE(history_.Record(*device_, "firmware", nullptr));
+    const auto entries = history_.Entries(UniqueIdText(*device_));
+    ASSERT_EQ(entries, (std::vector<std::string>{"00000002", "00000001", "20990101T000000.000000000Z"}));
+    EXPECT_EQ(history_.List(UniqueIdText(*device_)).front().operation, "firmware");
+    EXPECT_EQ(history_.List(UniqueIdText(*device_)).front().sequence, 2u);
+    EXPECT_FALSE(fs::exists(bridge / ".tmp-leftover"));  // a killed writer's leftover
+}
+
+TEST(HistoryRecordText, RefusesWhatIsNotAWholeRecord) {
+    HistoryRecord r;
+    r.sequence = 7;
+    r.time = "2026-12-16T03:57:20.123456789Z";
+    r.operation = "configuration";
+    r.uniqueId = "000AB00000000001";
+    r.chip = "MERA-6220";
+    const std::string good = FormatHistoryRecord(r);
+    std::string error;
+    ASSERT_TRUE(ParseHistoryRecord(good, &error)) << error;
+    const std::string row = "010 = 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n";
+    const struct {
+        std::string text, why;
+    } cases[] = {
+        {good + row, "block row 010 is given twice"},
+        {good + "200 = 00\n", "not an entry of a record: 200 = 00"},
+        {good + "colour = red\n", "not an entry of a record: colour = red"},
+        {good + "no equals sign\n", "not an entry of a record: no equals sign"},
+        {good + "chip = MERA-5110\n", "chip is given twice"},
+        {good + "block = unknown\n", "block rows in a record whose block is unknown"},
+        {good.substr(0, good.find("000 =")), "the block is not whole"},
+        {"quillon-history 1\nsequence = x\n", "bad sequence number: x"},
+    };
+    for (const auto& c : cases) {
+        error.clear();
+        EXPECT_FALSE(ParseHistoryRecord(c.text, &error)) << c.why;
+        EXPECT_EQ(error, c.why);
+    }
+    r.blockKnown = false;
+    const auto unknown = ParseHistoryRecord(FormatHistoryRecord(r), &error);
+    ASSERT_TRUE(unknown) << error;
+    EXPECT_FALSE(unknown->blockKnown);
+    EXPECT_EQ(unknown->sequence, 7u);
+}
+
+TEST_F(History, RestoreRefusesABlockNotTheBridgesToTake) {
+    ASSERT_TRUE(history_.Record(*device_, "configuration", nullptr));
+    const HistoryRecord good = history_.List(UniqueIdText(*device_)).front();
+    EXPECT_EQ(RestoreRefusal(good, *device_), "");
+    HistoryRecord sum = good;
+    sum.block[3] ^= 1;
+    HistoryRecord chip = good;
+    chip.chip = "MERA-5110";
+    HistoryRecord unknown = good;
+    unknown.blockKnown = false;
+    EXPECT_EQ(RestoreRefusal(sum, *device_).rfind("the record's block does not match its own checksum", 0),
+              0u);
+    EXPECT_EQ(RestoreRefusal(chip, *device_), "the record is of a MERA-5110 bridge, not of a " + good.chip);
+    EXPECT_NE(RestoreRefusal(unknown, *device_).find("(block unknown)"), std::string::npos);
+}
+
+// A block that was not read whole is kept as unknown: none of its bytes pass for the bridge's.
+TEST_F(History, AnUntrustedBlockIsRecordedAsUnknown) {
+    device_->Flags &= static_cast<std::uint8_t>(~BridgeDevice::kFlagConfigValid);
+    ASSERT_TRUE(history_.Record(*device_, "firmware", nullptr));
+    const auto records = history_.List(UniqueIdText(*device_));
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_FALSE(records[0].blockKnown);
+    EXPECT_EQ(FormatHistoryRecord(records[0]).find("000 ="), std::string::npos);
+}
+
+// Folders that are links or another user's are refused, never followed or changed; a folder the
+// user made keeps its mode.
+TEST_F(History, LinkedOrForeignFoldersAreRefused) {
+    const fs::path target = folder_.Path() / "elsewhere";
+    fs::create_directories(target);
+    fs::permissions(target, fs::perms(0755));
+    fs::create_directory_symlink(target, folder_.Path() / "linked");
+    BlockHistory linked(folder_.Path() / "linked");
+    std::string error;
+    EXPECT_FALSE(linked.Record(*device_, "configuration", &error));
+    EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(target));
+    EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), 0755u);
+
+    BlockHistory own(target);  // made by the user, open to others: used as it is
+    ASSERT_TRUE(own.Record(*device_, "configuration", &error)) << error;
+    EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), 0755u);
+    EXPECT_EQ(static_cast<unsigned>(fs::status(target / UniqueIdText(*device_)).permissions()), 0700u);
+
+    if (::geteuid() != 0) GTEST_SKIP() << "another user's folder needs root to make";
+    const fs::path foreign = folder_.Path() / "foreign";
+    fs::create_directories(foreign);
+    ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
+    BlockHistory theirs(foreign);
+    EXPECT_FALSE(theirs.Record(*device_, "configuration", &error));
+    EXPECT_NE(error.find("belongs to another user (uid 65534)"), std::string::npos) << error;
+    EXPECT_TRUE(fs::is_empty(foreign));
+}
+
+// Sets environment variables for one test and puts them back.
+class Environment {
+  public:
+    void Set(const char* name, const char* value) {
+        if (!saved_.count(name)) {
+            const char* old = std::getenv(name);
+            saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
+        }
+        if (value)
+            ::setenv(name, value, 1);
+        else
+            ::unsetenv(name);
+    }
+    ~Environment() {
+        for (const auto& [name, value] : saved_) {
+            if (value)
+                ::setenv(name.c_str(), value->c_str(), 1);
+            else
+                ::unsetenv(name.c_str());
+        }
+    }
+
+  private:
+    std::map<std::string, std::optional<std::string>> saved_;
+};
+
+TEST_F(History, TheUserFolderFollowsTheXdgRules) {
+    const std::string home = folder_.Path().string();
+    const struct {
+        const char *xdg, *home;
+        std::string anchor, note, refusal;
+    } cases[] = {
+        {"/state", home.c_str(), "/state", "", ""},
+        {"relative", home.c_str(), home + "/.local/state",
+         "XDG_STATE_HOME (relative) is not an absolute path", ""},
+        {nullptr, nullptr, "", "", "XDG_STATE_HOME and HOME are both unset or not absolute paths"},
+        {"", "relative", "", "", "XDG_STATE_HOME and HOME are both unset or not absolute paths"},
+    };
+    for (const auto& c : cases) {
+        Environment env;
+        env.Set("XDG_STATE_HOME", c.xdg);
+        env.Set("HOME", c.home);
+        const HistoryLocation l = UserHistoryLocation();
+        EXPECT_EQ(l.anchor.string(), c.anchor);
+        EXPECT_EQ(l.below, fs::path("quillon") / "history");
+        EXPECT_EQ(l.notes.empty() ? "" : l.notes[0].substr(0, c.note.size()), c.note);
+        EXPECT_NE(l.refusal.find(c.refusal), std::string::npos) << l.refusal;
+        EXPECT_EQ(l.Usable(), c.refusal.empty());
+    }
+}
+
+// No folder: no record, so no write; the message names both variables.
+TEST_F(History, NoUsableFolderRefusesTheWrite) {
+    Environment env;
+    env.Set("XDG_STATE_HOME", nullptr);
+    env.Set("HOME", nullptr);
+    BlockHistory none(UserHistoryLocation());
+    InstallWriteRecorder(&none);
+    WorkingValues values;
+    LoadFromBlock(Block(), values);
+    values.StartWaitTime = 30;
+    ConfigBlock block = Block();
+    test::RecordingPrompt prompt;
+    EXPECT_EQ(ApplyChanges(values, block, *device_, prompt), 0);
+    EXPECT_EQ(transport_.Bridges()[0].configuration[ConfigBlock::kStartWaitTime], 5);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_NE(prompt.shown[0].text.find("XDG_STATE_HOME and HOME"), std::string::npos)
+        << prompt.shown[0].text;
+}
+
+// sudo -E: root keeps its records in its own folder, never in (or against) the user's.
+TEST_F(History, RootWithAnotherUsersHomeUsesItsOwnFolder) {
+    if (::geteuid() != 0) GTEST_SKIP() << "needs root";
+    const fs::path userHome = folder_.Path() / "user";
+    fs::create_directories(userHome);
+    ASSERT_EQ(::chown(userHome.c_str(), 65534, 65534), 0);
+    Environment env;
+    env.Set("XDG_STATE_HOME", nullptr);
+    env.Set("HOME", userHome.c_str());
+    const HistoryLocation l = UserHistoryLocation();
+    ASSERT_TRUE(l.Usable()) << l.refusal;
+    EXPECT_NE(l.anchor.string().rfind(userHome.string(), 0), 0u) << l.anchor;
+    ASSERT_EQ(l.notes.size(), 1u);
+    EXPECT_NE(l.notes[0].find("running as root with another user's HOME"), std::string::npos) << l.notes[0];
+    EXPECT_NE(l.notes[0].find("root's own"), std::string::npos) << l.notes[0];
 }
 
 }  // namespace

@@ -2,7 +2,10 @@
 
 #include <cstring>
 #ifndef _WIN32
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #endif
 #include <fstream>
 #include <map>
@@ -198,6 +201,91 @@ TEST(ExampleScenarios, EveryShippedScenarioLoads) {
 #ifndef _WIN32
 namespace quillon::sim {
 namespace {
+
+// A number of the scenario is decimal: a leading zero does not make it octal, and "0x" is no number.
+TEST_F(ScenarioStore, NumbersAreDecimal) {
+    const std::string head = "[bridge]\npaths = \\\\.\\PhysicalDrive0\n";
+    EXPECT_EQ(ParseBridge("a", head + "device-type = 010\n", "a.bridge").deviceType, 10);
+    EXPECT_EQ(
+        ParseBridge("a", head + "[faults]\nreadback-differs-at = 017\n", "a.bridge").faults.readbackDiffersAt,
+        17);
+    EXPECT_THROW(ParseBridge("a", head + "device-type = 0x05\n", "a.bridge"), std::runtime_error);
+    EXPECT_THROW(ParseBridge("a", head + "device-type = -1\n", "a.bridge"), std::runtime_error);
+}
+
+// The bridge file names its image, and is replaced after the image: a new image never takes the
+// name the bridge file still gives the old one, so a kill between the two leaves them agreeing.
+// Images no bridge file names are removed by the next save.
+TEST_F(ScenarioStore, ImageAndBridgeFileAlwaysAgree) {
+    SimulatedBridge b = test::MakeBridge("a", {test::Disk(0)}, 1);
+    b.firmware.assign(200, 0x11);
+    b.pendingRevision = "1.11";
+    fs::create_directories(dir);
+    SaveBridge(dir, b);
+    const std::string first = test::TempFolder::Read((dir / "a.bridge").string());
+    b.firmware.assign(200, 0x22);
+    b.pendingRevision = "2.22";
+    // A save killed after the new image was written: the old bridge file still names the old one.
+    std::vector<std::uint8_t> stray(50, 0x33);
+    std::ofstream(dir / "a.0000ABCD.firmware", std::ios::binary)
+        .write(reinterpret_cast<const char*>(stray.data()), 50);
+    auto loaded = LoadScenario(dir);
+    ASSERT_EQ(loaded.size(), 1u);
+    EXPECT_EQ(loaded[0].firmware, std::vector<std::uint8_t>(200, 0x11));
+    EXPECT_EQ(loaded[0].pendingRevision, "1.11");
+    SaveBridge(dir, b);
+    loaded = LoadScenario(dir);
+    EXPECT_EQ(loaded[0].firmware, std::vector<std::uint8_t>(200, 0x22));
+    EXPECT_EQ(loaded[0].pendingRevision, "2.22");
+    std::size_t images = 0;
+    for (const auto& e : fs::directory_iterator(dir)) images += e.path().extension() == ".firmware";
+    EXPECT_EQ(images, 1u);
+    EXPECT_NE(first, test::TempFolder::Read((dir / "a.bridge").string()));
+}
+
+// Files of a scenario folder are never reached through a link: the folder may be another user's,
+// and the link's target root's.
+TEST_F(ScenarioStore, LinksInTheFolderAreNeitherReadNorWritten) {
+    const std::string secret = folder.File("secret");
+    test::TempFolder::Write(secret, "root-only\n");
+    SimulatedBridge b = test::MakeBridge("a", {test::Disk(0)}, 1);
+    b.firmware.assign(10, 0x44);
+    fs::create_directories(dir);
+    fs::create_symlink(secret, dir / "a.bridge");
+    EXPECT_THROW(SaveBridge(dir, b), std::runtime_error);
+    EXPECT_THROW(LoadScenario(dir), std::runtime_error);
+    EXPECT_EQ(test::TempFolder::Read(secret), "root-only\n");
+}
+
+// Whether another command could take the folder's lock now.
+bool LockIsFree(const fs::path& dir) {
+    const int fd = ::open((dir / ".lock").c_str(), O_RDWR | O_CLOEXEC);
+    const bool free = fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    if (fd >= 0) ::close(fd);
+    return free;
+}
+
+// While the user is asked, the folder is not locked; the answer takes the lock again and says
+// whether another command changed the folder meanwhile.
+TEST_F(ScenarioStore, TheLockIsLetGoWhileTheUserIsAsked) {
+    auto t = OpenScenario(dir);
+    EXPECT_FALSE(LockIsFree(dir));
+    {
+        ScenarioLocksReleased asking;
+        EXPECT_TRUE(LockIsFree(dir));
+        std::string changed;
+        EXPECT_TRUE(asking.Resume(&changed)) << changed;
+        EXPECT_FALSE(LockIsFree(dir));
+    }
+    ScenarioLocksReleased asking;
+    auto bridges = LoadScenario(dir);
+    bridges[0].configuration[55] ^= 1;
+    SaveBridge(dir, bridges[0]);  // another command's write
+    std::string changed;
+    EXPECT_FALSE(asking.Resume(&changed));
+    EXPECT_EQ(changed, "scenario folder " + dir.string());
+    EXPECT_FALSE(LockIsFree(dir));
+}
 
 // A bridge's image that is a FIFO or a device is refused by name instead of blocking or growing
 // without end.

@@ -82,14 +82,15 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
 
     // Every configuration write and firmware download keeps the block it replaces, in the same
     // history quillon-cli keeps (and restores from). Bridges that live for this run only have none.
-    std::filesystem::path historyFolder;
+    // No usable folder: the history refuses every write, and the write's message says why.
     if (!factory_ && options_.simulate && !options_.simulate->empty()) {
-        historyFolder = std::filesystem::path(*options_.simulate) / "history";
+        history_ =
+            std::make_unique<history::BlockHistory>(history::FolderHistoryLocation(*options_.simulate));
     } else if (!factory_ && !options_.simulate) {
-        historyFolder = history::BlockHistory::DefaultFolder();
+        history_ = std::make_unique<history::BlockHistory>(history::UserHistoryLocation());
     }
-    if (!historyFolder.empty()) {
-        history_ = std::make_unique<history::BlockHistory>(historyFolder);
+    if (history_) {
+        for (const std::string& note : history_->Notes()) std::cerr << "quillon: note: " << note << '\n';
         InstallWriteRecorder(history_.get());
     }
 

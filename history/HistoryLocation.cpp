@@ -1,0 +1,95 @@
+#include "history/HistoryLocation.h"
+
+#include <cstdlib>
+
+#ifndef _WIN32
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace quillon::history {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kBelow = fs::path("quillon") / "history";
+
+#ifndef _WIN32
+
+// True when `folder` exists and belongs to a user other than root: only then is it another
+// user's when we run as root.
+bool OwnedByAnotherUser(const fs::path& folder) {
+    struct stat st {};
+    return ::stat(folder.c_str(), &st) == 0 && st.st_uid != ::geteuid();
+}
+
+// This user's own home folder from the password database, not from the environment.
+fs::path OwnHome() {
+    const struct passwd* pw = ::getpwuid(::geteuid());
+    if (!pw || !pw->pw_dir || pw->pw_dir[0] != '/') return {};
+    return pw->pw_dir;
+}
+
+#endif
+
+}  // namespace
+
+HistoryLocation FolderHistoryLocation(const fs::path& folder) {
+    HistoryLocation l;
+    l.anchor = folder;
+    l.below = "history";
+    return l;
+}
+
+HistoryLocation UserHistoryLocation() {
+    HistoryLocation l;
+    l.below = kBelow;
+#ifdef _WIN32
+    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) {
+        l.anchor = local;
+    } else {
+        l.refusal = "no folder for the history of replaced blocks: LOCALAPPDATA is not set";
+    }
+#else
+    const char* state = std::getenv("XDG_STATE_HOME");
+    if (state && *state && *state != '/') {
+        l.notes.push_back(std::string("XDG_STATE_HOME (") + state +
+                          ") is not an absolute path; it is ignored, as the XDG rules say");
+    }
+    if (state && *state == '/') {
+        l.anchor = state;
+    } else if (const char* home = std::getenv("HOME"); home && *home == '/') {
+        l.anchor = fs::path(home) / ".local" / "state";
+    } else {
+        l.refusal =
+            "no folder for the history of replaced blocks: XDG_STATE_HOME and HOME are both unset or not "
+            "absolute paths";
+        return l;
+    }
+    if (::geteuid() == 0) {
+        // sudo -E keeps the user's variables: the folder named there, or the first part of it that
+        // exists, tells whose it is.
+        fs::path probe = l.anchor;
+        while (!probe.empty() && probe != probe.root_path() && !fs::exists(probe))
+            probe = probe.parent_path();
+        if (OwnedByAnotherUser(probe)) {
+            const fs::path own = OwnHome();
+            if (own.empty()) {
+                l.refusal = "running as root with another user's " +
+                            std::string(state && *state == '/' ? "XDG_STATE_HOME" : "HOME") + " (" +
+                            l.anchor.string() + ") and no home folder of root's own: no history is kept";
+                return l;
+            }
+            l.notes.push_back("running as root with another user's " +
+                              std::string(state && *state == '/' ? "XDG_STATE_HOME" : "HOME") + " (" +
+                              probe.string() + "): the history is kept in root's own " +
+                              (own / ".local" / "state" / kBelow).string());
+            l.anchor = own / ".local" / "state";
+        }
+    }
+#endif
+    return l;
+}
+
+}  // namespace quillon::history

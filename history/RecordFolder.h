@@ -1,0 +1,46 @@
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "history/HistoryLocation.h"
+
+namespace quillon::history {
+
+// One bridge's folder of a history, held open: every file in it is reached through the folder's
+// descriptor, never through a path that a link planted meanwhile could redirect. The folders
+// below the anchor are opened without following links and must belong to this user.
+class RecordFolder {
+  public:
+    RecordFolder() = default;
+    ~RecordFolder();
+    RecordFolder(const RecordFolder&) = delete;
+    RecordFolder& operator=(const RecordFolder&) = delete;
+
+    // Opens LOCATION/bridge; with `create`, makes the missing folders (owner-only). False, with
+    // `error` naming the folder and the reason, otherwise; a missing folder without `create` sets
+    // `missing` and no error.
+    bool Open(const HistoryLocation& location, const std::string& bridge, bool create, std::string* error,
+              bool* missing = nullptr);
+
+    std::vector<std::string> Names() const;
+    // The whole file, at most `maxBytes`; a link or anything but a regular file is refused.
+    bool Read(const std::string& name, std::size_t maxBytes, std::string& text, std::string* error) const;
+    // Writes a file of a name not in use yet, whole or not at all: the text goes to a temporary
+    // file that takes the name only once it is on disk.
+    bool Create(const std::string& name, std::string_view text, std::string* error);
+    void Remove(const std::string& name);
+
+    const std::filesystem::path& Path() const { return path_; }
+
+  private:
+    std::filesystem::path path_;
+#ifndef _WIN32
+    int fd_ = -1;
+#endif
+};
+
+}  // namespace quillon::history
