@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/PathText.h"
 #include "device/TracingTransport.h"
 #include "sim/TransportFactory.h"
 
@@ -16,7 +17,7 @@ namespace {
 // scenario, nor into a tree of them: one whose parent is no folder throws.
 bool ScenarioFolderExists(const std::string& folder) {
     namespace fs = std::filesystem;
-    const fs::path dir(folder);
+    const fs::path dir = PathFromText(folder);
     std::error_code ec;
     if (fs::exists(dir, ec)) return true;
     const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
@@ -75,7 +76,7 @@ history::BlockHistory* CliContext::History() {
         } else if (transportFactory || (simulate && simulate->empty())) {
             // Bridges that live for this run only: nothing to undo later.
         } else if (simulate) {
-            folder = std::filesystem::path(*simulate) / "history";
+            folder = PathFromText(*simulate) / "history";
         } else {
             folder = history::BlockHistory::DefaultFolder();
         }

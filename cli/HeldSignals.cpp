@@ -4,7 +4,9 @@
 #include <csignal>
 #include <cstring>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "cli/windows/ConsoleControlHold.h"
+#else
 #include <unistd.h>
 #endif
 
@@ -13,11 +15,12 @@ namespace {
 
 std::atomic<int> g_caught{0};
 
+const char kNote[] =
+    "\nquillon-cli: the transfer to the bridge is still running; stopping as soon as it ends\n";
+
 #ifndef _WIN32
 void Hold(int signal) {
     g_caught.store(signal);
-    static const char kNote[] =
-        "\nquillon-cli: the transfer to the bridge is still running; stopping as soon as it ends\n";
     const ssize_t ignored = ::write(STDERR_FILENO, kNote, sizeof kNote - 1);
     (void)ignored;
 }
@@ -27,9 +30,14 @@ void Hold(int signal) {
 
 #ifdef _WIN32
 
-struct HeldSignals::Saved {};
-HeldSignals::HeldSignals() : saved_(nullptr) {}
-HeldSignals::~HeldSignals() = default;
+// Ctrl-C, Ctrl-Break and the console's close are events, not signals, on Windows.
+struct HeldSignals::Saved {
+    ConsoleControlHold hold{g_caught, kNote};
+};
+HeldSignals::HeldSignals() : saved_((g_caught.store(0), new Saved)) {}
+HeldSignals::~HeldSignals() {
+    delete saved_;
+}
 
 #else
 

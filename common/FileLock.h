@@ -17,10 +17,22 @@ class FileLock {
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool Held() const { return fd_ >= 0; }
+#ifdef _WIN32
+    bool Held() const {
+        return handle_ != nullptr;
+    }
+#else
+    bool Held() const {
+        return fd_ >= 0;
+    }
+#endif
 
   private:
     int fd_ = -1;
+#ifdef _WIN32
+    void* handle_ = nullptr;  // the held mutex (a folder) or the locked lock file
+    bool mutex_ = false;
+#endif
 };
 
 }  // namespace quillon

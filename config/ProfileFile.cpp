@@ -5,6 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileLock.h"
 #include "common/InputFile.h"
+#include "common/PathText.h"
 #include "config/ProfileText.h"
 
 namespace quillon {
@@ -24,13 +25,13 @@ bool ProfileFile::WriteEntry(const std::string& path, const std::string& section
 
 bool ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>& entries,
                                std::string* error) {
-    const std::filesystem::path target = ResolveWriteTarget(path, error);
+    const std::filesystem::path target = ResolveWriteTarget(PathFromText(path), error);
     if (target.empty()) return false;
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     // Held from reading the file to replacing it, so a second writer builds on our result.
-    const FileLock lock(folder.string());
+    const FileLock lock(PathText(folder));
 
-    const InputFile current = ReadInputFile(target.string(), kMaxConfigFileBytes, true);
+    const InputFile current = ReadInputFile(PathText(target), kMaxConfigFileBytes, true);
     if (!current && current.status != InputFileStatus::Missing) {
         // The other lines could not be kept.
         if (error) *error = current.Message(path);

@@ -13,6 +13,9 @@
 #include "common/InputFile.h"
 #include "common/TextFormat.h"
 #include "device/BridgeDevice.h"
+#ifdef _WIN32
+#include "common/windows/KnownFolder.h"
+#endif
 
 namespace quillon::history {
 namespace {
@@ -134,8 +137,8 @@ BlockHistory::BlockHistory(fs::path folder) : folder_(std::move(folder)) {}
 
 fs::path BlockHistory::DefaultFolder() {
 #ifdef _WIN32
-    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local)
-        return fs::path(local) / "quillon" / "history";
+    const fs::path local = LocalAppDataFolder();
+    if (!local.empty()) return local / "Quillon" / "history";
     return {};
 #else
     if (const char* state = std::getenv("XDG_STATE_HOME"); state && *state == '/')

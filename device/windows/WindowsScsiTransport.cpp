@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/windows/WideText.h"
 #include "device/windows/PassThroughRecord.h"
 
 namespace quillon {
@@ -47,7 +48,8 @@ void NoteOutcome(BOOL ok, DWORD error, const Header& h, const UCHAR* sense, std:
 }  // namespace
 
 ScsiHandle WindowsScsiTransport::Open(const std::string& path, OpenFailure* why) {
-    const HANDLE h = io_.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+    // The name is UTF-8, as every path in the program; the system takes it in UTF-16.
+    const HANDLE h = io_.CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (why) *why = ClassifyOpenError(io_.GetLastError());
