@@ -23,7 +23,7 @@ std::unique_ptr<ScsiTransport> CreateTransport(const TransportChoice& choice) {
     return std::make_unique<LinuxScsiTransport>(
         LinuxScsiTransport::Options{choice.sysfsRoot, choice.devRoot, choice.firewireOnly});
 #elif defined(_WIN32)
-    return std::make_unique<WindowsScsiTransport>();
+    return std::make_unique<WindowsScsiTransport>(WindowsScsiTransport::Options{choice.firewireOnly});
 #else
     return nullptr;
 #endif
