@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "common/PathText.h"
 #include "common/VersionText.h"
 #include "device/WriteRecorder.h"
 #include "sim/TransportFactory.h"
@@ -84,7 +85,7 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     // history quillon-cli keeps (and restores from). Bridges that live for this run only have none.
     std::filesystem::path historyFolder;
     if (!factory_ && options_.simulate && !options_.simulate->empty()) {
-        historyFolder = std::filesystem::path(*options_.simulate) / "history";
+        historyFolder = PathFromText(*options_.simulate) / "history";
     } else if (!factory_ && !options_.simulate) {
         historyFolder = history::BlockHistory::DefaultFolder();
     }
