@@ -5,8 +5,8 @@
 namespace quillon::ui {
 
 // The common Open and Save As dialogs, the wide ones: the chosen name comes back in UTF-8, as the
-// program's file functions take it. The filter string is the program's own, "|" turned into the separators Windows
-// expects.
+// program's file functions take it. The filter string is the program's own, "|" turned into the separators
+// Windows expects.
 class Win32FileChooser final : public FileChooser {
   public:
     std::optional<std::string> ChooseOpen(const std::string& filter, Window* parent) override;
