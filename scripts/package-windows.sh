@@ -13,7 +13,8 @@ mkdir -p "$dist/bin"
 cp "$build/cli/quillon-cli.exe" "$build/ui/quillon.exe" "$dist/bin/"
 x86_64-w64-mingw32-strip "$dist/bin/"*.exe
 
-wixl -a x64 -D Version="$version" -D BinDir="$dist/bin" -D SourceDir="$PWD" \
+# wixl takes the sources' paths relative to the current folder.
+wixl -a x64 -D Version="$version" -D BinDir="$dist/bin" -D SourceDir=. \
   -o "$dist/Quillon-$version-x64.msi" packaging/windows/quillon.wxs
 
 portable="Quillon-$version-win64"
