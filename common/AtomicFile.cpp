@@ -129,7 +129,7 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
         out = CreateFileW(temp.wstring().c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (out == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            return Fail(error, path, "cannot write beside it: " + SystemErrorText(GetLastError()));
+            return Fail(error, path, SystemErrorText(GetLastError()));
     }
     if (out == INVALID_HANDLE_VALUE) return Fail(error, path, "no free temporary name beside it");
     bool ok = !exists || (SetFileInformationByHandle(out, FileBasicInfo, &basic, sizeof basic) &&
