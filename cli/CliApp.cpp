@@ -78,6 +78,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     }
 
     CLI::App app{"quillon-cli: configure IEEE 1394 to ATA/ATAPI bridges", "quillon-cli"};
+    // Options start with "-" on Windows too: "/" begins a path there ("//./PhysicalDrive1",
+    // "/Users/x.ini"). Set first, for the commands take it over.
+    app.allow_windows_style_options(false);
     app.require_subcommand(1);
     // Global options may follow the command too: the commands pass what they do not know up here.
     // Set before the commands are added, which take it over.

@@ -6,6 +6,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/PathText.h"
 #include "device/TracingTransport.h"
 #include "sim/TransportFactory.h"
 
@@ -16,7 +17,7 @@ namespace {
 // scenario, nor into a tree of them: one whose parent is no folder throws.
 bool ScenarioFolderExists(const std::string& folder) {
     namespace fs = std::filesystem;
-    const fs::path dir(folder);
+    const fs::path dir = PathFromText(folder);
     std::error_code ec;
     if (fs::exists(dir, ec)) return true;
     const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
@@ -76,7 +77,7 @@ history::BlockHistory* CliContext::History() {
             // Bridges that live for this run only: nothing to undo later.
         } else {
             history::HistoryLocation where =
-                simulate ? history::FolderHistoryLocation(*simulate) : history::UserHistoryLocation();
+                simulate ? history::FolderHistoryLocation(PathFromText(*simulate)) : history::UserHistoryLocation();
             for (const std::string& note : where.notes) err << "note: " << note << '\n';
             if (!where.Usable()) where.refusal += "; --no-history writes without keeping it";
             history_ = std::make_unique<history::BlockHistory>(std::move(where));

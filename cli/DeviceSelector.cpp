@@ -16,6 +16,21 @@ bool AllDigits(const std::string& s) {
     return true;
 }
 
+// The same device path? On Windows device names ignore case and "/" stands for "\\"
+// ("//./physicaldrive1" is "\\.\PhysicalDrive1").
+bool SamePath(const std::string& a, const std::string& b) {
+#ifdef _WIN32
+    const auto spelling = [](std::string s) {
+        for (char& c : s)
+            if (c == '/') c = '\\';
+        return Upper(std::move(s));
+    };
+    return spelling(a) == spelling(b);
+#else
+    return a == b;
+#endif
+}
+
 }  // namespace
 
 BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, std::string& error) {
@@ -35,7 +50,8 @@ BridgeDevice* SelectDevice(const CQuillonDoc& doc, const std::string& selector, 
     for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
         BridgeDevice* d = doc.GetDevice(i);
         const std::string node = d->Transport->DescribePath(d->Path).node;
-        const bool match = d->Path == selector || UniqueIdHex(d->UniqueIdBytes()) == Upper(selector) ||
+        const bool match = SamePath(d->Path, selector) ||
+                           UniqueIdHex(d->UniqueIdBytes()) == Upper(selector) ||
                            (!node.empty() && (node == selector || node == selectorNode));
         if (match) {
             if (found && found != d) {

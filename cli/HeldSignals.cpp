@@ -7,7 +7,9 @@
 #include <system_error>
 #include <thread>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "cli/windows/ConsoleControlHold.h"
+#else
 #include <pthread.h>
 #include <unistd.h>
 
@@ -18,12 +20,30 @@ namespace quillon::cli {
 
 #ifdef _WIN32
 
-struct HeldSignals::State {};
-HeldSignals::HeldSignals(std::chrono::seconds) {}
-HeldSignals::~HeldSignals() = default;
-void HeldSignals::Release() {}
+namespace {
+
+const char kNote[] =
+    "\nquillon-cli: the transfer to the bridge is still running; stopping as soon as it ends\n";
+
+}  // namespace
+
+// Ctrl-C, Ctrl-Break and the console's close are events, not signals, on Windows: a console
+// control handler holds them while the transfer runs.
+struct HeldSignals::State {
+    std::atomic<int> caught{0};
+    std::unique_ptr<ConsoleControlHold> hold;
+};
+HeldSignals::HeldSignals(std::chrono::seconds) : state_(std::make_unique<State>()) {
+    state_->hold = std::make_unique<ConsoleControlHold>(state_->caught, kNote);
+}
+HeldSignals::~HeldSignals() {
+    Release();
+}
+void HeldSignals::Release() {
+    state_->hold.reset();
+}
 int HeldSignals::Caught() const {
-    return 0;
+    return state_->caught.load();
 }
 
 #else

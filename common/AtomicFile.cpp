@@ -7,7 +7,14 @@
 #include <string>
 
 #ifdef _WIN32
+#include <windows.h>
+// windows.h first: the others build on it.
+#include <aclapi.h>
 #include <process.h>
+
+#include <algorithm>
+
+#include "common/windows/WideText.h"
 #else
 #include <dirent.h>
 #include <fcntl.h>
@@ -75,39 +82,93 @@ bool ReplaceableFile::Open(const fs::path& path, std::string*, bool) {
 }
 
 InputFile ReplaceableFile::Read(std::size_t maxBytes, bool text) const {
-    return ReadInputFile(target_.string(), maxBytes, text);
+    return ReadInputFile(PathText(target_), maxBytes, text);
 }
 
 bool ReplaceableFile::Replace(std::string_view contents, std::string* error, unsigned newFileMode) {
     return WriteFileAtomically(target_, contents, error, newFileMode);
 }
 
+// Links are the system's to follow here: ReplaceFileW and MoveFileExW act on the name given.
 fs::path ResolveWriteTarget(const fs::path& path, std::string*) {
     return path;
 }
 
+namespace {
+
+// The old file's access list (DACL) onto the new one, inherited or its own as it was, so the
+// replacement reaches the same people. Nothing to copy when it cannot be read.
+bool CopyAccessList(const std::wstring& from, HANDLE to) {
+    PACL dacl = nullptr;
+    PSECURITY_DESCRIPTOR sd = nullptr;
+    if (GetNamedSecurityInfoW(from.c_str(), SE_FILE_OBJECT, DACL_SECURITY_INFORMATION, nullptr, nullptr,
+                              &dacl, nullptr, &sd) != ERROR_SUCCESS)
+        return true;
+    SECURITY_DESCRIPTOR_CONTROL control = 0;
+    DWORD revision = 0;
+    GetSecurityDescriptorControl(sd, &control, &revision);
+    const SECURITY_INFORMATION what =
+        DACL_SECURITY_INFORMATION | ((control & SE_DACL_PROTECTED) ? PROTECTED_DACL_SECURITY_INFORMATION
+                                                                   : UNPROTECTED_DACL_SECURITY_INFORMATION);
+    const bool ok =
+        !dacl || SetSecurityInfo(to, SE_FILE_OBJECT, what, nullptr, nullptr, dacl, nullptr) == ERROR_SUCCESS;
+    LocalFree(sd);
+    return ok;
+}
+
+}  // namespace
+
+// The new text goes to a file of its own beside the target, takes the old file's attributes and
+// access list, reaches the disk (FlushFileBuffers) and then takes the target's place in one rename
+// (MoveFileExW, write-through). ReplaceFileW is no single step: a kill between its renames left
+// no file at all. A kill or power loss at any point leaves the old file or the new one, whole.
 bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::string* error, unsigned) {
-    std::error_code ec;
-    const bool exists = fs::exists(path, ec);
-    if (exists && (fs::status(path, ec).permissions() & fs::perms::owner_write) == fs::perms::none)
+    const std::wstring target = path.wstring();
+    const DWORD attributes = GetFileAttributesW(target.c_str());
+    const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
+    if (!exists) {
+        const DWORD why = GetLastError();
+        if (why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND)
+            return Fail(error, path, SystemErrorText(why));
+    } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
+        return Fail(error, path, "not a regular file");
+    } else if (attributes & FILE_ATTRIBUTE_READONLY) {
+        // The system would refuse the replacement too, but only after the new text is written.
         return Fail(error, path, "the file is read-only");
-    const fs::path temp = TempPathBeside(path, 0);
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out) return Fail(error, path, "cannot write beside it");
-        out.write(contents.data(), static_cast<std::streamsize>(contents.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(temp, ec);
-            return Fail(error, path, "cannot write all of it");
-        }
     }
-    fs::rename(temp, path, ec);
-    if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return Fail(error, path, ec.message());
+    FILE_BASIC_INFO basic{};
+    basic.FileAttributes = exists ? attributes : 0;
+    fs::path temp;
+    HANDLE out = INVALID_HANDLE_VALUE;
+    for (unsigned attempt = 0; attempt < 8 && out == INVALID_HANDLE_VALUE; ++attempt) {
+        temp = TempPathBeside(path, attempt);
+        // CREATE_NEW: never a file planted at the name; no sharing while it is half written.
+        out = CreateFileW(temp.wstring().c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
+                          FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (out == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
+            return Fail(error, path, SystemErrorText(GetLastError()));
+    }
+    if (out == INVALID_HANDLE_VALUE) return Fail(error, path, "no free temporary name beside it");
+    bool ok = !exists || (SetFileInformationByHandle(out, FileBasicInfo, &basic, sizeof basic) &&
+                          CopyAccessList(target, out));
+    for (std::size_t done = 0; ok && done < contents.size();) {
+        const DWORD chunk = static_cast<DWORD>(std::min<std::size_t>(contents.size() - done, 1u << 30));
+        DWORD written = 0;
+        ok = WriteFile(out, contents.data() + done, chunk, &written, nullptr) && written > 0;
+        done += written;
+    }
+    ok = ok && FlushFileBuffers(out);
+    DWORD why = ok ? ERROR_SUCCESS : GetLastError();
+    CloseHandle(out);
+    const std::wstring replacement = temp.wstring();
+    if (ok) {
+        ok = MoveFileExW(replacement.c_str(), target.c_str(),
+                         MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+        why = ok ? ERROR_SUCCESS : GetLastError();
+    }
+    if (!ok) {
+        DeleteFileW(replacement.c_str());
+        return Fail(error, path, SystemErrorText(why == ERROR_SUCCESS ? ERROR_WRITE_FAULT : why));
     }
     return true;
 }

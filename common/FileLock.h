@@ -32,7 +32,15 @@ class FileLock {
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    bool Held() const { return fd_ >= 0; }
+#ifdef _WIN32
+    bool Held() const {
+        return handle_ != nullptr;
+    }
+#else
+    bool Held() const {
+        return fd_ >= 0;
+    }
+#endif
     // The holder kept it past the bound.
     bool TimedOut() const { return timedOut_; }
     // The errno of a failed open or lock; 0 when held or timed out.
@@ -42,6 +50,10 @@ class FileLock {
     int fd_ = -1;
     bool timedOut_ = false;
     int error_ = 0;
+#ifdef _WIN32
+    void* handle_ = nullptr;  // the held mutex (a folder) or the locked lock file
+    bool mutex_ = false;
+#endif
 };
 
 }  // namespace quillon

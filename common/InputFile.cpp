@@ -7,8 +7,10 @@
 #include "common/RaceSeam.h"
 
 #ifdef _WIN32
-#include <filesystem>
-#include <fstream>
+#include <windows.h>
+
+#include "common/PathText.h"
+#include "common/windows/WideText.h"
 #else
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -44,23 +46,38 @@ InputFile Finish(std::string bytes, bool text) {
 
 #ifdef _WIN32
 
+// The name is UTF-8 and opened through the wide functions, so every name the system can hold is
+// read. Others may go on reading, writing or replacing the file meanwhile, as on POSIX systems.
 InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool) {
-    namespace fs = std::filesystem;
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (st.type() == fs::file_type::not_found) return Refuse(InputFileStatus::Missing, "no such file");
-    if (st.type() == fs::file_type::directory) return Refuse(InputFileStatus::NotRegular, "is a folder");
-    if (st.type() != fs::file_type::regular)
+    const std::wstring name = PathFromText(path).wstring();
+    const HANDLE h =
+        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME)
+            return Refuse(InputFileStatus::Missing, "no such file");
+        return Refuse(InputFileStatus::Unreadable, "cannot be read: " + SystemErrorText(e));
+    }
+    struct Closer {
+        HANDLE h;
+        ~Closer() { CloseHandle(h); }
+    } closer{h};
+    BY_HANDLE_FILE_INFORMATION info{};
+    if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
         return Refuse(InputFileStatus::NotRegular, "is not a regular file");
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Refuse(InputFileStatus::Unreadable, "cannot be read");
+    if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY)
+        return Refuse(InputFileStatus::NotRegular, "is a folder");
     std::string bytes;
     char chunk[8192];
-    while (in.read(chunk, sizeof chunk) || in.gcount() > 0) {
-        bytes.append(chunk, static_cast<std::size_t>(in.gcount()));
+    for (;;) {
+        DWORD n = 0;
+        if (!ReadFile(h, chunk, sizeof chunk, &n, nullptr))
+            return Refuse(InputFileStatus::Unreadable, "cannot be read: " + SystemErrorText(GetLastError()));
+        if (n == 0) break;
+        bytes.append(chunk, n);
         if (bytes.size() > maxBytes) return TooLarge(maxBytes, std::move(bytes));
     }
-    if (in.bad()) return Refuse(InputFileStatus::Unreadable, "cannot be read");
     return Finish(std::move(bytes), text);
 }
 

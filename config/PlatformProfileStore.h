@@ -1,20 +1,13 @@
 #pragma once
 
-// The entry reader and writer of the configuration text file on this platform: Windows' own
-// private-profile functions on Windows, our ProfileFile everywhere else. Both read the files the
-// other writes (tests/windows compares them).
-#ifdef _WIN32
-#include "config/windows/PrivateProfileStore.h"
-#else
+// The entry reader and writer of the configuration text file: our ProfileFile on every platform,
+// which builds the new file in memory and replaces it whole. On Windows it agrees with the
+// platform's private-profile functions (tests/windows compares them), which write entry by entry
+// and leave a mixed file when a save is cut off.
 #include "config/ProfileFile.h"
-#endif
 
 namespace quillon {
 
-#ifdef _WIN32
-using PlatformProfileStore = PrivateProfileStore;
-#else
 using PlatformProfileStore = ProfileFile;
-#endif
 
 }  // namespace quillon

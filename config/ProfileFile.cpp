@@ -5,6 +5,7 @@
 #include "common/AtomicFile.h"
 #include "common/FileLock.h"
 #include "common/InputFile.h"
+#include "common/PathText.h"
 #include "config/ProfileText.h"
 
 namespace quillon {
@@ -24,15 +25,23 @@ bool ProfileFile::WriteEntry(const std::string& path, const std::string& section
 
 bool ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>& entries,
                                std::string* error) {
-    const std::filesystem::path target = ResolveWriteTarget(path, error);
+    const std::filesystem::path target = ResolveWriteTarget(PathFromText(path), error);
     if (target.empty()) return false;
     const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
     // Held from reading the file to replacing it, so a second writer builds on our result.
-    const FileLock lock(folder.string());
+    // Bounded: a lock another program keeps for long (any user may lock a shared folder) fails the
+    // save with a word rather than freeze it.
+    const FileLock lock(PathText(folder));
+    if (lock.TimedOut()) {
+        if (error)
+            *error = path + ": another program kept the folder " + PathText(folder) +
+                     " locked for too long; nothing was saved. Try again.";
+        return false;
+    }
 
     // One descriptor from the check to the replacement: what is read is what is replaced.
     ReplaceableFile file;
-    if (!file.Open(path, error)) return false;
+    if (!file.Open(PathFromText(path), error)) return false;
     const InputFile current = file.Read(kMaxConfigFileBytes, true);
     if (!current && current.status != InputFileStatus::Missing) {
         // The other lines could not be kept.

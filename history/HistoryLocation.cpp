@@ -2,7 +2,9 @@
 
 #include <cstdlib>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include "common/windows/KnownFolder.h"
+#else
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -46,10 +48,13 @@ HistoryLocation UserHistoryLocation() {
     HistoryLocation l;
     l.below = kBelow;
 #ifdef _WIN32
-    if (const char* local = std::getenv("LOCALAPPDATA"); local && *local) {
+    // The shell's name for the folder, in UTF-16: a user name outside the ANSI code page comes
+    // through. Windows names it "Quillon".
+    l.below = fs::path("Quillon") / "history";
+    if (const fs::path local = LocalAppDataFolder(); !local.empty()) {
         l.anchor = local;
     } else {
-        l.refusal = "no folder for the history of replaced blocks: LOCALAPPDATA is not set";
+        l.refusal = "no folder for the history of replaced blocks: LOCALAPPDATA is not known";
     }
 #else
     const char* state = std::getenv("XDG_STATE_HOME");

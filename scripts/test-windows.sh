@@ -34,9 +34,8 @@ quillon_wine_prefix "$PWD/build-win64/wine-prefix" null
 # Test folders an earlier run could not remove (Windows will not delete read-only files).
 find "$WINEPREFIX/drive_c/users" -maxdepth 4 -name 'quillon-*' -prune -exec rm -rf {} + 2>/dev/null || true
 
-# Cases whose expectations hold on Linux only (LF line ends in files written from nothing or, through
-# the Windows profile functions, in whole files they rewrite with CRLF; POSIX
-# permission bits, symbolic links, a folder that opens for reading). They run in the Linux builds;
+# Cases whose expectations hold on Linux only (LF line ends in files written from nothing, where
+# Windows' own are CRLF; POSIX permission bits, symbolic links, a folder that opens for reading). They run in the Linux builds;
 # drop a name here once its test knows about Windows.
 linux_only=(
   ConfigFileCommands.SaveTakesTheControlsThenWrites
@@ -98,8 +97,89 @@ if has_command config; then
     echo "FAIL config file written: $file lacks [Hardware Control]"
   fi
   smoke "config load" 0 'updated successfully|Nothing to change' --simulate config load 0 "$file"
+
+  # File names from the command line through the wide functions: ASCII, inside the ANSI code page,
+  # one the ANSI functions would turn into another name (best fit: "Lodz.txt", which must stay as
+  # it is) and one outside the code page. Wine hands the arguments over in UTF-16 from UTF-8.
+  export LC_ALL=C.UTF-8
+  printf '[Other]\r\nA=1\r\n' >"$smoke_dir/Lodz.txt"
+  for name in "bridge.txt" "Café déjà.txt" "Łódź.txt" "固件-Λ.txt"; do
+    file="$smoke_dir/$name"
+    smoke "config save to $name" 0 '.' --simulate config save 0 "$file"
+    if grep -q '^\[Hardware Control\]' "$file" 2>/dev/null; then
+      passed=$((passed + 1))
+      echo "ok   $name written under its own name"
+    else
+      failed=$((failed + 1))
+      echo "FAIL $name not written under its own name: $(ls "$smoke_dir" | tr '\n' ' ')"
+    fi
+    smoke "config load from $name" 0 'updated successfully|Nothing to change' \
+      --simulate config load 0 "$file"
+    # Found and read (a configuration file is no firmware image), never "Couldn't find".
+    smoke "firmware --check $name" 4 'not for this selected device|Inconsistent|Not a valid' \
+      --simulate firmware --check "$file"
+  done
+  if printf '[Other]\r\nA=1\r\n' | cmp -s - "$smoke_dir/Lodz.txt"; then
+    passed=$((passed + 1))
+    echo "ok   the best-fit neighbour Lodz.txt untouched"
+  else
+    failed=$((failed + 1))
+    echo "FAIL the best-fit neighbour Lodz.txt was written"
+  fi
+  unset LC_ALL
 fi
+# check NAME COMMAND...: COMMAND must succeed.
+check() {
+  local name="$1"
+  shift
+  if "$@" >/dev/null 2>&1; then
+    passed=$((passed + 1))
+    echo "ok   $name"
+  else
+    failed=$((failed + 1))
+    echo "FAIL $name"
+  fi
+}
+# Manifest (asInvoker, long paths) and version information are in the program.
+check "quillon-cli.exe has its manifest" grep -aq 'requestedExecutionLevel level="asInvoker"' "$cli"
+check "quillon-cli.exe is long-path aware" grep -aq longPathAware "$cli"
+check "quillon-cli.exe has its version information" grep -aqP 'V\x00S\x00_\x00V\x00E\x00R\x00S\x00I\x00O\x00N' "$cli"
 echo "quillon-cli smoke: $passed passed, $failed failed"
+((failed == 0))
+
+echo "== Windows 64-bit: the installer and the portable zip"
+mapfile -t deliveries < <(bash scripts/package-windows.sh)
+msi="${deliveries[0]}"
+portable="${deliveries[1]}"
+passed=0
+failed=0
+tables="$(msiinfo tables "$msi")"
+for table in File Component Feature Directory Shortcut Registry Upgrade; do
+  check "MSI table $table" grep -qx "$table" <<<"$tables"
+done
+check "MSI per machine" grep -qP '^ALLUSERS\t1' <(msiinfo export "$msi" Property)
+check "MSI upgrade code" grep -q '{54F71215-AC9E-4DAC-A92C-78B984F40450}' <(msiinfo export "$msi" Upgrade)
+check "MSI into Program Files" grep -qP '^INSTALLDIR\tProgramFiles64Folder\tQuillon' \
+  <(msiinfo export "$msi" Directory)
+check "MSI Start-menu shortcut" grep -qP '^QuillonShortcut\tProgramMenuFolder\tQuillon\t.*\[INSTALLDIR\]quillon.exe' \
+  <(msiinfo export "$msi" Shortcut)
+for file in quillon.exe quillon-cli.exe README.md; do
+  check "zip holds $file" grep -q "/$file\$" <(unzip -Z1 "$portable")
+done
+installed="$WINEPREFIX/drive_c/Program Files/Quillon"
+"$wine" msiexec /x "$msi" /qn >/dev/null 2>&1 || true  # a copy an earlier run left behind
+check "msiexec /i" "$wine" msiexec /i "$msi" /qn
+check "installed quillon.exe" test -f "$installed/quillon.exe"
+check "installed quillon-cli.exe --version" \
+  grep -q '^quillon-cli ' <("$wine" 'C:\Program Files\Quillon\quillon-cli.exe' --version 2>&1)
+check "Start-menu entry" test -n "$(find "$WINEPREFIX/drive_c" -name Quillon.lnk -path '*Start Menu*')"
+check "uninstall entry" grep -q 'DisplayName.*Quillon' <(for key in $("$wine" reg query \
+  'HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall' 2>/dev/null | tr -d '\r' | grep '{'); do
+  "$wine" reg query "$key" /v DisplayName 2>/dev/null; done)
+check "msiexec /x" "$wine" msiexec /x "$msi" /qn
+check "uninstalled: no program left" test ! -e "$installed/quillon-cli.exe"
+check "uninstalled: no Start-menu entry" test -z "$(find "$WINEPREFIX/drive_c" -name Quillon.lnk)"
+echo "installer: $passed passed, $failed failed"
 ((failed == 0))
 
 # The desktop program's Win32 back end, in the same prefix: its own script.

@@ -1,5 +1,6 @@
 #include "sim/TransportFactory.h"
 
+#include "common/PathText.h"
 #include "sim/BuiltinScenario.h"
 #ifdef __linux__
 #include "device/linux/LinuxScsiTransport.h"
@@ -13,7 +14,7 @@ namespace quillon {
 std::unique_ptr<sim::SimulatedTransport> CreateSimulatedTransport(const std::string& scenario,
                                                                   sim::ScenarioLock hold) {
     if (scenario.empty()) return std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
-    return sim::OpenScenario(scenario, SystemClock::Instance(), hold);
+    return sim::OpenScenario(PathFromText(scenario), SystemClock::Instance(), hold);
 }
 
 std::unique_ptr<ScsiTransport> CreateTransport(const TransportChoice& choice) {
@@ -22,7 +23,7 @@ std::unique_ptr<ScsiTransport> CreateTransport(const TransportChoice& choice) {
     return std::make_unique<LinuxScsiTransport>(
         LinuxScsiTransport::Options{choice.sysfsRoot, choice.devRoot, choice.firewireOnly});
 #elif defined(_WIN32)
-    return std::make_unique<WindowsScsiTransport>();
+    return std::make_unique<WindowsScsiTransport>(WindowsScsiTransport::Options{choice.firewireOnly});
 #else
     return nullptr;
 #endif

@@ -5,9 +5,9 @@ namespace {
 
 class SystemIo final : public Win32DeviceIo {
   public:
-    HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+    HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                        DWORD disposition, DWORD flags, HANDLE templateFile) override {
-        return ::CreateFileA(name, access, share, security, disposition, flags, templateFile);
+        return ::CreateFileW(name, access, share, security, disposition, flags, templateFile);
     }
     BOOL DeviceIoControl(HANDLE device, DWORD code, LPVOID in, DWORD inSize, LPVOID out, DWORD outSize,
                          LPDWORD returned, LPOVERLAPPED overlapped) override {

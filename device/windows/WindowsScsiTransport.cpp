@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/windows/WideText.h"
 #include "device/windows/PassThroughRecord.h"
+#include "device/windows/StorageProperties.h"
 
 namespace quillon {
 namespace {
@@ -47,7 +49,8 @@ void NoteOutcome(BOOL ok, DWORD error, const Header& h, const UCHAR* sense, std:
 }  // namespace
 
 ScsiHandle WindowsScsiTransport::Open(const std::string& path, OpenFailure* why) {
-    const HANDLE h = io_.CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE,
+    // The name is UTF-8, as every path in the program; the system takes it in UTF-16.
+    const HANDLE h = io_.CreateFileW(WideFromUtf8(path).c_str(), GENERIC_READ | GENERIC_WRITE,
                                      FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr, OPEN_EXISTING, 0, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         if (why) *why = ClassifyOpenError(io_.GetLastError());
@@ -91,6 +94,26 @@ int WindowsScsiTransport::ExecuteDirect(HANDLE device, ScsiRequest& request) {
 
 void WindowsScsiTransport::Close(ScsiHandle handle) {
     io_.CloseHandle(ToHandle(handle));
+}
+
+std::string WindowsScsiTransport::HandleIdentity(ScsiHandle handle) const {
+    return QueryStorageProperties(io_, ToHandle(handle)).Identity();
+}
+
+std::vector<std::string> WindowsScsiTransport::ScanPaths() const {
+    std::vector<std::string> paths = ScsiTransport::ScanPaths();
+    if (!options_.firewireOnly) return paths;
+    std::vector<std::string> onFirewire;
+    for (const std::string& path : paths) {
+        // No access asked for: enough for the storage queries, and no command reaches the device.
+        const HANDLE h = io_.CreateFileW(WideFromUtf8(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                         nullptr, OPEN_EXISTING, 0, nullptr);
+        if (h == INVALID_HANDLE_VALUE) continue;
+        const StorageProperties p = QueryStorageProperties(io_, h);
+        io_.CloseHandle(h);
+        if (p.busType == BusType1394) onFirewire.push_back(path);
+    }
+    return onFirewire;
 }
 
 }  // namespace quillon

@@ -10,6 +10,11 @@
 #include "tests/cli/SimCli.h"
 #include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
+#ifdef _WIN32
+#include <windows.h>
+
+#include "common/windows/WideText.h"
+#endif
 
 namespace quillon::cli {
 namespace {
@@ -64,8 +69,9 @@ TEST_F(ConfigCommand, SaveFailures) {
     const auto r = cli_({"config", "save", "0", missing.c_str()});
     EXPECT_EQ(r.code, kExitFailed);
 #ifdef _WIN32
-    // Windows' profile functions, which write the file there, do not say why.
-    EXPECT_EQ(r.err, "Error when saving configuration file!\n");
+    // The message, then why, in the system's words.
+    EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing + ": " +
+                         SystemErrorText(ERROR_PATH_NOT_FOUND) + "\n");
 #else
     // The message, then why: the folder that is missing, named as the folder.
     EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing + ": its folder " +

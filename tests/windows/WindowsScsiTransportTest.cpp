@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "common/windows/WideText.h"
 #include "device/ScsiCommands.h"
 #include "device/windows/PassThroughRecord.h"
 #include "device/windows/WindowsScsiTransport.h"
@@ -48,9 +49,9 @@ class FakeDriver : public Win32DeviceIo {
         std::vector<std::uint8_t> record;  // the bytes as they were handed in
     };
 
-    HANDLE CreateFileA(LPCSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
+    HANDLE CreateFileW(LPCWSTR name, DWORD access, DWORD share, LPSECURITY_ATTRIBUTES security,
                        DWORD disposition, DWORD flags, HANDLE templateFile) override {
-        opened = name;
+        opened = Utf8FromWide(name);
         openAccess = access;
         openShare = share;
         openSecurity = security;

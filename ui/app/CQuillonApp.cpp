@@ -4,6 +4,7 @@
 #include <iostream>
 #include <stdexcept>
 
+#include "common/PathText.h"
 #include "common/VersionText.h"
 #include "device/WriteRecorder.h"
 #include "sim/TransportFactory.h"
@@ -85,7 +86,7 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     // No usable folder: the history refuses every write, and the write's message says why.
     if (!factory_ && options_.simulate && !options_.simulate->empty()) {
         history_ =
-            std::make_unique<history::BlockHistory>(history::FolderHistoryLocation(*options_.simulate));
+            std::make_unique<history::BlockHistory>(history::FolderHistoryLocation(PathFromText(*options_.simulate)));
     } else if (!factory_ && !options_.simulate) {
         history_ = std::make_unique<history::BlockHistory>(history::UserHistoryLocation());
     }

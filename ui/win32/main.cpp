@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/windows/WideText.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
@@ -22,19 +23,13 @@ void UseParentConsole() {
     }
 }
 
-// The arguments after the program's name, in the system's 8-bit code page (as the file dialogs'
-// paths are).
+// The arguments after the program's name, in UTF-8 (as the file dialogs' paths are and every
+// file function takes them): any folder name reaches --simulate= whole.
 std::vector<std::string> Arguments() {
     int argc = 0;
     LPWSTR* argv = CommandLineToArgvW(GetCommandLineW(), &argc);
     std::vector<std::string> arguments;
-    for (int i = 1; argv && i < argc; ++i) {
-        const int size = WideCharToMultiByte(CP_ACP, 0, argv[i], -1, nullptr, 0, nullptr, nullptr);
-        std::string a(static_cast<std::size_t>(size > 0 ? size : 1), '\0');
-        WideCharToMultiByte(CP_ACP, 0, argv[i], -1, a.data(), size, nullptr, nullptr);
-        a.resize(a.size() - 1);
-        arguments.push_back(std::move(a));
-    }
+    for (int i = 1; argv && i < argc; ++i) arguments.push_back(quillon::Utf8FromWide(argv[i]));
     LocalFree(argv);
     return arguments;
 }

@@ -6,25 +6,29 @@
 #include <commdlg.h>
 // clang-format on
 
+#include <iterator>
+
+#include "common/windows/WideText.h"
 #include "ui/toolkit/win32/Window.h"
 
 namespace quillon::ui {
 namespace {
 
 std::optional<std::string> Run(bool save, const std::string& filter, Window* parent) {
-    const std::string filters = Win32FileFilter(filter);
-    char path[MAX_PATH] = {};
-    OPENFILENAMEA ofn{};
+    // Wide: a name outside the ANSI code page comes back as it is, in the program's UTF-8.
+    const std::wstring filters = WideFromUtf8(Win32FileFilter(filter));
+    wchar_t path[4096] = {};
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = parent ? parent->Handle() : GetActiveWindow();
     ofn.lpstrFilter = filters.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;
-    ofn.nMaxFile = sizeof path;
+    ofn.nMaxFile = static_cast<DWORD>(std::size(path));
     ofn.Flags = OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_PATHMUSTEXIST | (save ? OFN_OVERWRITEPROMPT : 0);
-    const BOOL chosen = save ? GetSaveFileNameA(&ofn) : GetOpenFileNameA(&ofn);
+    const BOOL chosen = save ? GetSaveFileNameW(&ofn) : GetOpenFileNameW(&ofn);
     if (!chosen) return std::nullopt;
-    return std::string(path);
+    return Utf8FromWide(path);
 }
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 namespace quillon::ui {
 
-// The common Open and Save As dialogs (the ANSI ones, as the program's files are opened with
-// narrow paths). The filter string is the program's own, "|" turned into the separators Windows
-// expects.
+// The common Open and Save As dialogs, the wide ones: the chosen name comes back in UTF-8, as the
+// program's file functions take it. The filter string is the program's own, "|" turned into the separators
+// Windows expects.
 class Win32FileChooser final : public FileChooser {
   public:
     std::optional<std::string> ChooseOpen(const std::string& filter, Window* parent) override;
