@@ -21,11 +21,13 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     QMenu* help = menuBar()->addMenu(QString::fromLatin1(kHelpMenu));
     AddMenuItem(help, kAboutItem, IdAppAbout);
 
-    // A form larger than the window scrolls, as a form view does; a larger window shows the form
-    // at its top left.
+    // A window smaller than the form scrolls, as a form view does; in a larger one the view
+    // grows with the window (its tree takes the room).
     client_ = new QScrollArea(this);
     client_->setFrameShape(QFrame::NoFrame);
-    client_->setWidgetResizable(false);
+    // No tab stop of its own: Tab goes from control to control of the form.
+    client_->setFocusPolicy(Qt::NoFocus);
+    client_->setWidgetResizable(true);
     client_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     client_->setBackgroundRole(QPalette::Window);
     client_->viewport()->setBackgroundRole(QPalette::Window);
@@ -65,6 +67,15 @@ void CMainFrame::ShrinkToFit(QSize client) {
     const QSize target(std::min(current.width(), client.width()),
                        std::min(current.height(), client.height()));
     resize(target + chrome);
+}
+
+void CMainFrame::SetInputEnabled(bool enabled) {
+    menuBar()->setEnabled(enabled);
+    client_->setEnabled(enabled);
+}
+
+bool CMainFrame::InputEnabled() const {
+    return client_->isEnabled() && menuBar()->isEnabled();
 }
 
 QAction* CMainFrame::Action(int id) const {

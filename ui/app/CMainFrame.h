@@ -33,6 +33,11 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
     // Shows the window with its caption, painted.
     void ShowWithCaption();
 
+    // While a dialogue of the view is under way the frame takes no input: its menu and its client
+    // are disabled (not the window itself, which would disable the dialogs it owns).
+    void SetInputEnabled(bool enabled);
+    bool InputEnabled() const;
+
     // The menu item of a command id; null when the menu has none.
     QAction* Action(int id) const;
 

@@ -6,6 +6,7 @@
 #include <commdlg.h>
 // clang-format on
 
+#include "ui/toolkit/win32/OwnerWindow.h"
 #include "ui/toolkit/win32/Window.h"
 
 namespace quillon::ui {
@@ -16,7 +17,8 @@ std::optional<std::string> Run(bool save, const std::string& filter, Window* par
     char path[MAX_PATH] = {};
     OPENFILENAMEA ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = parent ? parent->Handle() : GetActiveWindow();
+    // The window of the form that asked (a form's frame), so the dialog disables it while up.
+    ofn.hwndOwner = OwnerForNewWindow(parent ? parent->Handle() : nullptr);
     ofn.lpstrFilter = filters.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;
