@@ -59,14 +59,13 @@ QSize CMainFrame::ClientSize() const {
     return client_->size();
 }
 
-void CMainFrame::ShrinkToFit(QSize client) {
+void CMainFrame::FitClientTo(QSize client) {
     // Lay the window out first, so that the menu's share of it is known.
     if (layout()) layout()->activate();
-    const QSize current = client_->size();
-    const QSize chrome = size() - current;
-    const QSize target(std::min(current.width(), client.width()),
-                       std::min(current.height(), client.height()));
-    resize(target + chrome);
+    const QSize chrome = size() - client_->size();
+    QSize target = client + chrome;
+    if (const QScreen* s = screen()) target = target.boundedTo(s->availableSize());
+    resize(target);
 }
 
 void CMainFrame::SetInputEnabled(bool enabled) {

@@ -25,8 +25,9 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
     void SetView(QWidget* view);
     QWidget* View() const { return view_; }
 
-    // Makes the client area no larger than `client` in either direction; never enlarges it.
-    void ShrinkToFit(QSize client);
+    // Makes the client area `client`, smaller or larger, as far as the screen's free area allows: a
+    // form that grew with the desktop's fonts or DPI opens whole, without scroll bars.
+    void FitClientTo(QSize client);
     // The client area: the window below the menu.
     QSize ClientSize() const;
 

@@ -60,7 +60,7 @@ CQuillonView::~CQuillonView() {
 }
 
 void CQuillonView::FitFrameToForm() {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->ShrinkToFit(ClientSize());
+    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->FitClientTo(ClientSize());
 }
 
 Window* CQuillonView::FrameWindow() const {

@@ -151,13 +151,18 @@ int CMainFrame::ClientHeight() const {
     return r.bottom - r.top;
 }
 
-void CMainFrame::ShrinkToFit(int cx, int cy) {
+void CMainFrame::FitClientTo(int cx, int cy) {
     RECT window{};
     GetWindowRect(hwnd_, &window);
     const int chromeX = (window.right - window.left) - ClientWidth();
     const int chromeY = (window.bottom - window.top) - ClientHeight();
-    SetWindowPos(hwnd_, nullptr, 0, 0, std::min(ClientWidth(), cx) + chromeX,
-                 std::min(ClientHeight(), cy) + chromeY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Never beyond the desktop's free area.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = std::min(cx + chromeX, static_cast<int>(work.right - work.left));
+    const int height = std::min(cy + chromeY, static_cast<int>(work.bottom - work.top));
+    SetWindowPos(hwnd_, nullptr, 0, 0, width > 0 ? width : cx + chromeX, height > 0 ? height : cy + chromeY,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::ShowWithCaption() {

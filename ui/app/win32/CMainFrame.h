@@ -23,7 +23,7 @@ class CMainFrame : public Window, public MainFrameBase {
     Window* View() const { return view_.get(); }
 
     // Makes the client area no larger than cx by cy pixels in either direction; never enlarges it.
-    void ShrinkToFit(int cx, int cy);
+    void FitClientTo(int cx, int cy);
     // The client area in pixels: the window below the menu.
     int ClientWidth() const;
     int ClientHeight() const;

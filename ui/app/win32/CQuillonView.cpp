@@ -110,7 +110,7 @@ void CQuillonView::FitFrameToForm() {
     // The form's own size: the view itself may already fill a larger window.
     const RECT form = ToPixels(Handle(), DluRect{0, 0, Template().cx, Template().cy});
     if (CMainFrame* frame = CMainFrame::FromHandle(GetAncestor(Handle(), GA_ROOT)))
-        frame->ShrinkToFit(form.right, form.bottom);
+        frame->FitClientTo(form.right, form.bottom);
 }
 
 Window* CQuillonView::FrameWindow() const {
