@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QImage>
 #include <QLabel>
+#include <QLayout>
 #include <QScrollBar>
 #include <QTreeWidget>
 #include <cctype>
@@ -111,6 +113,8 @@ TEST_P(BridgeLabelTest, TheLabelIsTheStoredIdentificationText) {
 
     ASSERT_EQ(h.Root()->childCount(), 1);
     EXPECT_EQ(h.Root()->child(0)->text(0).toLatin1().toStdString(), c.label);
+    // Cut by the tree's width, the whole label is still there to read.
+    EXPECT_EQ(h.Root()->child(0)->toolTip(0).toLatin1().toStdString(), c.label);
 }
 
 // clang-format off
@@ -323,6 +327,35 @@ TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
     EXPECT_GT(tree->verticalScrollBar()->maximum(), 0) << "sixteen bridges fit without scrolling";
 }
 
+// A larger window gives the tree the room; the buttons keep their place beside it. A window smaller
+// than the form keeps the form whole (it scrolls).
+TEST(DeviceViewTest, TheTreeGrowsWithTheWindowAndTheButtonsKeepTheirPlaceBesideIt) {
+    ViewHarness h({MakeBridge("a", {Disk(0)}, 1)});
+    h.frame.show();
+    QWidget* tree = h.view->Control(CQuillonView::IdTree);
+    QWidget* rescan = h.view->Control(CQuillonView::IdRescanBus);
+    const QSize form = h.view->ClientSize();
+    const QRect tree0 = tree->geometry();
+    const QRect rescan0 = rescan->geometry();
+    const QSize frame0 = h.frame.size();
+
+    h.frame.resize(frame0 + QSize(200, 120));
+    QCoreApplication::sendPostedEvents();
+    h.frame.layout()->activate();
+    const QSize extra = h.view->size() - form;
+    EXPECT_GT(extra.width(), 0);
+    EXPECT_GT(extra.height(), 0);
+    EXPECT_EQ(tree->geometry(), tree0.adjusted(0, 0, extra.width(), extra.height()));
+    EXPECT_EQ(rescan->geometry(), rescan0.translated(extra.width(), 0));
+
+    h.frame.resize(frame0 - QSize(80, 40));
+    QCoreApplication::sendPostedEvents();
+    h.frame.layout()->activate();
+    EXPECT_EQ(h.view->size(), form);
+    EXPECT_EQ(tree->geometry(), tree0);
+    EXPECT_EQ(rescan->geometry(), rescan0);
+}
+
 // Below the buttons the main window says why devices may be missing, as the CLI does.
 TEST(DeviceViewTest, PathsRefusedForLackOfPermissionAreCountedWithWhatToDo) {
     sim::SimulatedBridge denied = MakeBridge("a", {Disk(0), Disk(1)}, 1);
@@ -334,6 +367,8 @@ TEST(DeviceViewTest, PathsRefusedForLackOfPermissionAreCountedWithWhatToDo) {
     EXPECT_FALSE(h.view->ScanNotes()->isHidden());
     EXPECT_EQ(text.rfind("2 device paths were refused for lack of permission.", 0), 0u) << text;
     EXPECT_NE(text.find("then rescan"), std::string::npos) << text;
+    // The access rule by name, not only root.
+    EXPECT_NE(text.find("udev rule 70-quillon.rules"), std::string::npos) << text;
 
     ViewHarness fine({MakeBridge("b", {Disk(2)}, 2)});
     EXPECT_TRUE(fine.view->ScanNotes()->isHidden());
@@ -341,6 +376,13 @@ TEST(DeviceViewTest, PathsRefusedForLackOfPermissionAreCountedWithWhatToDo) {
     ScanReport missing;
     missing.passThroughNodesMissing = true;
     EXPECT_NE(CQuillonView::ScanNotesText(missing).find("No SCSI generic nodes"), std::string::npos);
+
+    // A seventeenth bridge is not dropped without a word.
+    ScanReport full;
+    full.bridgesIgnored = 1;
+    EXPECT_EQ(CQuillonView::ScanNotesText(full), "More than 16 bridges were found; 1 is not listed.");
+    full.bridgesIgnored = 3;
+    EXPECT_EQ(CQuillonView::ScanNotesText(full), "More than 16 bridges were found; 3 are not listed.");
 }
 
 }  // namespace

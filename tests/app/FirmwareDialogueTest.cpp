@@ -27,15 +27,15 @@ const char* const kCompleted =
     "To use it again, power on and re-connect it to the system.\n"
     "Then click \"Rescan 1394 Bus\" button.";
 const char* const kFailed = "Download Firmware Failed!";
-const char* const kNewerQuestion =
+// The versions and the advice, then which bridge and the warning not to unplug it, then the
+// question as the last line above the buttons.
+const std::string kNewerQuestionForTheBridge =
     "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
     "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
-    "downloading.\n \nDo you want to continue ?";
-// Below the system's question: which bridge, and not to unplug it during the transfer.
-const std::string kNewerQuestionForTheBridge =
-    std::string(kNewerQuestion) +
-    "\n\nBridge: Tevano  Bridge disk     1.05\nPath: \\\\.\\PhysicalDrive0\nUnique ID: 000AB00000000001\n\n"
-    "Do not unplug or power off the bridge until the transfer has finished.";
+    "downloading.\n\n"
+    "Bridge: Tevano  Bridge disk     1.05\nPath: \\\\.\\PhysicalDrive0\nUnique ID: 000AB00000000001\n\n"
+    "Do not unplug or power off the bridge until the transfer has finished.\n\n"
+    "Do you want to continue ?";
 
 constexpr std::uint8_t kWriteBuffer = 0x3B;
 
@@ -139,7 +139,7 @@ TEST_F(FirmwareDialogueTest, ASuccessfulDownloadRunsBehindTheProgressWindowAndFi
         ASSERT_NE(progress, nullptr);
         EXPECT_EQ(progress->windowTitle(), "Download In Progress ...");
         EXPECT_FALSE(progress->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(progress->parentWidget(), nullptr);
+        EXPECT_EQ(progress->parentWidget(), &h.frame);
         EXPECT_EQ(progress->Bar().minimum(), 0);
         EXPECT_EQ(progress->Bar().maximum(), 100);
         positions.push_back(progress->Bar().Pos());
@@ -156,17 +156,8 @@ TEST_F(FirmwareDialogueTest, ASuccessfulDownloadRunsBehindTheProgressWindowAndFi
     EXPECT_EQ(h.work.sleeps, (std::vector<int>{800, 50, 100}));
     EXPECT_EQ(positions, (std::vector<int>{0, 55, 100}));
     ASSERT_EQ(h.prompt.Said().size(), 2u);
-    // The system's question, then which bridge it is about and the warning not to unplug it.
-    const std::string& question = h.prompt.Said()[0].text;
-    EXPECT_EQ(
-        question.rfind(std::string(kNewerQuestion) + "\n\nBridge: Tevano  Bridge disk     1.05\nPath: " +
-                           h.doc.GetDevice(0)->Path + "\nUnique ID: ",
-                       0),
-        0u)
-        << question;
-    EXPECT_NE(question.find("\n\nDo not unplug or power off the bridge until the transfer has finished."),
-              std::string::npos)
-        << question;
+    // Which bridge it is about above the question, the last line.
+    EXPECT_EQ(h.prompt.Said()[0].text, kNewerQuestionForTheBridge);
     EXPECT_TRUE(h.prompt.Said()[0].question);
     EXPECT_EQ(h.prompt.Said()[1].text, kCompleted);
     EXPECT_EQ(h.prompt.Said()[1].icon, MessageIcon::Information);

@@ -14,13 +14,15 @@ struct FitCase {
     QSize after;
 };
 
-TEST(MainFrameTest, ShrinksTheClientToTheFormButNeverEnlargesIt) {
+// The client fits the form whichever way it was off: a form that grew with the desktop's fonts or
+// DPI opens whole, without scroll bars.
+TEST(MainFrameTest, FitsTheClientToTheFormBothWays) {
     // clang-format off
     const FitCase cases[] = {
-        {{600, 450}, {470, 260}, {470, 260}},  // larger both ways: fits exactly
-        {{300, 450}, {470, 260}, {300, 260}},  // narrower: keeps its width
-        {{600, 200}, {470, 260}, {470, 200}},  // lower: keeps its height
-        {{300, 200}, {470, 260}, {300, 200}},  // smaller both ways: unchanged
+        {{600, 450}, {470, 260}, {470, 260}},  // larger both ways
+        {{300, 450}, {470, 260}, {470, 260}},  // narrower
+        {{600, 200}, {470, 260}, {470, 260}},  // lower
+        {{300, 200}, {470, 260}, {470, 260}},  // smaller both ways
     };
     // clang-format on
     for (const FitCase& c : cases) {
@@ -31,7 +33,7 @@ TEST(MainFrameTest, ShrinksTheClientToTheFormButNeverEnlargesIt) {
         frame.resize(c.client + chrome);
         ASSERT_EQ(frame.ClientSize(), c.client);
 
-        frame.ShrinkToFit(c.form);
+        frame.FitClientTo(c.form);
 
         EXPECT_EQ(frame.ClientSize(), c.after) << "client " << c.client.width() << "x" << c.client.height();
     }

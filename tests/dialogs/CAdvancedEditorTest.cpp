@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QComboBox>
+#include <QTest>
 #include <QToolButton>
 
 #include "ui/dialogs/CAdvancedEditor.h"
@@ -25,9 +26,14 @@ TEST_F(AdvancedEditorTest, OnlyTheUpDownControlIsUsable) {
     CAdvancedEditor dlg;
     EXPECT_EQ(dlg.windowTitle().toStdString(), "Advanced Options");
     for (int id : {ad::kMasterPIO, ad::kMasterDMA, ad::kMasterUDMA, ad::kSlavePIO, ad::kSlaveDMA,
-                   ad::kSlaveUDMA, ad::kWaitTime, ad::kReadPayload, ad::kWritePayload})
+                   ad::kSlaveUDMA, ad::kReadPayload, ad::kWritePayload})
         EXPECT_FALSE(dlg.IsEnabled(id)) << id;
     for (int id : {ad::kWaitTimeUpDown, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
+    // The wait time's edit is read-only rather than disabled, so that its up-down works and the
+    // keyboard reaches it: nothing can be typed into it.
+    EXPECT_TRUE(dlg.IsEnabled(ad::kWaitTime));
+    EXPECT_TRUE(dlg.IsReadOnly(ad::kWaitTime));
+    EXPECT_FALSE(dlg.Type(ad::kWaitTime, "9"));
     const struct {
         int id;
         int count;
@@ -70,8 +76,8 @@ TEST_F(AdvancedEditorTest, EntriesAreShownAndReadBackAsSelections) {
     EXPECT_EQ(dlg.Values(), (AdvancedValues{7, 3, 1, 5, 0, 2, 6, 14, -1}));
 }
 
-// The wait time is the one value OK checks. The edit is enabled here so that any text can be put
-// in; in the dialog only the up-down control writes to it.
+// The wait time is the one value OK checks. The edit is made writable here so that any text can be
+// put in; in the dialog only the up-down control writes to it.
 TEST_F(AdvancedEditorTest, OkRefusesAWaitTimeThatIsNoIntegerOrOutsideTheRange) {
     const struct {
         const char* text;
@@ -91,7 +97,7 @@ TEST_F(AdvancedEditorTest, OkRefusesAWaitTimeThatIsNoIntegerOrOutsideTheRange) {
         CAdvancedEditor dlg;
         dlg.SetValues({.WaitTime = 5});
         modal_.Then([&](Dialog& d) {
-            d.Enable(ad::kWaitTime);
+            d.SetReadOnly(ad::kWaitTime, false);
             ASSERT_TRUE(d.Type(ad::kWaitTime, c.text));
             d.Click(Dialog::IdOk);
         });
@@ -107,6 +113,32 @@ TEST_F(AdvancedEditorTest, OkRefusesAWaitTimeThatIsNoIntegerOrOutsideTheRange) {
             EXPECT_EQ(dlg.Values().WaitTime, c.value);
         }
     }
+}
+
+// A keyboard-only user: Tab stops at the wait time and Up and Down step it; a stored value outside
+// the range is brought into it by the first step, so OK is never blocked for good.
+TEST_F(AdvancedEditorTest, TheKeyboardReachesTheWaitTimeAndStepsItIntoTheRange) {
+    CAdvancedEditor dlg;
+    dlg.SetValues({.WaitTime = 50});
+    modal_.Then([](Dialog& d) {
+        QWidget* edit = d.Control(ad::kWaitTime);
+        EXPECT_TRUE(edit->focusPolicy() & Qt::TabFocus);
+        // The stops in Tab's order from the first: the wait time comes before OK.
+        std::vector<int> stops;
+        for (QWidget* w = d.nextInFocusChain(); w && w != &d; w = w->nextInFocusChain())
+            if (w->isEnabled() && (w->focusPolicy() & Qt::TabFocus) && d.IdOf(w) > 0)
+                stops.push_back(d.IdOf(w));
+        EXPECT_EQ(stops, (std::vector<int>{ad::kWaitTime, Dialog::IdOk, Dialog::IdCancel}));
+        QTest::keyClick(edit, Qt::Key_Up);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "35");
+        QTest::keyClick(edit, Qt::Key_Down);
+        QTest::keyClick(edit, Qt::Key_Down);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "33");
+        d.Click(Dialog::IdOk);
+    });
+    EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
+    EXPECT_TRUE(prompt_.Said().empty());
+    EXPECT_EQ(dlg.Values().WaitTime, 33);
 }
 
 TEST_F(AdvancedEditorTest, CancelReadsNothing) {

@@ -48,7 +48,7 @@ TEST(IntegerRule, TheDialogAndTheCliAgree) {
         CAdvancedEditor dlg;
         dlg.SetValues({.WaitTime = 5});
         modal.Then([&](Dialog& d) {
-            d.Enable(1032);
+            d.SetReadOnly(1032, false);  // in the dialog only the arrows write it
             ASSERT_TRUE(d.Type(1032, c.text));
             d.Click(Dialog::IdOk);
         });

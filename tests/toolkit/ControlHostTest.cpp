@@ -3,16 +3,19 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <functional>
 
 #include "tests/toolkit/SampleTemplate.h"
 #include "ui/toolkit/ControlHost.h"
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/EditControl.h"
+#include "ui/toolkit/GroupBoxControl.h"
 #include "ui/toolkit/ProgressControl.h"
 #include "ui/toolkit/UpDownControl.h"
 
@@ -140,6 +143,32 @@ TEST_F(ControlHostTest, GroupBoxesLieBehindTheControlsTheySurround) {
         QWidget* hit = dlg_.childAt(control->geometry().center());
         ASSERT_NE(hit, nullptr) << id;
         EXPECT_EQ(dlg_.IdOf(hit), id);
+    }
+}
+
+// The frame shows against the window in a light theme and in a high-contrast black one.
+TEST(GroupBoxControlTest, TheFrameContrastsWithTheWindowInEveryTheme) {
+    const struct {
+        const char* theme;
+        QColor window;
+        QColor text;
+    } themes[] = {{"light", QColor(0xEF, 0xEF, 0xEF), Qt::black},
+                  {"high contrast black", Qt::black, Qt::white},
+                  {"high contrast white", Qt::white, Qt::black}};
+    for (const auto& t : themes) {
+        SCOPED_TRACE(t.theme);
+        GroupBoxControl box(QStringLiteral("Group"));
+        QPalette palette = box.palette();
+        palette.setColor(QPalette::Window, t.window);
+        palette.setColor(QPalette::WindowText, t.text);
+        box.setPalette(palette);
+        box.resize(120, 60);
+        QImage image(box.size(), QImage::Format_RGB32);
+        image.fill(t.window);
+        box.render(&image);
+        // The left edge, half way down: the frame line.
+        const QColor line = image.pixelColor(0, 40);
+        EXPECT_GT(std::abs(line.lightness() - t.window.lightness()), 40) << line.name().toStdString();
     }
 }
 

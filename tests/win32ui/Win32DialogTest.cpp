@@ -61,9 +61,14 @@ TEST_F(Win32DialogTest, TheDialogsAreMadeFromTheirTemplates) {
 TEST_F(Win32DialogTest, AdvancedOptionsOnlyTheUpDownControlIsUsable) {
     CAdvancedEditor dlg;
     for (int id : {ad::kMasterPIO, ad::kMasterDMA, ad::kMasterUDMA, ad::kSlavePIO, ad::kSlaveDMA,
-                   ad::kSlaveUDMA, ad::kWaitTime, ad::kReadPayload, ad::kWritePayload})
+                   ad::kSlaveUDMA, ad::kReadPayload, ad::kWritePayload})
         EXPECT_FALSE(dlg.IsEnabled(id)) << id;
     for (int id : {ad::kWaitTimeUpDown, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
+    // The wait time's edit is read-only rather than disabled, so that its up-down works and the
+    // keyboard reaches it: nothing can be typed into it.
+    EXPECT_TRUE(dlg.IsEnabled(ad::kWaitTime));
+    EXPECT_TRUE(dlg.IsReadOnly(ad::kWaitTime));
+    EXPECT_FALSE(dlg.Type(ad::kWaitTime, "9"));
     const struct {
         int id;
         int count;
@@ -100,6 +105,42 @@ TEST_F(Win32DialogTest, AdvancedOptionsShowsAndReadsTheEntriesAndTheSteppedWaitT
     EXPECT_EQ(dlg.Values(), (AdvancedValues{35, 3, 1, 5, 0, 2, 6, 14, -1}));
 }
 
+// The native control, as the user drives it: Up and Down pressed in the edit, clicks on the arrows.
+// A stored value outside the range is brought into it by the first step, so OK is never blocked.
+TEST_F(Win32DialogTest, AdvancedOptionsTheWaitTimeStepsByTheNativeArrowsAndKeys) {
+    CAdvancedEditor dlg;
+    dlg.SetValues({.WaitTime = 50});
+    modal_.Then([](Dialog& d) {
+        ShowWindow(d.Handle(), SW_SHOW);
+        HWND edit = d.Control(ad::kWaitTime);
+        HWND upDown = d.Control(ad::kWaitTimeUpDown);
+        EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_TABSTOP);
+        const auto press = [edit](WPARAM key) {
+            SendMessageW(edit, WM_KEYDOWN, key, 1);
+            SendMessageW(edit, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
+        };
+        press(VK_UP);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "35");
+        press(VK_DOWN);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "34");
+        RECT r{};
+        GetClientRect(upDown, &r);
+        const auto click = [upDown](int x, int y) {
+            SendMessageW(upDown, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
+            SendMessageW(upDown, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
+        };
+        click(r.right / 2, r.bottom * 3 / 4);  // the lower arrow
+        click(r.right / 2, r.bottom * 3 / 4);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "32");
+        click(r.right / 2, r.bottom / 4);  // the upper arrow
+        EXPECT_EQ(d.Text(ad::kWaitTime), "33");
+        d.Click(Dialog::IdOk);
+    });
+    EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
+    EXPECT_TRUE(prompt_.Said().empty());
+    EXPECT_EQ(dlg.Values().WaitTime, 33);
+}
+
 TEST_F(Win32DialogTest, AdvancedOptionsRefusesAWaitTimeOutsideTheRange) {
     const struct {
         const char* text;
@@ -113,7 +154,7 @@ TEST_F(Win32DialogTest, AdvancedOptionsRefusesAWaitTimeOutsideTheRange) {
         CAdvancedEditor dlg;
         dlg.SetValues({.WaitTime = 5});
         modal_.Then([&](Dialog& d) {
-            d.Enable(ad::kWaitTime);
+            d.SetReadOnly(ad::kWaitTime, false);
             ASSERT_TRUE(d.Type(ad::kWaitTime, c.text));
             d.Click(Dialog::IdOk);
         });

@@ -279,9 +279,144 @@ TEST_F(Win32ShellTest, FirmwareIsDownloadedBehindTheProgressWindowAfterTheQuesti
                             app.Document()->GetDevice(0)->Path),
               std::string::npos)
         << question;
+    // The question is the last line above the buttons.
+    const std::string last = "\n\nDo you want to continue ?";
+    EXPECT_EQ(question.substr(question.size() - last.size()), last) << question;
     EXPECT_EQ(prompt.Said()[1].text.rfind("Download Firmware Completed.", 0), 0u);
     EXPECT_EQ(transport->Bridges()[0].firmware, image);
     EXPECT_FALSE(InputBlocker::Active());
+}
+
+// Modal means modal: under the firmware question the main window is disabled and nothing reaches a
+// command that could change the list or start a second transfer; the image confirmed is the one
+// the confirmed bridge receives.
+TEST_F(Win32ShellTest, UnderTheFirmwareQuestionTheMainWindowIsDisabledAndNothingElseStarts) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    test::TempFolder dir;
+    const std::vector<std::uint8_t> image = test::MakeImage(4000, 4000, 2, 0x0A);
+    std::vector<std::uint8_t> refused = test::MakeImage(4000);
+    refused[64] = 0x00;
+    files.Choose(dir.WriteFile("good.upd", image));
+    files.Choose(dir.WriteFile("refused.upd", refused));  // what a second download would choose
+    prompt.AnswerConfirm(true);
+    const BridgeDevice* first = app.Document()->GetDevice(0);
+    const std::size_t inquiries = Sent(kInquiry);
+    prompt.WhileAsking([&] {
+        EXPECT_FALSE(IsWindowEnabled(Frame()));
+        EXPECT_TRUE(View().IsBusy());
+        // Clicks on the form's buttons, the menu, a device change and the note's button.
+        for (int id : {CQuillonView::IdDownloadFirmware, CQuillonView::IdRescanBus,
+                       CQuillonView::IdConfigurationEditor})
+            SendMessageW(View().Control(id), BM_CLICK, 0, 0);
+        View().OnDownloadFirmware();
+        View().OnRescanBus();
+        View().OnDevicesChanged();
+        SendMessageW(View().BridgesChangedButton(), BM_CLICK, 0, 0);
+    });
+
+    EXPECT_TRUE(View().Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_EQ(files.Requests().size(), 1u);
+    EXPECT_TRUE(modal.Ran().empty());
+    EXPECT_EQ(Sent(kInquiry), inquiries);
+    EXPECT_EQ(app.Document()->GetDevice(0), first);
+    EXPECT_EQ(transport->Bridges()[0].firmware, image);
+    EXPECT_TRUE(transport->Bridges()[1].firmware.empty());
+    EXPECT_EQ(prompt.LastText().rfind("Download Firmware Completed.", 0), 0u) << prompt.LastText();
+    EXPECT_TRUE(Visible(View().BridgesChangedNote()));  // the change waits for the user
+    EXPECT_TRUE(IsWindowEnabled(Frame()));
+}
+
+// The editor belongs to the main window (no task bar entry of its own, over the window), which is
+// disabled while it is up and active again, with the focus back, when it closes.
+TEST_F(Win32ShellTest, TheEditorBelongsToTheMainWindowWhichComesBackActive) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    HWND owner = nullptr;
+    bool frameEnabled = true;
+    View().Focus(CQuillonView::IdConfigurationEditor);
+    modal.Then([&](Dialog& editor) {
+        owner = GetWindow(editor.Handle(), GW_OWNER);
+        frameEnabled = IsWindowEnabled(Frame());
+        editor.Click(Dialog::IdCancel);
+    });
+    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_EQ(modal.Ran(), std::vector<int>{140});
+    EXPECT_EQ(owner, Frame());
+    EXPECT_FALSE(frameEnabled);
+    EXPECT_TRUE(IsWindowEnabled(Frame()));
+    EXPECT_EQ(GetActiveWindow(), Frame());
+    EXPECT_EQ(View().FocusedId(), CQuillonView::IdConfigurationEditor);
+}
+
+// A keyboard-only user: the tree has the focus at start, F5 rescans from anywhere in the main
+// window (not while a dialogue has it disabled), Enter or a double-click on a bridge opens the editor.
+TEST_F(Win32ShellTest, TheTreeHasTheFocusF5RescansAndEnterOrADoubleClickOpensTheEditor) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    HWND tree = TreeCtrl().Widget();
+    EXPECT_EQ(GetActiveWindow(), Frame());
+    EXPECT_EQ(GetFocus(), tree);
+
+    for (HWND target : {tree, View().Control(CQuillonView::IdRescanBus), Frame()}) {
+        const std::size_t inquiries = Sent(kInquiry);
+        EXPECT_TRUE(View().PreTranslateKey(target, WM_KEYDOWN, VK_F5));
+        EXPECT_GT(Sent(kInquiry), inquiries);
+    }
+    EXPECT_FALSE(View().PreTranslateKey(tree, WM_KEYDOWN, VK_F4));
+    EnableWindow(Frame(), FALSE);
+    EXPECT_FALSE(View().PreTranslateKey(tree, WM_KEYDOWN, VK_F5));
+    EnableWindow(Frame(), TRUE);
+
+    // Enter on the tree, as the program's loop hands it to the dialog manager.
+    SetFocus(tree);
+    modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
+    MSG enter{tree, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+    EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
+    EXPECT_EQ(modal.Ran(), std::vector<int>{140});
+    EXPECT_EQ(GetFocus(), tree);  // back where it was
+
+    // A double-click, as the tree reports it.
+    modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
+    NMHDR dblclk{tree, static_cast<UINT_PTR>(CQuillonView::IdTree), static_cast<UINT>(NM_DBLCLK)};
+    SendMessageW(View().Handle(), WM_NOTIFY, CQuillonView::IdTree, reinterpret_cast<LPARAM>(&dblclk));
+    EXPECT_EQ(modal.Ran(), (std::vector<int>{140, 140}));
+
+    // Nothing on "System".
+    TreeCtrl().Select(TreeCtrl().RootItem());
+    SendMessageW(View().Handle(), WM_NOTIFY, CQuillonView::IdTree, reinterpret_cast<LPARAM>(&dblclk));
+    EXPECT_EQ(modal.Ran().size(), 2u);
+}
+
+// A larger window gives the tree the room and the buttons keep their place beside it; the window
+// cannot be made smaller than the form.
+TEST_F(Win32ShellTest, TheTreeGrowsWithTheWindowWhichIsNeverSmallerThanTheForm) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    const auto rectOf = [this](HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, View().Handle(), reinterpret_cast<POINT*>(&r), 2);
+        return r;
+    };
+    HWND tree = TreeCtrl().Widget();
+    HWND rescan = View().Control(CQuillonView::IdRescanBus);
+    const RECT tree0 = rectOf(tree);
+    const RECT rescan0 = rectOf(rescan);
+    RECT frame0{};
+    GetWindowRect(Frame(), &frame0);
+    const int cx = frame0.right - frame0.left;
+    const int cy = frame0.bottom - frame0.top;
+
+    SetWindowPos(Frame(), nullptr, 0, 0, cx + 200, cy + 120, SWP_NOMOVE | SWP_NOZORDER);
+    const RECT tree1 = rectOf(tree);
+    const RECT rescan1 = rectOf(rescan);
+    EXPECT_EQ(tree1.right - tree1.left, tree0.right - tree0.left + 200);
+    EXPECT_EQ(tree1.bottom - tree1.top, tree0.bottom - tree0.top + 120);
+    EXPECT_EQ(rescan1.left, rescan0.left + 200);
+    EXPECT_EQ(rescan1.top, rescan0.top);
+
+    MINMAXINFO limits{};
+    SendMessageW(Frame(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.x, cx);
+    EXPECT_EQ(limits.ptMinTrackSize.y, cy);
 }
 
 TEST_F(Win32ShellTest, RescanRebuildsTheTreeAndSaysSoWhileItTakesLong) {
@@ -392,7 +527,8 @@ TEST_F(Win32ShellTest, PathsRefusedForLackOfRightsAskToRunAsAdministrator) {
     EXPECT_TRUE(Visible(View().ScanNotes()));
     EXPECT_EQ(
         WindowText(View().ScanNotes()),
-        "2 device paths were refused for lack of permission. Run Quillon as administrator, then rescan.");
+        "2 device paths were refused for lack of permission. Start Quillon with \"Run as administrator\", "
+        "then rescan.");
 
     transport->Modify("a", [](sim::SimulatedBridge& b) { b.pathFaults.clear(); });
     EXPECT_TRUE(View().Click(CQuillonView::IdRescanBus));

@@ -8,6 +8,7 @@
 #include "ui/toolkit/testing/ScriptedModalRunner.h"
 #include "ui/toolkit/testing/ScriptedPrompt.h"
 #include "ui/toolkit/win32/DialogTemplateBuilder.h"
+#include "ui/toolkit/win32/OwnerWindow.h"
 #include "ui/toolkit/win32/Win32FileChooser.h"
 #include "ui/toolkit/win32/Win32Prompt.h"
 
@@ -249,6 +250,9 @@ TEST_F(Win32ToolkitTest, ADialogWithoutOwnerStillBlocksTheProgramsOtherWindowsWh
 // Message boxes: a timer running in the box's own modal loop reads the box and presses OK.
 std::wstring g_caption;
 std::wstring g_text;
+HWND g_owner = nullptr;
+bool g_ownerEnabled = true;
+int g_defaultId = 0;
 
 BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
     wchar_t buffer[256] = {};
@@ -258,6 +262,14 @@ BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
     g_caption = buffer;
     GetDlgItemTextW(hwnd, 0xFFFF, buffer, 256);
     g_text = buffer;
+    g_owner = GetWindow(hwnd, GW_OWNER);
+    g_ownerEnabled = g_owner && IsWindowEnabled(g_owner);
+    // The button Enter presses is drawn as the default one.
+    g_defaultId = 0;
+    for (int id : {IDOK, IDCANCEL}) {
+        HWND button = GetDlgItem(hwnd, id);
+        if (button && (GetWindowLongW(button, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) g_defaultId = id;
+    }
     PostMessageW(hwnd, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     return FALSE;
 }
@@ -277,6 +289,38 @@ TEST_F(Win32ToolkitTest, MessageBoxesAreCaptionedQuillonAndShowTheBytes) {
     EXPECT_EQ(g_caption, L"Quillon");
     EXPECT_EQ(g_text, L"Sure?");
     KillTimer(nullptr, timer);
+}
+
+// A box belongs to the program's front window on screen, never to a hidden one (the progress window
+// before the transfer), so the window it answers for takes no input while it is up.
+TEST_F(Win32ToolkitTest, ABoxBelongsToTheFrontWindowOnScreenWhichItDisables) {
+    HWND main = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300, 200,
+                                nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND hidden = CreateWindowExW(0, L"STATIC", L"progress", WS_POPUP | WS_CAPTION, 0, 0, 100, 50, main,
+                                  nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetWindowPos(hidden, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+    HWND child = CreateWindowExW(0, L"STATIC", L"form", WS_CHILD | WS_VISIBLE, 0, 0, 50, 50, main, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
+    EXPECT_EQ(OwnerForNewWindow(), main);
+    EXPECT_EQ(OwnerForNewWindow(child), main);  // a form asks for its frame
+    // A disabled main window (a dialogue under way) still owns what the dialogue shows.
+    EnableWindow(main, FALSE);
+    EXPECT_EQ(OwnerForNewWindow(), main);
+    EnableWindow(main, TRUE);
+
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, OnTimer);
+    Win32Prompt prompt;
+    prompt.Message("Refused", MessageIcon::Error);
+    EXPECT_EQ(g_owner, main);
+    EXPECT_FALSE(g_ownerEnabled);
+    EXPECT_EQ(g_defaultId, IDOK);
+    // A question: Enter alone must not say yes.
+    EXPECT_TRUE(prompt.Confirm("Sure?"));
+    EXPECT_EQ(g_owner, main);
+    EXPECT_EQ(g_defaultId, IDCANCEL);
+    KillTimer(nullptr, timer);
+    EXPECT_TRUE(IsWindowEnabled(main));
+    DestroyWindow(main);
 }
 
 }  // namespace

@@ -21,11 +21,13 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     QMenu* help = menuBar()->addMenu(QString::fromLatin1(kHelpMenu));
     AddMenuItem(help, kAboutItem, IdAppAbout);
 
-    // A form larger than the window scrolls, as a form view does; a larger window shows the form
-    // at its top left.
+    // A window smaller than the form scrolls, as a form view does; in a larger one the view
+    // grows with the window (its tree takes the room).
     client_ = new QScrollArea(this);
     client_->setFrameShape(QFrame::NoFrame);
-    client_->setWidgetResizable(false);
+    // No tab stop of its own: Tab goes from control to control of the form.
+    client_->setFocusPolicy(Qt::NoFocus);
+    client_->setWidgetResizable(true);
     client_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     client_->setBackgroundRole(QPalette::Window);
     client_->viewport()->setBackgroundRole(QPalette::Window);
@@ -57,14 +59,22 @@ QSize CMainFrame::ClientSize() const {
     return client_->size();
 }
 
-void CMainFrame::ShrinkToFit(QSize client) {
+void CMainFrame::FitClientTo(QSize client) {
     // Lay the window out first, so that the menu's share of it is known.
     if (layout()) layout()->activate();
-    const QSize current = client_->size();
-    const QSize chrome = size() - current;
-    const QSize target(std::min(current.width(), client.width()),
-                       std::min(current.height(), client.height()));
-    resize(target + chrome);
+    const QSize chrome = size() - client_->size();
+    QSize target = client + chrome;
+    if (const QScreen* s = screen()) target = target.boundedTo(s->availableSize());
+    resize(target);
+}
+
+void CMainFrame::SetInputEnabled(bool enabled) {
+    menuBar()->setEnabled(enabled);
+    client_->setEnabled(enabled);
+}
+
+bool CMainFrame::InputEnabled() const {
+    return client_->isEnabled() && menuBar()->isEnabled();
 }
 
 QAction* CMainFrame::Action(int id) const {

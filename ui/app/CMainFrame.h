@@ -25,13 +25,19 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
     void SetView(QWidget* view);
     QWidget* View() const { return view_; }
 
-    // Makes the client area no larger than `client` in either direction; never enlarges it.
-    void ShrinkToFit(QSize client);
+    // Makes the client area `client`, smaller or larger, as far as the screen's free area allows: a
+    // form that grew with the desktop's fonts or DPI opens whole, without scroll bars.
+    void FitClientTo(QSize client);
     // The client area: the window below the menu.
     QSize ClientSize() const;
 
     // Shows the window with its caption, painted.
     void ShowWithCaption();
+
+    // While a dialogue of the view is under way the frame takes no input: its menu and its client
+    // are disabled (not the window itself, which would disable the dialogs it owns).
+    void SetInputEnabled(bool enabled);
+    bool InputEnabled() const;
 
     // The menu item of a command id; null when the menu has none.
     QAction* Action(int id) const;

@@ -26,7 +26,7 @@ const DialogTemplate& ProgressTemplate() {
 
 }  // namespace
 
-CProgressDialog::CProgressDialog() : Dialog(ProgressTemplate(), nullptr) {
+CProgressDialog::CProgressDialog(Window* owner) : Dialog(ProgressTemplate(), owner) {
     bar_ = Progress(IdProgress);
     // Closing this window must never end the program, whichever windows are left.
     KeepProgramOnClose();
@@ -37,7 +37,8 @@ CProgressDialog::~CProgressDialog() = default;
 void CProgressDialog::Show() {
     Create();
     blocker_ = std::make_unique<InputBlocker>();
-    // Over the window the download was started from, rather than wherever a new window lands.
+    // Over its owner, the window the download was started from, rather than wherever a new window
+    // lands.
     ShowOverActiveWindow();
 }
 

@@ -18,8 +18,9 @@ class CProgressDialog final : public Dialog, public ProgressSink {
     static constexpr int IdProgress = 1024;
     static constexpr const char* kCaption = "Download In Progress ...";
 
-    // No parent window: the download window stands on its own.
-    CProgressDialog();
+    // Owned by the main window, over which it stays while the transfer runs (a click on the main
+    // window must not bury it).
+    explicit CProgressDialog(Window* owner = nullptr);
     ~CProgressDialog() override;
 
     ProgressControl& Bar() const { return *bar_; }

@@ -121,6 +121,8 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
 
     frame_->ShowWithCaption();
     notice.HideWindow();
+    // Once on screen (a hidden window takes no focus): the arrow keys move through the bridges.
+    view_->Focus(CQuillonView::IdTree);
     exitCode_ = 0;
     return true;
 }

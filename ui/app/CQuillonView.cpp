@@ -7,6 +7,7 @@
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/DeviceEventSource.h"
+#include "ui/app/DownloadConfirmation.h"
 #include "ui/app/InputBlocker.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/toolkit/UiServices.h"
@@ -39,19 +40,31 @@ const DialogTemplate& FormTemplate() {
 }
 // clang-format on
 
-// Marks the view busy while a dialog or a download runs, so a device change waits for the user.
-class BusyScope {
+}  // namespace
+
+class CQuillonView::DialogueScope {
   public:
-    explicit BusyScope(int& count) : count_(count) { ++count_; }
-    ~BusyScope() { --count_; }
-    BusyScope(const BusyScope&) = delete;
-    BusyScope& operator=(const BusyScope&) = delete;
+    explicit DialogueScope(CQuillonView& view) : view_(view) { view_.BeginDialogue(); }
+    ~DialogueScope() { view_.EndDialogue(); }
+    DialogueScope(const DialogueScope&) = delete;
+    DialogueScope& operator=(const DialogueScope&) = delete;
 
   private:
-    int& count_;
+    CQuillonView& view_;
 };
 
-}  // namespace
+void CQuillonView::BeginDialogue() {
+    if (busy_++ > 0) return;
+    focusBefore_ = FocusedId();
+    LockFrame(true);
+}
+
+void CQuillonView::EndDialogue() {
+    if (--busy_ > 0) return;
+    LockFrame(false);
+    // Back where the user was: the button that opened the dialogue, else the tree.
+    Focus(focusBefore_ > 0 && IsEnabled(focusBefore_) ? focusBefore_ : IdTree);
+}
 
 CQuillonView::CQuillonView(CQuillonDoc& doc, Window* parent) : Form(FormTemplate(), parent), doc_(doc) {
     CreateNotes();
@@ -83,18 +96,28 @@ void CQuillonView::OnInitialUpdate() {
     tree_.FillTree();
     tree_.SelectFirstChild();
     ShowScanNotes();
+    // The arrow keys move through the bridges from the start.
+    Focus(IdTree);
 }
 
 std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
     std::string text;
+    const auto paragraph = [&text](const std::string& more) {
+        if (!text.empty()) text += "\n\n";
+        text += more;
+    };
     if (scan.pathsRefused > 0) {
-        text += std::to_string(scan.pathsRefused) +
-                (scan.pathsRefused == 1 ? " device path was" : " device paths were") +
+        paragraph(
+            std::to_string(scan.pathsRefused) +
+            (scan.pathsRefused == 1 ? " device path was" : " device paths were") +
 #ifdef _WIN32
-                " refused for lack of permission. Run Quillon as administrator, then rescan.";
+            " refused for lack of permission. Start Quillon with \"Run as administrator\", then rescan.");
 #else
-                " refused for lack of permission. Run Quillon as root, or give your user write access to "
-                "the SCSI generic nodes, then rescan.";
+            // The access rule the package installs is what gives a user the nodes; root is
+            // the way round it.
+            " refused for lack of permission. The udev rule 70-quillon.rules gives the user at the "
+            "seat the SCSI generic nodes of FireWire bridges: install it (it comes with the "
+            "package) and reconnect the bridge, or run Quillon as root, then rescan.");
 #endif
     }
     // A path that would not be identified may be a bridge missing from the tree.
@@ -104,8 +127,12 @@ std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
             u.path + " could not be identified (" + u.reason + "). A bridge there is missing from the list.";
     }
     if (scan.passThroughNodesMissing) {
-        if (!text.empty()) text += "\n\n";
-        text += "No SCSI generic nodes (/dev/sg*) exist. Load the sg driver (modprobe sg), then rescan.";
+        paragraph("No SCSI generic nodes (/dev/sg*) exist. Load the sg driver (modprobe sg), then rescan.");
+    }
+    if (scan.bridgesIgnored > 0) {
+        paragraph("More than " + std::to_string(CQuillonDoc::kMaxDevices) + " bridges were found; " +
+                  std::to_string(scan.bridgesIgnored) + (scan.bridgesIgnored == 1 ? " is" : " are") +
+                  " not listed.");
     }
     return text;
 }
@@ -123,10 +150,12 @@ void CQuillonView::UpdateButtons() {
 }
 
 void CQuillonView::OnConfigurationEditor() {
-    CConfigEditor editor(nullptr);
+    if (busy_ > 0 || scanning_) return;
     BridgeDevice* device = GetSelectedBridge();
     if (!device) return;
-    const BusyScope busy(busy_);
+    const DialogueScope dialogue(*this);
+    // Owned by the main window: over it, out of the task bar, and back to it when closed.
+    CConfigEditor editor(FrameWindow());
     if (editor.AttachDevice(*device) == 0) {
         // The system's words; below them why the block is not to be trusted, when the core knows.
         const std::string why = DescribeDeviceFailure(device->LastFailure);
@@ -138,26 +167,42 @@ void CQuillonView::OnConfigurationEditor() {
     editor.DoModal();
 }
 
+void CQuillonView::OnActivateBridge() {
+    if (tree_.SelectedKind() == CScsiTreeCtrl::ItemKindBridge) OnConfigurationEditor();
+}
+
 void CQuillonView::OnDownloadFirmware() {
+    if (busy_ > 0 || scanning_) return;
     if (BridgeDevice* device = GetSelectedBridge()) DownloadFirmware(*device);
 }
 
 void CQuillonView::DownloadFirmware(BridgeDevice& device) {
-    const BusyScope busy(busy_);
+    if (busy_ > 0 || scanning_) return;
+    const DialogueScope dialogue(*this);
     const std::optional<std::string> path = Files().ChooseOpen(kFirmwareFilter, this);
     if (!path) return;
-    CProgressDialog progress;
-    const DownloadServices services{Prompt(),
-                                    progress,
-                                    *clock_,
-                                    *threads_,
+    CProgressDialog progress(FrameWindow());
+    // The answer counts for this bridge and this image only.
+    DownloadConfirmation confirmation(Prompt(), doc_, device);
+    const DownloadServices services{confirmation, progress, *clock_, *threads_,
                                     /*ExplainPathLimit=*/false,
                                     /*ReasonInMessage=*/true,
-                                    /*NameBridgeInConfirmation=*/true};
+                                    /*NameBridgeInConfirmation=*/false,
+                                    // The bridge named above the question, which is the last line.
+                                    [&device](std::uint16_t current, std::uint8_t major, std::uint8_t minor) {
+                                        return DownloadConfirmation::QuestionNamingTheBridge(
+                                            FirmwareConfirmationText(current, major, minor), device);
+                                    }};
     quillon::DownloadFirmware(doc_, device, *path, services);
 }
 
 void CQuillonView::OnRescanBus() {
+    if (scanning_) return;
+    if (busy_ > 0) {
+        // Not under a dialogue: the note keeps the rescan for when it is over.
+        ShowBridgesChanged(true);
+        return;
+    }
     ShowBridgesChanged(false);
     {
         // The windows keep painting while the document scans on a thread; nothing the user does
@@ -184,6 +229,7 @@ void CQuillonView::OnRescanBus() {
     tree_.FillTree();
     tree_.SelectFirstChild();
     ShowScanNotes();
+    if (FocusedId() <= 0) Focus(IdTree);
 }
 
 }  // namespace quillon::ui

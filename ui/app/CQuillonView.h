@@ -13,6 +13,8 @@
 #if defined(QUILLON_TOOLKIT_WIN32)
 struct HWND__;
 #else
+class QKeyEvent;
+class QResizeEvent;
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -54,6 +56,11 @@ class CQuillonView : public Form {
     static constexpr const char* kScanningText = "Scanning for bridges...";
     static constexpr const char* kBridgesChangedText = "Bridges changed";
     static constexpr const char* kBridgesChangedButton = "Rescan";
+    // Where the notes sit in the form (dialog units): over the tree while scanning, below the
+    // buttons after a scan, on the lower part of the tree when devices changed.
+    static constexpr DluRect kScanningNoteAt{17, 60, 139, 16};
+    static constexpr DluRect kScanNotesAt{175, 73, 88, 66};
+    static constexpr DluRect kChangedNoteAt{17, 84, 139, 18};
 
     explicit CQuillonView(CQuillonDoc& doc, Window* parent = nullptr);
     ~CQuillonView() override;
@@ -64,11 +71,24 @@ class CQuillonView : public Form {
     // The first showing: fits the main window to the form and fills the tree.
     void OnInitialUpdate();
 
+    // The three commands. Each is refused (does nothing) while a dialogue of the view is under way
+    // (IsBusy) or a rescan runs: none may change the list of bridges, or start a second transfer,
+    // under a question, a file dialog, the progress window or an editor.
     void OnConfigurationEditor();
     void OnDownloadFirmware();
     // The whole firmware dialogue for one bridge, from the file choice on.
     void DownloadFirmware(BridgeDevice& device);
+    // Refused while busy (the note "Bridges changed" then stays up, so the rescan is not lost).
+    // F5 anywhere in the main window gives this command too.
     void OnRescanBus();
+    // Enter or a double-click on a bridge item: the Configuration Editor; nothing on another item.
+    void OnActivateBridge();
+
+    // A dialogue of the view (a file dialog, a question, the progress window, an editor) is under
+    // way; the main window takes no input meanwhile.
+    bool IsBusy() const { return busy_ > 0; }
+    // The main window the view sits in: what owns its dialogs.
+    Window* FrameWindow() const;
 
     // The bridge of the selected tree item, looked up again in the document; none when the
     // selection is not a bridge or the bridge is gone.
@@ -101,16 +121,36 @@ class CQuillonView : public Form {
     PushButton* BridgesChangedButton() const { return changedButton_; }
 
 #if defined(QUILLON_TOOLKIT_WIN32)
+    // The program's message loop shows the view each key first: true when the view took it (F5
+    // on any window of the main window, which rescans).
+    bool PreTranslateKey(HWND__* target, unsigned message, std::uintptr_t key);
+
   protected:
-    // The tree's selection changes arrive as notifications to the form.
+    // The tree's selection changes, double-clicks and Enter arrive as notifications to the form.
     bool OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) override;
+#else
+  protected:
+    // F5 where the focus is: keys the form's controls leave come here.
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 #endif
 
   private:
+    // Marks the view busy and takes input from the main window while a dialogue runs; then gives
+    // it back, with the focus where it was (the tree when nothing of the form had it).
+    class DialogueScope;
+    void BeginDialogue();
+    void EndDialogue();
+
     // --- Each toolkit's own (qt/CQuillonView.cpp, win32/CQuillonView.cpp).
+    // Takes input from the main window, or gives it back and makes the window active again.
+    void LockFrame(bool lock);
     // Makes the notes, hidden, and binds the tree.
     void CreateNotes();
     void FitFrameToForm();
+    // Places the controls for the view's size: the tree takes what the view has beyond the form,
+    // the buttons and the notes beside it keep their places relative to its right edge.
+    void LayOut();
     void ShowScanning(bool show);
     void ShowScanNotes();
     void ShowBridgesChanged(bool show);
@@ -129,7 +169,8 @@ class CQuillonView : public Form {
     Label* scanningNote_ = nullptr;
     Label* scanNotes_ = nullptr;
     bool scanning_ = false;
-    int busy_ = 0;  // a dialog or a firmware download of this view is under way
+    int busy_ = 0;             // a dialog or a firmware download of this view is under way
+    int focusBefore_ = kNoId;  // the control that had the focus when the dialogue began
     Panel* changedNote_ = nullptr;
     PushButton* changedButton_ = nullptr;
     bool cursorSet_ = false;

@@ -67,8 +67,12 @@ QTreeWidgetItem* CScsiTreeCtrl::InsertItem(QTreeWidgetItem* parent, const QStrin
 }
 
 QTreeWidgetItem* CScsiTreeCtrl::InsertItem(QTreeWidgetItem* parent, const Item& item) {
-    // The label's bytes are the bridge's, one character each.
-    return InsertItem(parent, QString::fromLatin1(item.text), item.image, item.data);
+    // The label's bytes are the bridge's, one character each. A label wider than the tree is cut
+    // there (the tree never scrolls sideways); its tool tip shows it whole, as the Windows tree
+    // does by itself.
+    QTreeWidgetItem* inserted = InsertItem(parent, QString::fromLatin1(item.text), item.image, item.data);
+    if (parent) inserted->setToolTip(0, inserted->text(0));
+    return inserted;
 }
 
 void CScsiTreeCtrl::FillTree() {

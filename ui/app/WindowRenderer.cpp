@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QLayout>
 #include <QMessageBox>
 #include <iostream>
 #include <memory>
@@ -13,6 +14,7 @@
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
+#include "ui/app/DownloadConfirmation.h"
 #include "ui/app/ScanningNotice.h"
 #include "ui/dialogs/RenderEditingDialogs.h"
 #include "ui/toolkit/QtPrompt.h"
@@ -66,6 +68,19 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
     CQuillonView* view = app.View();
     if (!frame || !view) return 1;
     r.Save(*frame, "main-window");
+    {
+        // Larger than the form, the tree takes the room; while a dialogue is up, no input.
+        const QSize size = frame->size();
+        frame->resize(size + QSize(240, 160));
+        QCoreApplication::sendPostedEvents();
+        if (frame->layout()) frame->layout()->activate();
+        r.Save(*frame, "main-window-larger");
+        frame->resize(size);
+        QCoreApplication::sendPostedEvents();
+        frame->SetInputEnabled(false);
+        r.Save(*frame, "main-window-busy");
+        frame->SetInputEnabled(true);
+    }
 
     {
         sim::SimulatedTransport none({});
@@ -95,8 +110,13 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
         for (int i = 0; i < 4; ++i) progress.StepIt();
         r.Save(progress, "download-progress");
     }
-    RenderMessage(r, FirmwareConfirmationText(0x0A01, 2, 0x05), MessageIcon::None, true, frame,
-                  "download-confirm");
+    {
+        // As the program asks it: which bridge above the question, the last line.
+        const std::string question = FirmwareConfirmationText(0x0A01, 2, 0x05);
+        const BridgeDevice* bridge = app.Document()->GetDevice(0);
+        RenderMessage(r, bridge ? DownloadConfirmation::QuestionNamingTheBridge(question, *bridge) : question,
+                      MessageIcon::None, true, frame, "download-confirm");
+    }
     RenderMessage(r,
                   "Download Firmware Completed.\n\nPlease power off the device and disconnect it from the "
                   "system.\nTo use it again, power on and re-connect it to the system.\nThen click \"Rescan "

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -77,5 +78,21 @@ struct DialogTemplate {
     bool childForm = false;  // a borderless form inside another window, without caption
     std::vector<ControlTemplate> controls{};
 };
+
+// A control as both back ends create it. One exception to the template as written: an edit the
+// template creates disabled that is the buddy of an up-down (the Advanced Options' wait time) is
+// made enabled and read-only. A disabled buddy greys the Windows up-down's arrows (they then do
+// nothing) and keeps the value out of the keyboard's reach on either toolkit; read-only keeps it
+// from being typed into, while the arrows, Tab and the Up and Down keys in it step the value.
+inline ControlTemplate AsCreated(const DialogTemplate& tmpl, std::size_t index) {
+    ControlTemplate c = tmpl.controls[index];
+    const bool buddy =
+        index + 1 < tmpl.controls.size() && tmpl.controls[index + 1].kind == ControlKind::UpDown;
+    if (c.kind == ControlKind::Edit && c.disabled && buddy) {
+        c.disabled = false;
+        c.style |= style::ReadOnly;
+    }
+    return c;
+}
 
 }  // namespace quillon::ui

@@ -6,6 +6,21 @@
 
 namespace quillon::ui {
 
+namespace {
+
+// The frame's colour: Fusion's outline (the window colour darkened) where the window is lighter
+// than its text; on a dark window (a high-contrast black theme) darkening would leave the frame
+// invisible, so half way to the text colour there.
+QColor FrameColour(const QPalette& palette) {
+    const QColor window = palette.color(QPalette::Window);
+    const QColor text = palette.color(QPalette::WindowText);
+    if (window.lightness() >= text.lightness()) return window.darker(140);
+    return QColor((window.red() + text.red()) / 2, (window.green() + text.green()) / 2,
+                  (window.blue() + text.blue()) / 2);
+}
+
+}  // namespace
+
 GroupBoxControl::GroupBoxControl(const QString& title, QWidget* parent) : QGroupBox(title, parent) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setFocusPolicy(Qt::NoFocus);
@@ -15,10 +30,9 @@ void GroupBoxControl::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     const QFontMetrics fm(font());
 
-    // The styles' own group frame makes room for a title above it, so the line is drawn here, in the
-    // outline colour of Qt's Fusion style.
+    // The styles' own group frame makes room for a title above it, so the line is drawn here.
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(palette().color(QPalette::Window).darker(140));
+    painter.setPen(FrameColour(palette()));
     painter.drawRoundedRect(QRectF(rect().adjusted(0, fm.height() / 2, -1, -1)).translated(0.5, 0.5), 2, 2);
     painter.setRenderHint(QPainter::Antialiasing, false);
 

@@ -1,6 +1,7 @@
 #include "ui/toolkit/QtPrompt.h"
 
 #include <QApplication>
+#include <QMainWindow>
 #include <QMessageBox>
 
 namespace quillon::ui {
@@ -24,21 +25,33 @@ std::unique_ptr<QMessageBox> QtPrompt::BuildBox(const std::string& text, Message
             break;
     }
     if (okCancel) {
+        // A question guards something that cannot be taken back: Enter alone must not say yes.
         box->setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
         box->setEscapeButton(QMessageBox::Cancel);
+        box->setDefaultButton(QMessageBox::Cancel);
     } else {
         box->setStandardButtons(QMessageBox::Ok);
         box->setEscapeButton(QMessageBox::Ok);
+        box->setDefaultButton(QMessageBox::Ok);
     }
-    box->setDefaultButton(QMessageBox::Ok);
     box->setWindowModality(Qt::ApplicationModal);
     return box;
 }
 
-QWidget* QtPrompt::Owner() const {
-    if (owner_) return owner_;
+QWidget* QtPrompt::OwnerFor(QWidget* given) {
+    if (given) return given->window();
     if (QWidget* modal = QApplication::activeModalWidget()) return modal;
-    return QApplication::activeWindow();
+    if (QWidget* active = QApplication::activeWindow()) return active;
+    // No window is active (the window manager has not said so yet, or the program is in the
+    // background): the main window, so the box still opens over it rather than anywhere.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (w->isVisible() && qobject_cast<QMainWindow*>(w)) return w;
+    }
+    return nullptr;
+}
+
+QWidget* QtPrompt::Owner() const {
+    return OwnerFor(owner_);
 }
 
 void QtPrompt::Message(const std::string& text, MessageIcon icon) {

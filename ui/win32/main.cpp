@@ -51,7 +51,9 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
     HWND view = app.View() ? app.View()->Handle() : nullptr;
     MSG msg;
     while (GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        // Tab and the arrow keys move between the form's controls, as in a dialog.
+        // F5 rescans from anywhere in the main window; Tab and the arrow keys move between the
+        // form's controls, as in a dialog.
+        if (app.View() && app.View()->PreTranslateKey(msg.hwnd, msg.message, msg.wParam)) continue;
         if (view && IsDialogMessageW(view, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);

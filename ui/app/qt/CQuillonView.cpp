@@ -4,24 +4,32 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QMargins>
 #include <QPushButton>
 #include <QTreeWidget>
+#include <algorithm>
 
 #include "ui/app/CMainFrame.h"
 
 namespace quillon::ui {
 
 void CQuillonView::CreateNotes() {
-    setFixedSize(ClientSize());
-    if (QTreeWidget* tree = Tree(IdTree)) tree_.Attach(*tree, *this);
+    // No smaller than the form (the main window scrolls then); larger, the tree takes the room.
+    setMinimumSize(ClientSize());
+    if (QTreeWidget* tree = Tree(IdTree)) {
+        tree_.Attach(*tree, *this);
+        // Enter or a double-click on an item.
+        QObject::connect(tree, &QTreeWidget::itemActivated, this, [this] { OnActivateBridge(); });
+    }
 
     // Sits on the tree while a rescan takes long enough to be noticed.
     scanningNote_ = new QLabel(QString::fromLatin1(kScanningText), this);
     scanningNote_->setAlignment(Qt::AlignCenter);
     scanningNote_->setAutoFillBackground(true);
     scanningNote_->setFrameShape(QFrame::StyledPanel);
-    scanningNote_->setGeometry(Units().ToPixels(DluRect{17, 60, 139, 16}));
+    scanningNote_->setGeometry(Units().ToPixels(kScanningNoteAt));
     scanningNote_->hide();
 
     // Below the buttons: why devices may be missing, after each scan.
@@ -29,7 +37,7 @@ void CQuillonView::CreateNotes() {
     scanNotes_->setObjectName(QStringLiteral("scanNotes"));
     scanNotes_->setWordWrap(true);
     scanNotes_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    scanNotes_->setGeometry(Units().ToPixels(DluRect{175, 73, 88, 66}));
+    scanNotes_->setGeometry(Units().ToPixels(kScanNotesAt));
     scanNotes_->hide();
 
     // Sits on the lower part of the tree when devices changed while a rescan had to wait.
@@ -42,7 +50,7 @@ void CQuillonView::CreateNotes() {
     changedButton_ = new QPushButton(QString::fromLatin1(kBridgesChangedButton), note);
     layout->addWidget(changedButton_);
     QObject::connect(changedButton_, &QPushButton::clicked, this, [this] { OnRescanBus(); });
-    note->setGeometry(Units().ToPixels(DluRect{17, 84, 139, 18}));
+    note->setGeometry(Units().ToPixels(kChangedNoteAt));
     note->hide();
     changedNote_ = note;
 }
@@ -52,7 +60,49 @@ CQuillonView::~CQuillonView() {
 }
 
 void CQuillonView::FitFrameToForm() {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->ShrinkToFit(ClientSize());
+    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->FitClientTo(ClientSize());
+}
+
+Window* CQuillonView::FrameWindow() const {
+    return window();
+}
+
+void CQuillonView::LockFrame(bool lock) {
+    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->SetInputEnabled(!lock);
+}
+
+void CQuillonView::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_F5 && event->modifiers() == Qt::NoModifier) {
+        OnRescanBus();
+        return;
+    }
+    Form::keyPressEvent(event);
+}
+
+void CQuillonView::resizeEvent(QResizeEvent* event) {
+    Form::resizeEvent(event);
+    LayOut();
+}
+
+void CQuillonView::LayOut() {
+    const QSize form = ClientSize();
+    const int dx = std::max(0, width() - form.width());
+    const int dy = std::max(0, height() - form.height());
+    const auto place = [this](QWidget* w, DluRect at, QMargins grow) {
+        if (w)
+            w->setGeometry(
+                Units().ToPixels(at).adjusted(grow.left(), grow.top(), grow.right(), grow.bottom()));
+    };
+    for (const ControlTemplate& c : Template().controls) {
+        if (c.id == IdTree) {
+            place(Control(c.id), c.rect, QMargins(0, 0, dx, dy));
+        } else {
+            place(Control(c.id), c.rect, QMargins(dx, 0, dx, 0));
+        }
+    }
+    place(scanNotes_, kScanNotesAt, QMargins(dx, 0, dx, dy));
+    place(scanningNote_, kScanningNoteAt, QMargins(0, dy / 2, dx, dy / 2));
+    place(changedNote_, kChangedNoteAt, QMargins(0, dy, dx, dy));
 }
 
 void CQuillonView::ShowScanning(bool show) {

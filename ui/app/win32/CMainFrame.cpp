@@ -30,6 +30,25 @@ struct FrameProcedure {
                 // The window stays while work runs behind an InputBlocker (a scan, a firmware transfer).
                 if (!InputBlocker::Active()) frame->CloseFrame();
                 return 0;
+            case WM_SIZE:
+                frame->FitViewToClient();
+                break;
+            case WM_GETMINMAXINFO:
+                // No smaller than the form: below it the buttons would go out of reach.
+                if (frame->formCx_ > 0) {
+                    RECT r{0, 0, frame->formCx_, frame->formCy_};
+                    AdjustWindowRectEx(&r, static_cast<DWORD>(GetWindowLongW(hwnd, GWL_STYLE)), TRUE,
+                                       static_cast<DWORD>(GetWindowLongW(hwnd, GWL_EXSTYLE)));
+                    auto* limits = reinterpret_cast<MINMAXINFO*>(lParam);
+                    limits->ptMinTrackSize = POINT{r.right - r.left, r.bottom - r.top};
+                    return 0;
+                }
+                break;
+            case WM_SETFOCUS:
+                // Activation gives the frame the focus; the form passes it on to its control that
+                // had it last (the tree at first), as a frame view does.
+                if (frame->view_ && frame->view_->Handle()) SetFocus(frame->view_->Handle());
+                return 0;
             case WM_DESTROY:
                 if (frame->closed_) PostQuitMessage(0);
                 return 0;
@@ -104,8 +123,20 @@ CMainFrame* CMainFrame::FromHandle(HWND__* hwnd) {
 void CMainFrame::SetView(Window* view) {
     view_.reset(view);
     if (!view || !view->Handle() || !hwnd_) return;
+    RECT form{};
+    GetWindowRect(view->Handle(), &form);
+    formCx_ = form.right - form.left;
+    formCy_ = form.bottom - form.top;
     SetParent(view->Handle(), hwnd_);
     SetWindowPos(view->Handle(), HWND_TOP, 0, 0, 0, 0, SWP_NOSIZE | SWP_SHOWWINDOW);
+    FitViewToClient();
+}
+
+void CMainFrame::FitViewToClient() {
+    if (!view_ || !view_->Handle() || formCx_ == 0) return;
+    // The view fills a client larger than the form (its tree takes the room), never less than it.
+    SetWindowPos(view_->Handle(), nullptr, 0, 0, std::max(ClientWidth(), formCx_),
+                 std::max(ClientHeight(), formCy_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 int CMainFrame::ClientWidth() const {
@@ -120,19 +151,32 @@ int CMainFrame::ClientHeight() const {
     return r.bottom - r.top;
 }
 
-void CMainFrame::ShrinkToFit(int cx, int cy) {
+void CMainFrame::FitClientTo(int cx, int cy) {
     RECT window{};
     GetWindowRect(hwnd_, &window);
     const int chromeX = (window.right - window.left) - ClientWidth();
     const int chromeY = (window.bottom - window.top) - ClientHeight();
-    SetWindowPos(hwnd_, nullptr, 0, 0, std::min(ClientWidth(), cx) + chromeX,
-                 std::min(ClientHeight(), cy) + chromeY, SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+    // Never beyond the desktop's free area.
+    RECT work{};
+    SystemParametersInfoW(SPI_GETWORKAREA, 0, &work, 0);
+    const int width = std::min(cx + chromeX, static_cast<int>(work.right - work.left));
+    const int height = std::min(cy + chromeY, static_cast<int>(work.bottom - work.top));
+    SetWindowPos(hwnd_, nullptr, 0, 0, width > 0 ? width : cx + chromeX, height > 0 ? height : cy + chromeY,
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void CMainFrame::ShowWithCaption() {
     ShowWindow(hwnd_, SW_SHOW);
     SetWindowTextW(hwnd_, WidenLatin1(kCaption).c_str());
     UpdateWindow(hwnd_);
+}
+
+void CMainFrame::SetInputEnabled(bool enabled) {
+    if (hwnd_) EnableWindow(hwnd_, enabled ? TRUE : FALSE);
+}
+
+bool CMainFrame::InputEnabled() const {
+    return hwnd_ && IsWindowEnabled(hwnd_);
 }
 
 void* CMainFrame::Menu() const {

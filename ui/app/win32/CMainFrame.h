@@ -23,13 +23,18 @@ class CMainFrame : public Window, public MainFrameBase {
     Window* View() const { return view_.get(); }
 
     // Makes the client area no larger than cx by cy pixels in either direction; never enlarges it.
-    void ShrinkToFit(int cx, int cy);
+    void FitClientTo(int cx, int cy);
     // The client area in pixels: the window below the menu.
     int ClientWidth() const;
     int ClientHeight() const;
 
     // Shows the window with its caption, painted.
     void ShowWithCaption();
+    // While a dialogue of the view is under way the frame takes no input (the window is disabled,
+    // as the owner of a modal window is).
+    void SetInputEnabled(bool enabled);
+    bool InputEnabled() const;
+
     // The menu bar (menu 128).
     void* Menu() const;
     // Exit or the close box took the window down; the program's message loop then ends.
@@ -43,9 +48,13 @@ class CMainFrame : public Window, public MainFrameBase {
 
   private:
     friend struct FrameProcedure;
+    // Sizes the view to the client area, never below the form.
+    void FitViewToClient();
 
     std::unique_ptr<Window> view_;
     bool closed_ = false;
+    int formCx_ = 0;  // the form's size in pixels: the least the client area may have
+    int formCy_ = 0;
 };
 
 }  // namespace quillon::ui

@@ -8,6 +8,8 @@
 
 #include "ui/app/CQuillonView.h"
 
+#include <algorithm>
+
 #include "ui/app/CMainFrame.h"
 #include "ui/toolkit/win32/Latin1.h"
 
@@ -18,9 +20,27 @@ namespace {
 // The note's button is no control of the form's template; it reports with this id.
 constexpr int kIdChangedRescan = 1100;
 
-HWND MakeStatic(HWND form, const char* text, DWORD style, DWORD exStyle, DluRect where) {
+// The note's text and button, on the note's frame.
+constexpr DluRect kChangedTextAt{21, 88, 90, 10};
+constexpr DluRect kChangedButtonAt{115, 86, 39, 14};
+
+RECT ToPixels(HWND form, DluRect where) {
     RECT r{where.x, where.y, where.x + where.cx, where.y + where.cy};
     MapDialogRect(form, &r);
+    return r;
+}
+
+// Puts a control at its place in the form, moved by (moveX, moveY) and grown by (growX, growY)
+// pixels.
+void Place(HWND h, HWND form, DluRect where, int moveX, int moveY, int growX, int growY) {
+    if (!h) return;
+    const RECT r = ToPixels(form, where);
+    SetWindowPos(h, nullptr, r.left + moveX, r.top + moveY, r.right - r.left + growX,
+                 r.bottom - r.top + growY, SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+HWND MakeStatic(HWND form, const char* text, DWORD style, DWORD exStyle, DluRect where) {
+    const RECT r = ToPixels(form, where);
     HWND h = CreateWindowExW(exStyle, L"STATIC", WidenLatin1(text).c_str(), WS_CHILD | style, r.left, r.top,
                              r.right - r.left, r.bottom - r.top, form, nullptr, GetModuleHandleW(nullptr),
                              nullptr);
@@ -52,16 +72,15 @@ void CQuillonView::CreateNotes() {
 
     // Sits on the tree while a rescan takes long enough to be noticed.
     scanningNote_ = MakeStatic(form, kScanningText, SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX,
-                               WS_EX_STATICEDGE, DluRect{17, 60, 139, 16});
+                               WS_EX_STATICEDGE, kScanningNoteAt);
     // Below the buttons: why devices may be missing, after each scan.
-    scanNotes_ = MakeStatic(form, "", SS_LEFT | SS_NOPREFIX, 0, DluRect{175, 73, 88, 66});
+    scanNotes_ = MakeStatic(form, "", SS_LEFT | SS_NOPREFIX, 0, kScanNotesAt);
 
     // Sits on the lower part of the tree when devices changed while a rescan had to wait: a framed
     // panel with the text and a button, all children of the form so the button reports to it.
-    changedNote_ = MakeStatic(form, "", SS_ETCHEDFRAME, 0, DluRect{17, 84, 139, 18});
-    HWND text = MakeStatic(form, kBridgesChangedText, SS_LEFT | SS_NOPREFIX, 0, DluRect{21, 88, 90, 10});
-    RECT b{115, 86, 115 + 39, 86 + 14};
-    MapDialogRect(form, &b);
+    changedNote_ = MakeStatic(form, "", SS_ETCHEDFRAME, 0, kChangedNoteAt);
+    HWND text = MakeStatic(form, kBridgesChangedText, SS_LEFT | SS_NOPREFIX, 0, kChangedTextAt);
+    RECT b = ToPixels(form, kChangedButtonAt);
     changedButton_ = CreateWindowExW(
         0, L"BUTTON", WidenLatin1(kBridgesChangedButton).c_str(), WS_CHILD | WS_TABSTOP | BS_PUSHBUTTON,
         b.left, b.top, b.right - b.left, b.bottom - b.top, form,
@@ -69,6 +88,18 @@ void CQuillonView::CreateNotes() {
     SendMessageW(changedButton_, WM_SETFONT, SendMessageW(form, WM_GETFONT, 0, 0), FALSE);
     SetWindowLongPtrW(changedNote_, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(text));
     MapCommand(kIdChangedRescan, [this] { OnRescanBus(); });
+    // Enter in the form arrives as the dialog manager's OK: on the tree it opens the bridge.
+    MapCommand(Dialog::IdOk, [this] {
+        if (FocusedId() == IdTree) OnActivateBridge();
+    });
+}
+
+bool CQuillonView::PreTranslateKey(HWND__* target, unsigned message, std::uintptr_t key) {
+    if (message != WM_KEYDOWN || key != VK_F5 || !target) return false;
+    HWND frame = GetAncestor(Handle(), GA_ROOT);
+    if (GetAncestor(target, GA_ROOT) != frame || !IsWindowEnabled(frame)) return false;
+    OnRescanBus();
+    return true;
 }
 
 CQuillonView::~CQuillonView() {
@@ -76,10 +107,46 @@ CQuillonView::~CQuillonView() {
 }
 
 void CQuillonView::FitFrameToForm() {
-    RECT form{};
-    GetWindowRect(Handle(), &form);
+    // The form's own size: the view itself may already fill a larger window.
+    const RECT form = ToPixels(Handle(), DluRect{0, 0, Template().cx, Template().cy});
     if (CMainFrame* frame = CMainFrame::FromHandle(GetAncestor(Handle(), GA_ROOT)))
-        frame->ShrinkToFit(form.right - form.left, form.bottom - form.top);
+        frame->FitClientTo(form.right, form.bottom);
+}
+
+Window* CQuillonView::FrameWindow() const {
+    return CMainFrame::FromHandle(GetAncestor(Handle(), GA_ROOT));
+}
+
+void CQuillonView::LockFrame(bool lock) {
+    CMainFrame* frame = CMainFrame::FromHandle(GetAncestor(Handle(), GA_ROOT));
+    if (!frame) return;
+    frame->SetInputEnabled(!lock);
+    // The window the user comes back to takes the keys again (Alt+F4, the arrows): the system
+    // activates some other window when the last box of a disabled owner closes.
+    if (!lock && IsWindowVisible(frame->Handle())) SetActiveWindow(frame->Handle());
+}
+
+void CQuillonView::LayOut() {
+    HWND form = Handle();
+    const RECT size = ToPixels(form, DluRect{0, 0, Template().cx, Template().cy});
+    RECT client{};
+    GetClientRect(form, &client);
+    const int dx = std::max(0, static_cast<int>(client.right - size.right));
+    const int dy = std::max(0, static_cast<int>(client.bottom - size.bottom));
+    for (const ControlTemplate& c : Template().controls) {
+        if (c.id == IdTree) {
+            Place(Control(c.id), form, c.rect, 0, 0, dx, dy);
+        } else {
+            Place(Control(c.id), form, c.rect, dx, 0, 0, 0);
+        }
+    }
+    Place(scanNotes_, form, kScanNotesAt, dx, 0, 0, dy);
+    Place(scanningNote_, form, kScanningNoteAt, 0, dy / 2, dx, 0);
+    Place(changedNote_, form, kChangedNoteAt, 0, dy, dx, 0);
+    Place(reinterpret_cast<HWND>(GetWindowLongPtrW(changedNote_, GWLP_USERDATA)), form, kChangedTextAt, 0, dy,
+          dx, 0);
+    Place(changedButton_, form, kChangedButtonAt, dx, dy, 0, 0);
+    InvalidateRect(form, nullptr, TRUE);
 }
 
 void CQuillonView::ShowScanning(bool show) {
@@ -124,11 +191,25 @@ bool CQuillonView::OnWindowMessage(unsigned message, std::uintptr_t, std::intptr
         SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);
         return true;
     }
+    if (message == WM_SIZE) {
+        LayOut();
+        return false;
+    }
     if (message != WM_NOTIFY) return false;
     const auto* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header->idFrom != static_cast<UINT_PTR>(IdTree) || header->code != TVN_SELCHANGEDW) return false;
-    tree_.OnSelChanged(reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem);
-    return true;
+    if (header->idFrom != static_cast<UINT_PTR>(IdTree)) return false;
+    switch (header->code) {
+        case TVN_SELCHANGEDW:
+            tree_.OnSelChanged(reinterpret_cast<const NMTREEVIEWW*>(lParam)->itemNew.hItem);
+            return true;
+        case NM_DBLCLK:
+        case NM_RETURN:
+            OnActivateBridge();
+            SetWindowLongPtrW(Handle(), DWLP_MSGRESULT, TRUE);  // the tree's own handling is done
+            return true;
+        default:
+            return false;
+    }
 }
 
 }  // namespace quillon::ui

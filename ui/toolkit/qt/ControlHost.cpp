@@ -70,7 +70,8 @@ ControlHost::ControlHost(QWidget& window, const DialogTemplate& tmpl)
 
     QButtonGroup* radioGroup = nullptr;
     QWidget* previous = nullptr;
-    for (const ControlTemplate& c : template_.controls) {
+    for (std::size_t i = 0; i < template_.controls.size(); ++i) {
+        const ControlTemplate c = AsCreated(template_, i);
         QWidget* w = Create(c, radioGroup);
         controls_.push_back(w);
         if (c.id != kNoId) byId_.emplace(c.id, w);

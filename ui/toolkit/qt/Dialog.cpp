@@ -38,7 +38,10 @@ void Dialog::Create() {
 }
 
 void Dialog::ShowOverActiveWindow() {
-    if (const QWidget* owner = QApplication::activeWindow(); owner && owner != this) {
+    // Over its owner when it has one (the progress window over the main window), else over the
+    // window in front.
+    const QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (owner && owner != this) {
         move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
     }
     show();

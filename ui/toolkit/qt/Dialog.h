@@ -28,8 +28,8 @@ class Dialog : public QDialog, public ControlHost {
     // For a modeless dialog: initialises it; the caller shows it.
     void Create();
 
-    // For a modeless dialog after Create: shows it centred over the active window (where it is
-    // not that window itself), in front.
+    // For a modeless dialog after Create: shows it centred over its owner, or without one over
+    // the active window (where it is not that window itself), in front.
     void ShowOverActiveWindow();
     void HideWindow() { hide(); }
     // Closing this window never ends the program, whichever windows are left.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <deque>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -19,9 +20,15 @@ class ScriptedPrompt final : public UserPrompt {
 
     void Message(const std::string& text, MessageIcon icon) override { said_.push_back({text, icon, false}); }
 
-    // Answers with the next queued answer; Cancel when none is left.
+    // Answers with the next queued answer; Cancel when none is left. What the test queued to do
+    // while the question is up runs first (the user using other windows meanwhile).
     bool Confirm(const std::string& text) override {
         said_.push_back({text, MessageIcon::None, true});
+        if (!whileAsking_.empty()) {
+            std::function<void()> action = std::move(whileAsking_.front());
+            whileAsking_.pop_front();
+            action();
+        }
         if (answers_.empty()) return false;
         const bool answer = answers_.front();
         answers_.pop_front();
@@ -29,6 +36,8 @@ class ScriptedPrompt final : public UserPrompt {
     }
 
     void AnswerConfirm(bool ok) { answers_.push_back(ok); }
+    // Runs `action` while the next question is up, before it is answered.
+    void WhileAsking(std::function<void()> action) { whileAsking_.push_back(std::move(action)); }
 
     const std::vector<Entry>& Said() const { return said_; }
     std::vector<std::string> Texts() const {
@@ -43,6 +52,7 @@ class ScriptedPrompt final : public UserPrompt {
   private:
     std::vector<Entry> said_;
     std::deque<bool> answers_;
+    std::deque<std::function<void()>> whileAsking_;
 };
 
 }  // namespace quillon::ui::testing

@@ -8,6 +8,7 @@
 
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/win32/DialogTemplateBuilder.h"
+#include "ui/toolkit/win32/OwnerWindow.h"
 
 namespace quillon::ui {
 
@@ -74,17 +75,11 @@ void Dialog::Create() {
 }
 
 void Dialog::ShowOverActiveWindow() {
-    HWND owner = GetActiveWindow();
-    if (owner && owner != hwnd_) {
-        RECT o{};
-        RECT d{};
-        GetWindowRect(owner, &o);
-        GetWindowRect(hwnd_, &d);
-        const int w = d.right - d.left;
-        const int h = d.bottom - d.top;
-        SetWindowPos(hwnd_, HWND_TOP, (o.left + o.right - w) / 2, (o.top + o.bottom - h) / 2, 0, 0,
-                     SWP_NOSIZE);
-    }
+    // Over its owner when it has one (the progress window over the main window), else over the
+    // window in front.
+    HWND owner = parent_ ? GetAncestor(parent_->Handle(), GA_ROOT) : GetActiveWindow();
+    if (owner != hwnd_) CentreOverOwner(hwnd_, owner);
+    SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ShowWindow(hwnd_, SW_SHOW);
 }
 
@@ -114,6 +109,28 @@ bool Dialog::OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lP
             // The close box: the Cancel command, at once rather than posted as the dialog manager would.
             SendCommand(IdCancel);
             return true;
+        case WM_NOTIFY: {
+            // An up-down's arrow or key: the step is the program's (from the buddy's number, a
+            // number outside the range brought into it first), the same as the Qt control's; the
+            // native control is told to leave its position alone.
+            const auto* header = reinterpret_cast<const NMHDR*>(lParam);
+            UpDownControl* upDown =
+                header->code == UDN_DELTAPOS ? UpDown(static_cast<int>(header->idFrom)) : nullptr;
+            if (!upDown) return OnWindowMessage(message, wParam, lParam);
+            const int delta = reinterpret_cast<const NMUPDOWN*>(lParam)->iDelta;
+            // The native delta counts towards the greater end; the step counts towards the top.
+            const bool towardsGreater = delta > 0;
+            const bool topIsGreater = upDown->Upper() >= upDown->Lower();
+            if (delta != 0) {
+                if (towardsGreater == topIsGreater) {
+                    upDown->StepUp();
+                } else {
+                    upDown->StepDown();
+                }
+            }
+            SetWindowLongPtrW(hwnd_, DWLP_MSGRESULT, TRUE);
+            return true;
+        }
         default:
             return OnWindowMessage(message, wParam, lParam);
     }

@@ -27,6 +27,8 @@ class Dialog : public Window, public ControlHost {
     int DoModal();
     // For a modeless dialog: initialises it; the caller shows it.
     void Create();
+    // For a modeless dialog after Create: shows it centred over its owner, or without one over the
+    // active window, in front.
     void ShowOverActiveWindow();
     void HideWindow();
     // Closing this window never ends the program (nothing here ends it on a close).

@@ -161,7 +161,8 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& tmpl) {
     w.Word(FW_NORMAL);
     w.Word(static_cast<std::uint16_t>(DEFAULT_CHARSET << 8));  // italic 0, charset
     w.Text(FontName(tmpl.fontName));
-    for (const ControlTemplate& c : tmpl.controls) {
+    for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+        const ControlTemplate c = AsCreated(tmpl, i);
         w.AlignDword();
         w.Dword(0);  // helpID
         DWORD exStyle = (c.style & style::StaticEdge) ? WS_EX_STATICEDGE : 0;

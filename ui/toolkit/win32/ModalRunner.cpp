@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "ui/toolkit/win32/Dialog.h"
+#include "ui/toolkit/win32/OwnerWindow.h"
 
 namespace quillon::ui {
 
@@ -32,13 +33,15 @@ BOOL CALLBACK DisableOther(HWND hwnd, LPARAM param) {
 int ExecModalRunner::RunModal(Dialog& dialog) {
     HWND hwnd = dialog.Handle();
     if (!hwnd) return -1;
-    HWND owner = dialog.Owner() ? dialog.Owner()->Handle() : nullptr;
+    HWND owner = dialog.Owner() ? GetAncestor(dialog.Owner()->Handle(), GA_ROOT) : nullptr;
     OtherWindows others{hwnd, {}};
     if (owner && IsWindowEnabled(owner)) {
         EnableWindow(owner, FALSE);
         others.disabled.push_back(owner);
     }
     EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&others));
+    // Over the window it answers for, as the framework centres a modal dialog on its owner.
+    CentreOverOwner(hwnd, owner);
     ShowWindow(hwnd, SW_SHOW);
     MSG msg;
     while (!dialog.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0) {

@@ -9,6 +9,7 @@
 #include <iterator>
 
 #include "common/windows/WideText.h"
+#include "ui/toolkit/win32/OwnerWindow.h"
 #include "ui/toolkit/win32/Window.h"
 
 namespace quillon::ui {
@@ -20,7 +21,8 @@ std::optional<std::string> Run(bool save, const std::string& filter, Window* par
     wchar_t path[4096] = {};
     OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
-    ofn.hwndOwner = parent ? parent->Handle() : GetActiveWindow();
+    // The window of the form that asked (a form's frame), so the dialog disables it while up.
+    ofn.hwndOwner = OwnerForNewWindow(parent ? parent->Handle() : nullptr);
     ofn.lpstrFilter = filters.c_str();
     ofn.nFilterIndex = 1;
     ofn.lpstrFile = path;

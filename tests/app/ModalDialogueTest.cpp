@@ -1,0 +1,173 @@
+// Modal means modal: while a dialogue of the view is under way (a file dialog, the firmware
+// question, the progress window, an editor) the main window takes no input, the commands that could
+// change the list of bridges or start a second transfer are refused, and the bridge written is the
+// bridge and the image the user confirmed.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QTreeWidget>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "tests/app/ViewHarness.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/TempFolder.h"
+#include "ui/app/CProgressDialog.h"
+#include "ui/app/DownloadConfirmation.h"
+
+namespace quillon::ui {
+namespace {
+
+using test::Disk;
+using test::MakeBridge;
+using test::MakeImage;
+
+constexpr std::uint8_t kInquiry = 0x12;
+constexpr std::uint8_t kWriteBuffer = 0x3B;
+
+class ModalDialogueTest : public ::testing::Test {
+  protected:
+    ModalDialogueTest() { h.frame.show(); }
+
+    std::size_t FirmwareWrites() const {
+        std::size_t n = 0;
+        for (const auto& s : h.transport.SentCommands()) n += s.cdb[0] == kWriteBuffer && s.cdb[4] == 0x00;
+        return n;
+    }
+    bool NoteShown() const { return !h.view->BridgesChangedNote()->isHidden(); }
+
+    test::ViewHarness h{{MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}};
+    test::TempFolder dir;
+    std::vector<std::uint8_t> image = MakeImage(4000, 4000, 2, 0x0A);
+};
+
+TEST_F(ModalDialogueTest, UnderTheQuestionNothingElseStartsAndTheConfirmedImageGoesToTheConfirmedBridge) {
+    h.files.Choose(dir.WriteFile("good.upd", image));
+    // What a second download would choose: an image the program refuses.
+    std::vector<std::uint8_t> refused = MakeImage(4000);
+    refused[64] = 0x00;
+    h.files.Choose(dir.WriteFile("refused.upd", refused));
+    h.prompt.AnswerConfirm(true);
+    const BridgeDevice* first = h.doc.GetDevice(0);
+    const std::size_t inquiries = h.Sent(kInquiry);
+    h.prompt.WhileAsking([&] {
+        EXPECT_TRUE(h.view->IsBusy());
+        EXPECT_FALSE(h.frame.InputEnabled());
+        EXPECT_FALSE(h.frame.menuBar()->isEnabled());
+        EXPECT_FALSE(h.view->isEnabled());
+        // The commands as the menu, the note's button or a device event reach them.
+        h.view->OnDownloadFirmware();
+        h.view->OnConfigurationEditor();
+        h.view->OnRescanBus();
+        h.view->OnDevicesChanged();
+    });
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_EQ(h.files.Requests().size(), 1u);  // no second file dialog
+    EXPECT_TRUE(h.modal.Ran().empty());        // no editor
+    EXPECT_EQ(h.Sent(kInquiry), inquiries);    // no rescan
+    EXPECT_EQ(h.doc.GetDevice(0), first);
+    EXPECT_EQ(FirmwareWrites(), 1u);
+    EXPECT_EQ(h.transport.Bridges()[0].firmware, image);
+    EXPECT_TRUE(h.transport.Bridges()[1].firmware.empty());
+    EXPECT_EQ(h.prompt.LastText().rfind("Download Firmware Completed.", 0), 0u) << h.prompt.LastText();
+    // The change waits for the user, and the main window takes input again.
+    EXPECT_TRUE(NoteShown());
+    EXPECT_TRUE(h.frame.InputEnabled());
+    EXPECT_FALSE(h.view->IsBusy());
+}
+
+struct ChangeUnderQuestion {
+    const char* what;
+    std::function<void(test::ViewHarness&)> change;
+    const char* said;
+};
+
+void PrintTo(const ChangeUnderQuestion& c, std::ostream* os) {
+    *os << c.what;
+}
+
+class ChangedUnderTheQuestion : public ModalDialogueTest,
+                                public ::testing::WithParamInterface<ChangeUnderQuestion> {};
+
+// Should anything get past the refusals (the document rescanned, another file loaded into the
+// buffer), the answer no longer counts: nothing is sent and the user is told why.
+TEST_P(ChangedUnderTheQuestion, AnOkSendsNothing) {
+    h.files.Choose(dir.WriteFile("good.upd", image));
+    h.prompt.AnswerConfirm(true);
+    h.prompt.WhileAsking([&] { GetParam().change(h); });
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_EQ(FirmwareWrites(), 0u);
+    EXPECT_EQ(h.work.starts, 0);
+    EXPECT_EQ(h.prompt.LastText(), GetParam().said);
+    EXPECT_EQ(h.prompt.LastIcon(), MessageIcon::Error);
+    EXPECT_TRUE(h.frame.InputEnabled());
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P(Changes, ChangedUnderTheQuestion, ::testing::Values(
+    ChangeUnderQuestion{"TheListWasRebuilt",
+                        [](test::ViewHarness& h) { h.doc.Rescan(); },
+                        DownloadConfirmation::kBridgeChanged},
+    ChangeUnderQuestion{"TheBridgeWentAway",
+                        [](test::ViewHarness& h) { h.Unplug("a"); h.doc.Rescan(); },
+                        DownloadConfirmation::kBridgeChanged},
+    ChangeUnderQuestion{"AnotherImageWasLoaded",
+                        [](test::ViewHarness& h) { h.doc.FirmwareBuffer()[100] ^= 0xFF; },
+                        DownloadConfirmation::kImageChanged}),
+    [](const auto& info) { return std::string(info.param.what); });
+// clang-format on
+
+TEST_F(ModalDialogueTest, TheProgressWindowBelongsToTheMainWindowWhichTakesNoInputMeanwhile) {
+    h.files.Choose(dir.WriteFile("good.upd", image));
+    h.prompt.AnswerConfirm(true);
+    h.work.finishAfterSleeps = 1;
+    bool seen = false;
+    h.work.duringSleep = [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* progress = dynamic_cast<CProgressDialog*>(w);
+            if (!progress || !progress->isVisible()) continue;
+            seen = true;
+            // Owned by the main window, so it stays above it; the main window is locked.
+            EXPECT_EQ(progress->parentWidget(), &h.frame);
+            EXPECT_FALSE(h.frame.InputEnabled());
+        }
+    };
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+    EXPECT_TRUE(seen);
+    EXPECT_EQ(FirmwareWrites(), 1u);
+}
+
+TEST_F(ModalDialogueTest, TheEditorBelongsToTheMainWindowAndTheFocusComesBackAfterwards) {
+    h.view->Focus(CQuillonView::IdConfigurationEditor);
+    h.modal.Then([&](Dialog& editor) {
+        EXPECT_EQ(editor.parentWidget(), &h.frame);
+        EXPECT_FALSE(h.frame.InputEnabled());
+        // Under the editor the list stays as it is.
+        h.view->OnRescanBus();
+        editor.Click(Dialog::IdCancel);
+    });
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_EQ(h.modal.Ran(), std::vector<int>{140});
+    EXPECT_TRUE(h.frame.InputEnabled());
+    EXPECT_TRUE(NoteShown());
+    // Back on the button that opened it.
+    EXPECT_EQ(h.view->FocusedId(), CQuillonView::IdConfigurationEditor);
+
+    // With no control of the form focused when a dialogue starts (here a cancelled file dialog),
+    // the tree has the focus after it.
+    h.files.Cancel();
+    h.view->Control(CQuillonView::IdConfigurationEditor)->clearFocus();
+    ASSERT_EQ(h.view->FocusedId(), kNoId);
+    h.view->OnDownloadFirmware();
+    EXPECT_TRUE(h.frame.InputEnabled());
+    EXPECT_EQ(h.view->FocusedId(), CQuillonView::IdTree);
+}
+
+}  // namespace
+}  // namespace quillon::ui

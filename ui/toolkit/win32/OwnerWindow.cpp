@@ -1,0 +1,36 @@
+#include "ui/toolkit/win32/OwnerWindow.h"
+
+#include <windows.h>
+
+namespace quillon::ui {
+
+HWND__* OwnerForNewWindow(HWND__* given) {
+    if (given) {
+        HWND root = GetAncestor(given, GA_ROOT);
+        if (root && IsWindowVisible(root)) return root;
+    }
+    // Front to back: the first of this thread's windows on screen that takes input, else the first
+    // on screen at all.
+    const DWORD thread = GetCurrentThreadId();
+    HWND firstShown = nullptr;
+    for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+        if (GetWindowThreadProcessId(w, nullptr) != thread || !IsWindowVisible(w)) continue;
+        if (IsWindowEnabled(w)) return w;
+        if (!firstShown) firstShown = w;
+    }
+    return firstShown;
+}
+
+void CentreOverOwner(HWND__* window, HWND__* owner) {
+    if (!window || !owner || window == owner) return;
+    RECT o{};
+    RECT d{};
+    GetWindowRect(owner, &o);
+    GetWindowRect(window, &d);
+    const int w = d.right - d.left;
+    const int h = d.bottom - d.top;
+    SetWindowPos(window, nullptr, (o.left + o.right - w) / 2, (o.top + o.bottom - h) / 2, 0, 0,
+                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+}
+
+}  // namespace quillon::ui
