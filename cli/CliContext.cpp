@@ -7,28 +7,10 @@
 #include <system_error>
 
 #include "device/TracingTransport.h"
+#include "sim/ScenarioFolderRule.h"
 #include "sim/TransportFactory.h"
 
 namespace quillon::cli {
-namespace {
-
-// Whether the scenario folder is there. A mistyped folder must not turn silently into a new
-// scenario, nor into a tree of them: one whose parent is no folder throws.
-bool ScenarioFolderExists(const std::string& folder) {
-    namespace fs = std::filesystem;
-    const fs::path dir(folder);
-    std::error_code ec;
-    if (fs::exists(dir, ec)) return true;
-    const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
-    if (!fs::is_directory(parent, ec)) {
-        const int why = fs::exists(parent, ec) ? ENOTDIR : ENOENT;
-        throw std::runtime_error("scenario folder " + folder + " cannot be created: " + parent.string() +
-                                 ": " + std::generic_category().message(why));
-    }
-    return false;
-}
-
-}  // namespace
 
 CliContext::~CliContext() = default;
 
@@ -38,9 +20,10 @@ ScsiTransport& CliContext::Transport() {
         if (transportFactory) {
             base_ = transportFactory();
         } else {
-            const bool existed = !simulate || simulate->empty() || ScenarioFolderExists(*simulate);
-            base_ =
-                CreateTransport({simulate, sim::ScenarioLock::ForLifetime, sysfsRoot, devRoot, firewireOnly});
+            const bool existed = !simulate || simulate->empty() || sim::ScenarioFolderExists(*simulate);
+            const sim::ScenarioLock lock =
+                onlyReads ? sim::ScenarioLock::ReadOnly : sim::ScenarioLock::ForLifetime;
+            base_ = CreateTransport({simulate, lock, sysfsRoot, devRoot, firewireOnly});
             if (!base_) throw std::runtime_error("no device access on this platform; use --simulate");
             if (!existed) {
                 err << "note: scenario folder " << *simulate
@@ -97,6 +80,11 @@ void CliContext::ReportScanNotes() {
             << " refused for lack of permission; run as root, or give your user write access to the "
                "SCSI generic nodes (see docs/linux-devices.md)\n";
 #endif
+    }
+    if (r.passThroughNodesMissing) {
+        err << "note: no SCSI generic nodes (/dev/sg*) exist: the sg driver is not loaded, and without it "
+               "only root can write to a bridge; load it with \"sudo modprobe sg\" (see "
+               "docs/linux-devices.md)\n";
     }
     if (r.bridgesIgnored > 0) {
         err << "note: more than " << CQuillonDoc::kMaxDevices << " bridges found; " << r.bridgesIgnored

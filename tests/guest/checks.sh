@@ -458,6 +458,75 @@ else
     skip "quillon-cli writes through the sg node only" "quillon-cli has no set command"
 fi
 
+# ---- the udev probe, and what the seat user can do with the nodes it grants ----------------
+check_probe() {
+    for sg in "$SG_D1" "$SG_C0" "$SG_C1" "$SG_T0"; do
+        run "$STEP" quillon-udev-probe "$sg"
+        [ "$rc" = 0 ] || fail "the probe of $sg exited with $rc"
+        grep -qx 'QUILLON_BRIDGE=1' "$WORK/out" || fail "the probe does not name $sg a bridge"
+    done
+    run "$STEP" quillon-udev-probe "$SG_D1"
+    grep -qx 'QUILLON_CHIP=MERA-6220' "$WORK/out" || fail "the probe does not name the chip of $SG_D1"
+    run "$STEP" quillon-udev-probe "$SDEBUG_SG"
+    [ "$rc" = 0 ] || fail "the probe of the scsi_debug disk exited with $rc"
+    [ ! -s "$WORK/out" ] || fail "the probe names the scsi_debug disk a bridge"
+    run "$STEP" quillon-udev-probe "$D0"
+    [ "$rc" = 2 ] || fail "the probe took the disk's own node $D0 (exit $rc, not 2)"
+}
+
+# What the udev rule gives the user at the seat: read-write on the generic nodes the probe names
+# a bridge, nothing on any other node. With that, and no other right, the user lists the bridges,
+# writes a configuration and downloads firmware.
+check_seat_user() {
+    for node in /dev/sd* /dev/sr* /dev/st* /dev/nst* /dev/sg*; do
+        [ -e "$node" ] || continue
+        chown root "$node"
+        chmod 600 "$node"
+    done
+    granted=""
+    for sg in /dev/sg*; do
+        if quillon-udev-probe "$sg" | grep -qx 'QUILLON_BRIDGE=1'; then
+            chown tester "$sg"
+            granted="$granted $sg"
+        fi
+    done
+    report "#   granted to the user:$granted"
+    [ "$(echo $granted | wc -w)" = 4 ] || fail "the probe granted$granted, not the four bridge nodes"
+    case " $granted " in *" $SDEBUG_SG "*) fail "the scsi_debug disk was granted" ;; esac
+
+    run_as_tester "$STEP" quillon-cli list --json
+    [ "$rc" = 0 ] || fail "list as the user exited with $rc"
+    for p in "$D1" "$C1" "$T0"; do
+        json_rows "$WORK/out" | grep -qF "$(json_path "$p")|" || fail "list as the user does not show $p"
+    done
+
+    run_as_tester "$STEP" quillon-cli config save 0 /home/tester/bridge.txt
+    [ "$rc" = 0 ] || fail "config save as the user exited with $rc"
+    sed -i 's/^\(StartWaitTime *= *\).*/\121/' /home/tester/bridge.txt
+    run_as_tester "$STEP" quillon-cli config load 0 /home/tester/bridge.txt
+    [ "$rc" = 0 ] || fail "config load as the user exited with $rc"
+    read_config "$SG_D1" "$WORK/now.bin" || fail "sg_raw could not read the block back"
+    wait_byte 15 || fail "byte 55 is $(hex "$WORK/now.bin" 55 1) after the user's config load, not 15h"
+
+    make_image /home/tester/image.upd 50000
+    printf '\010' | dd of=/home/tester/image.upd bs=1 seek=121 conv=notrunc 2>/dev/null # version 2.08
+    chown tester /home/tester/image.upd
+    run_as_tester 60 quillon-cli firmware 0 /home/tester/image.upd --yes
+    [ "$rc" = 0 ] || fail "firmware as the user exited with $rc"
+    cmp /home/tester/image.upd "$SCENARIO/desk-drive.firmware" || fail "the bridge holds another image"
+}
+if [ -x "$(command -v quillon-udev-probe)" ]; then
+    check "the udev probe names the four bridge nodes and not the scsi_debug disk" check_probe
+    if has_cli_command config && has_cli_command firmware; then
+        check "a user with only the nodes the probe grants lists, writes a configuration and downloads firmware" \
+            check_seat_user
+    else
+        skip "a user with only the granted nodes does the whole job" "quillon-cli has no config or firmware command"
+    fi
+else
+    skip "the udev probe names the bridge nodes" "quillon-udev-probe is not built"
+fi
+
 # ---- a handler that stops answering ---------------------------------------------------------
 check_stalled() {
     control "stall dvd-writer" "stalled dvd-writer" || fail "the handler did not stall"
