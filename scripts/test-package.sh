@@ -56,8 +56,9 @@ check() {
 }
 
 # lintian with every tag shown, information and pedantic ones included: any tag fails the stage.
+# (Its own remarks, such as the one about running as root, are no tags.)
 lintian_out=$(lintian -I --pedantic --tag-display-limit 0 "$deb" 2>&1 || true)
-if [[ -n $lintian_out ]]; then
+if grep -Eq '^[EWIPX]: ' <<<"$lintian_out"; then
   echo "$lintian_out"
   echo "test-package: FAILED: lintian -I --pedantic reports tags" >&2
   fail=1
@@ -73,19 +74,19 @@ check "AppStream metainfo validates" appstreamcli validate --pedantic --no-net \
   "$contents"/usr/share/metainfo/invalid.quillon.quillon.metainfo.xml
 check "desktop entry validates, one main category" bash -c '
   out=$(desktop-file-validate "$1" 2>&1); [[ -z $out ]] || { echo "$out"; exit 1; }' _ "$contents"/usr/share/applications/quillon.desktop
-# lintian's hardening tags say the same of fortify; the probe calls no function that has a
-# fortified variant, so only the two programs must show one.
+# Fortify shows only where a fortifiable call remains after optimisation (lintian's
+# hardening-no-fortify-functions would name a binary with unfortified ones): the build must
+# have asked for it; PIE, relro and bind-now show in every binary.
+check "the package build asks for _FORTIFY_SOURCE" grep -q '^CMAKE_CXX_FLAGS:.*-D_FORTIFY_SOURCE=2' "$build/CMakeCache.txt"
 hardened() {
-  local bin=$1 fortified=$2
+  local bin=$1
   readelf -h "$bin" | grep -q 'Type:.*DYN' || { echo "$bin: not PIE"; return 1; }
   readelf -l "$bin" | grep -q GNU_RELRO || { echo "$bin: no RELRO"; return 1; }
   readelf -d "$bin" | grep -Eq 'BIND_NOW|FLAGS.*NOW' || { echo "$bin: no BIND_NOW"; return 1; }
-  [[ $fortified == no ]] || readelf --dyn-syms -W "$bin" | grep -q '__[a-z_]*_chk' ||
-    { echo "$bin: no fortified functions"; return 1; }
 }
-check "quillon: PIE, relro, bind-now, fortify" hardened "$contents/usr/bin/quillon" yes
-check "quillon-cli: PIE, relro, bind-now, fortify" hardened "$contents/usr/bin/quillon-cli" yes
-check "quillon-udev-probe: PIE, relro, bind-now" hardened "$contents/usr/libexec/quillon/quillon-udev-probe" no
+for bin in usr/bin/quillon usr/bin/quillon-cli usr/libexec/quillon/quillon-udev-probe; do
+  check "$bin: PIE, relro, bind-now" hardened "$contents/$bin"
+done
 # Every link between the installed documents leads to an installed file.
 check "links between installed documents resolve" bash -c '
   cd "$1/usr/share/doc/quillon"; bad=0
