@@ -440,8 +440,9 @@ check_cli_filter() {
     [ "$(hex "$WORK/now.bin")" = "$(hex /tmp/config.bin)" ] || fail "the refused write changed the block"
 
     if [ -f "$WORK/image.upd" ]; then
-        # Even without -v a refused download says what the kernel answered.
-        run_as_tester "$STEP" quillon-cli --dev-root=/tmp/sd-only firmware 0 "$WORK/image.upd" --yes
+        # Even without -v a refused download says what the kernel answered. (The bridge already
+        # runs this image's version, so --yes needs --allow-reinstall to send it.)
+        run_as_tester "$STEP" quillon-cli --dev-root=/tmp/sd-only firmware 0 "$WORK/image.upd" --yes --allow-reinstall
         [ "$rc" = 1 ] || fail "firmware through /dev/$SDB exited with $rc, not 1"
         grep -q 'Operation not permitted' "$WORK/err" || fail "firmware does not say the kernel refused it"
     fi
