@@ -17,6 +17,7 @@
 #include "cli/ListCommand.h"
 #include "cli/NearestName.h"
 #include "cli/RaidCommand.h"
+#include "cli/ReadOnlyCommands.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
 #include "common/HomePath.h"
@@ -85,7 +86,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     // Global options may follow the command too: the commands pass what they do not know up here.
     // Set before the commands are added, which take it over.
     app.fallthrough();
-    app.set_version_flag("--version", VersionText("quillon-cli"), "Print the version and end");
+    app.set_version_flag("-V,--version", VersionText("quillon-cli"),
+                         "Print the version and licence, and end");
     app.failure_message([](const CLI::App*, const CLI::Error& e) {
         return "quillon-cli: " + std::string(e.what()) + "\nRun quillon-cli --help for more information.\n";
     });
@@ -182,6 +184,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     } else if (simulateBuiltin) {
         ctx.simulate = std::string();
     }
+    ctx.onlyReads = CommandOnlyReads(app);
     if (configure) configure(ctx);
     int status = kExitUsage;
     try {

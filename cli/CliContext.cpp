@@ -8,28 +8,10 @@
 
 #include "common/PathText.h"
 #include "device/TracingTransport.h"
+#include "sim/ScenarioFolderRule.h"
 #include "sim/TransportFactory.h"
 
 namespace quillon::cli {
-namespace {
-
-// Whether the scenario folder is there. A mistyped folder must not turn silently into a new
-// scenario, nor into a tree of them: one whose parent is no folder throws.
-bool ScenarioFolderExists(const std::string& folder) {
-    namespace fs = std::filesystem;
-    const fs::path dir = PathFromText(folder);
-    std::error_code ec;
-    if (fs::exists(dir, ec)) return true;
-    const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
-    if (!fs::is_directory(parent, ec)) {
-        const int why = fs::exists(parent, ec) ? ENOTDIR : ENOENT;
-        throw std::runtime_error("scenario folder " + folder + " cannot be created: " + parent.string() +
-                                 ": " + std::generic_category().message(why));
-    }
-    return false;
-}
-
-}  // namespace
 
 CliContext::~CliContext() = default;
 
@@ -39,9 +21,10 @@ ScsiTransport& CliContext::Transport() {
         if (transportFactory) {
             base_ = transportFactory();
         } else {
-            const bool existed = !simulate || simulate->empty() || ScenarioFolderExists(*simulate);
-            base_ =
-                CreateTransport({simulate, sim::ScenarioLock::ForLifetime, sysfsRoot, devRoot, firewireOnly});
+            const bool existed = !simulate || simulate->empty() || sim::ScenarioFolderExists(*simulate);
+            const sim::ScenarioLock lock =
+                onlyReads ? sim::ScenarioLock::ReadOnly : sim::ScenarioLock::ForLifetime;
+            base_ = CreateTransport({simulate, lock, sysfsRoot, devRoot, firewireOnly});
             if (!base_) throw std::runtime_error("no device access on this platform; use --simulate");
             if (!existed) {
                 err << "note: scenario folder " << *simulate
@@ -104,6 +87,11 @@ void CliContext::ReportScanNotes() {
     for (const auto& u : r.unidentified) {
         err << "note: " << u.path << " could not be identified (" << u.reason
             << "); a bridge there is missing from the list\n";
+    }
+    if (r.passThroughNodesMissing) {
+        err << "note: no SCSI generic nodes (/dev/sg*) exist: the sg driver is not loaded, and without it "
+               "only root can write to a bridge; load it with \"sudo modprobe sg\" (see "
+               "docs/linux-devices.md)\n";
     }
     if (r.bridgesIgnored > 0) {
         err << "note: more than " << CQuillonDoc::kMaxDevices << " bridges found; " << r.bridgesIgnored

@@ -30,6 +30,7 @@ class CliContext {
     std::optional<std::string> simulate;  // "" for the built-in bridges, else a scenario folder
     bool simulateGiven = false;
     bool firewireOnly = false;  // scan and open FireWire-attached units only
+    bool onlyReads = false;     // the command writes nothing: a scenario folder is opened unlocked
     std::string sysfsRoot = "/sys";
     std::string devRoot = "/dev";
 

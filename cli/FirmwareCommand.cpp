@@ -136,6 +136,47 @@ class HoldingProgress final : public ProgressSink {
     int stopped_ = 0;
 };
 
+// What --yes approves: a newer image always; the same version again only with --allow-reinstall
+// and an older one only with --allow-older, as a shell cannot see the question's answer coming.
+struct Approval {
+    bool yes = false;
+    bool allowOlder = false;
+    bool allowReinstall = false;
+};
+
+// Lets the question through to the terminal, unless --yes would answer it for a downgrade or a
+// reinstall that was not allowed: then the answer is no and the reason is said.
+class VersionGate final : public UserPrompt {
+  public:
+    VersionGate(CliContext& ctx, const Approval& approval, UserPrompt& inner)
+        : ctx_(ctx), approval_(approval), inner_(inner) {}
+    void Message(const std::string& text, MessageIcon icon) override { inner_.Message(text, icon); }
+    bool Confirm(const std::string& text) override {
+        if (approval_.yes && order_ > 0 && !approval_.allowOlder) {
+            refused_ =
+                "the image is older than the bridge's firmware; --yes downloads it only with --allow-older";
+        } else if (approval_.yes && order_ == 0 && !approval_.allowReinstall) {
+            refused_ =
+                "the image is the bridge's current firmware; --yes downloads it again only with "
+                "--allow-reinstall";
+        }
+        if (refused_.empty()) return inner_.Confirm(text);
+        ctx_.err << "quillon-cli: " << refused_ << "; nothing was sent\n";
+        return false;
+    }
+    // How the image's version compares with the bridge's (CompareFirmwareVersions), told by the
+    // question's text before it is asked.
+    void SetOrder(int order) { order_ = order; }
+    bool Refused() const { return !refused_.empty(); }
+
+  private:
+    CliContext& ctx_;
+    const Approval& approval_;
+    UserPrompt& inner_;
+    int order_ = -1;
+    std::string refused_;
+};
+
 // Says why a download failed, beyond "Download Firmware Failed!".
 void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     const ScsiDiagnostics& d = report.Diagnostics;
@@ -152,7 +193,8 @@ void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     }
 }
 
-int RunFirmware(CliContext& ctx, const std::string& selector, const std::string& file, bool yes) {
+int RunFirmware(CliContext& ctx, const std::string& selector, const std::string& file,
+                const Approval& approval) {
     int status = kExitOk;
     BridgeDevice* device = LookUpDevice(ctx, selector, status);
     if (!device) return status;
@@ -160,8 +202,9 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
 
     if (status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
 
-    CliPrompt cliPrompt(ctx, yes);
-    NamingPrompt prompt(ctx, *device, cliPrompt);
+    CliPrompt cliPrompt(ctx, approval.yes);
+    VersionGate gate(ctx, approval, cliPrompt);
+    NamingPrompt prompt(ctx, *device, gate);
     NoPauseClock clock;
     StdThreadStarter threads;
     TerminalProgress terminal(ctx.out, clock);
@@ -170,7 +213,10 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
 
     HoldingProgress holding(progress);
     DownloadServices services{prompt, holding, clock, threads};
-    services.ConfirmationText = CliConfirmationText;
+    services.ConfirmationText = [&gate](std::uint16_t deviceVersion, std::uint8_t major, std::uint8_t minor) {
+        gate.SetOrder(CompareFirmwareVersions(deviceVersion, major, minor));
+        return CliConfirmationText(deviceVersion, major, minor);
+    };
     services.CompletedText = kCliCompleted;
     const DownloadReport report = DownloadFirmware(doc, *device, file, services);
     const int stopped = holding.Stopped();
@@ -196,7 +242,9 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
         case DownloadOutcome::TooLargeForPath:
             return kExitRefused;
         case DownloadOutcome::NotConfirmed:
-            if (!ctx.stdinIsTerminal) {
+            if (gate.Refused()) {
+                // Said already.
+            } else if (!ctx.stdinIsTerminal) {
                 ctx.err
                     << "quillon-cli: nothing was sent; without a terminal to answer on, confirm with --yes\n";
             } else {
@@ -261,6 +309,12 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
         ctx.out << file << ": accepted: firmware " << version << ", " << check.DownloadLength
                 << " bytes to download\n";
     }
+    ctx.out << "Checked: the tag (25h C9h at offset 64) and that the download length (offsets 81-84) is\n"
+               "neither 0 nor beyond the end of the file"
+            << (device ? ", and that the bridge's path passes it in one command" : "")
+            << ".\nNot checked, as the file does not tell: whether the image suits this bridge's chip\n"
+               "(every supported chip takes the same format) and whether its bytes are intact (it carries\n"
+               "no checksum).\n";
     return kExitOk;
 }
 
@@ -340,7 +394,7 @@ int RunPowerCycle(CliContext& ctx, const std::string& selector) {
 Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
     auto* cmd = app.add_subcommand("firmware", "Check a firmware image (*.upd) and download it to a bridge");
     cmd->footer(
-        "Usage: quillon-cli firmware DEVICE FILE.upd [--yes]\n"
+        "Usage: quillon-cli firmware DEVICE FILE.upd [--yes [--allow-older] [--allow-reinstall]]\n"
         "       quillon-cli firmware --check FILE.upd [DEVICE]");
     auto device = std::make_shared<std::string>();
     auto file = std::make_shared<std::string>();
@@ -351,10 +405,18 @@ Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
                                   "Check FILE (and with DEVICE its fit) without asking or writing: "
                                   "exit 0 when it would be accepted, 4 when not");
     AddExpectIdOption(cmd, ctx);
-    auto* yes = cmd->add_flag("-y,--yes")
-                    ->description("Download without asking (needed when stdin is not a terminal)");
+    auto* yes =
+        cmd->add_flag("-y,--yes")
+            ->description("Download a newer image without asking (needed when stdin is not a terminal)");
     yes->excludes(check);
-    return {cmd, [&ctx, device, file, checked, check, yes]() -> int {
+    auto approval = std::make_shared<Approval>();
+    cmd->add_flag("--allow-older", approval->allowOlder,
+                  "With --yes, also download an image older than the bridge's")
+        ->excludes(check);
+    cmd->add_flag("--allow-reinstall", approval->allowReinstall,
+                  "With --yes, also download the version the bridge already has")
+        ->excludes(check);
+    return {cmd, [&ctx, device, file, checked, check, yes, approval]() -> int {
                 if (check->count() > 0) {
                     if (!file->empty()) {
                         ctx.err << "quillon-cli: firmware --check takes FILE and at most one DEVICE\n";
@@ -366,7 +428,8 @@ Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
                     ctx.err << "quillon-cli: firmware needs DEVICE and FILE (or --check FILE)\n";
                     return kExitUsage;
                 }
-                return RunFirmware(ctx, *device, *file, yes->count() > 0);
+                approval->yes = yes->count() > 0;
+                return RunFirmware(ctx, *device, *file, *approval);
             }};
 }
 

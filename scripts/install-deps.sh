@@ -16,7 +16,7 @@ for arg in "$@"; do
     # image packer, and GoogleTest for the SCSI target handler's own tests.
     --guest) want+=(qemu-system-x86 busybox-static sg3-utils cpio xz-utils googletest libgtest-dev libgmock-dev) ;;
     # The Debian package and its check (scripts/test-package.sh).
-    --package) want+=(dpkg-dev fakeroot lintian man-db bash-completion) ;;
+    --package) want+=(dpkg-dev fakeroot lintian man-db bash-completion appstream desktop-file-utils) ;;
     *) echo "install-deps: unknown option $arg" >&2; exit 2 ;;
   esac
 done

@@ -22,7 +22,7 @@ if [[ -f "$build/CMakeCache.txt" ]]; then
 else
   quillon_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_GUEST_TESTS=ON -DQUILLON_BUILD_TESTS=ON
 fi
-cmake --build "$build" -j"$jobs" --target quillon-cli quillon-tcmu quillon-guest-exit guest_tests
+cmake --build "$build" -j"$jobs" --target quillon-cli quillon-udev-probe quillon-tcmu quillon-guest-exit guest_tests
 
 start=$SECONDS
 status=0

@@ -498,8 +498,36 @@ bool ScenarioLocksReleased::Resume(std::string* changed) {
     return same;
 }
 
+bool IsInstalledScenario(const fs::path& dir) {
+    std::error_code ec;
+    fs::path full = fs::weakly_canonical(fs::absolute(dir, ec), ec);
+    if (ec) full = dir;
+    const fs::path usr("/usr");
+    auto [end, _] = std::mismatch(usr.begin(), usr.end(), full.begin(), full.end());
+    return end == usr.end();
+}
+
 std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock, ScenarioLock hold) {
     std::error_code ec;
+    bool hasBridges = false;
+    for (const auto& entry : fs::directory_iterator(dir, ec))
+        hasBridges = hasBridges || entry.path().extension() == kBridgeExtension;
+    ec.clear();
+    if (IsInstalledScenario(dir) && (hold != ScenarioLock::ReadOnly || !hasBridges)) {
+        fs::path name = dir.lexically_normal();
+        if (name.filename().empty()) name = name.parent_path();
+        throw std::runtime_error(dir.string() + ": an installed scenario is read-only; copy the folder and " +
+                                 "simulate on the copy: cp -r " + dir.string() + " ~/" +
+                                 name.filename().string());
+    }
+    if (hold == ScenarioLock::ReadOnly && hasBridges) {
+        // Read as it is, without a lock; a folder still to be filled is made below, under it.
+        auto transport = std::make_unique<SimulatedTransport>(LoadScenario(dir), clock);
+        transport->SetChangeListener([dir](const SimulatedBridge&) {
+            throw std::runtime_error(dir.string() + ": opened for reading only");
+        });
+        return transport;
+    }
     fs::create_directories(dir, ec);
     if (ec) throw std::runtime_error(dir.string() + ": " + ec.message());
     if (!fs::is_directory(dir, ec)) throw std::runtime_error(dir.string() + ": not a scenario folder");

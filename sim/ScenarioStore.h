@@ -27,11 +27,18 @@ void SaveBridge(const std::filesystem::path& dir, const SimulatedBridge& bridge)
 // How long a transport holds its folder's lock (the file ".lock" in it). ForLifetime: a command
 // that loads, changes and saves, so concurrent commands take turns and keep each other's changes.
 // WhileWriting: a program that runs for long (the desktop program, the guest target) takes it
-// for each save only, and never keeps commands waiting.
-enum class ScenarioLock { ForLifetime, WhileWriting };
+// for each save only, and never keeps commands waiting. ReadOnly: a command that only reads
+// leaves no lock file behind (writers replace each file whole, so it reads old or new bytes) and
+// any change it makes to a bridge fails.
+enum class ScenarioLock { ForLifetime, WhileWriting, ReadOnly };
+
+// Whether `dir` lies under /usr, where the package installs its scenarios: such a folder belongs
+// to the package and is opened for reading only, whoever runs the program.
+bool IsInstalledScenario(const std::filesystem::path& dir);
 
 // A transport over the scenario in `dir` that writes every change back there. A folder that
-// does not exist yet, or holds nothing, is filled with the built-in bridges.
+// does not exist yet, or holds nothing, is filled with the built-in bridges. An installed
+// scenario (IsInstalledScenario) opened for anything but ReadOnly throws, saying how to copy it.
 std::unique_ptr<SimulatedTransport> OpenScenario(const std::filesystem::path& dir,
                                                  Clock& clock = SystemClock::Instance(),
                                                  ScenarioLock hold = ScenarioLock::ForLifetime);

@@ -50,6 +50,15 @@ int main(int argc, char** argv) {
         }
     }
 
+#ifdef __linux__
+    // Without a display Qt would abort the program (SIGABRT); one line says why instead.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY") &&
+        qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")) {
+        std::cerr << "quillon: no display (neither DISPLAY nor WAYLAND_DISPLAY is set); use quillon-cli, "
+                     "or set QT_QPA_PLATFORM=offscreen\n";
+        return 1;
+    }
+#endif
     QApplication qt(argc, argv);
     std::vector<std::string> arguments;
     const QStringList all = QCoreApplication::arguments();

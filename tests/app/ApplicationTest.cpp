@@ -149,7 +149,8 @@ TEST_F(ApplicationTest, AboutShowsTheBoxAndChangesNothing) {
         for (QLabel* l : dlg.findChildren<QLabel*>()) {
             if (!l->text().isEmpty()) labels.push_back(l->text().toStdString());
         }
-        EXPECT_EQ(labels, std::vector<std::string>{"1394 Configuration Utility for ZOLT-HM7712-C3 VER:1.0"});
+        EXPECT_EQ(labels, (std::vector<std::string>{"1394 Configuration Utility for ZOLT-HM7712-C3 VER:1.0",
+                                                    "Copyright 2026 The Quillon developers. MIT License."}));
         EXPECT_TRUE(dlg.Click(Dialog::IdOk));
     });
 
@@ -202,6 +203,19 @@ TEST_F(SimulateOptionTest, AMissingScenarioFolderIsCreatedWithTheBuiltInBridges)
     ASSERT_TRUE(app.InitInstance({"--simulate=" + folder.string()}));
     EXPECT_EQ(app.Document()->DeviceCount(), 3);
     EXPECT_TRUE(std::filesystem::is_directory(folder));
+}
+
+// As quillon-cli: a missing folder is made only inside one that exists, never a tree of them.
+TEST_F(SimulateOptionTest, AScenarioFolderWhoseParentIsMissingIsRefused) {
+    const auto folder = dir.Path() / "no-such-parent" / "bridges";
+    EXPECT_FALSE(app.InitInstance({"--simulate=" + folder.string()}));
+    EXPECT_EQ(app.ExitCode(), 1);
+    ASSERT_EQ(prompt.Said().size(), 1u);
+    EXPECT_NE(prompt.Said()[0].text.find("cannot be created: " + (dir.Path() / "no-such-parent").string() +
+                                         ": No such file or directory"),
+              std::string::npos)
+        << prompt.Said()[0].text;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path() / "no-such-parent"));
 }
 
 TEST_F(SimulateOptionTest, AnUnreadableScenarioFolderIsMessage100NamingTheFile) {

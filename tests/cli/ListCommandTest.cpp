@@ -71,6 +71,37 @@ TEST(ListCommand, RefusedPathsAreCountedOnce) {
     EXPECT_NE(r.out.find(test::CdRom(0)), std::string::npos);
 }
 
+// A Linux system without the sg driver: the scan goes through /dev/sdX, where only root may write.
+class NoGenericNodes final : public ScsiTransport {
+  public:
+    explicit NoGenericNodes(std::vector<sim::SimulatedBridge> bridges) : inner_(std::move(bridges)) {}
+    ScsiHandle Open(const std::string& path, OpenFailure* why) override { return inner_.Open(path, why); }
+    int Execute(ScsiHandle handle, ScsiRequest& request) override { return inner_.Execute(handle, request); }
+    void Close(ScsiHandle handle) override { inner_.Close(handle); }
+    std::vector<std::string> ScanPaths() const override { return inner_.ScanPaths(); }
+    bool PassThroughNodesExist() const override { return false; }
+
+  private:
+    sim::SimulatedTransport inner_;
+};
+
+TEST(ListCommand, SaysWhenTheSgDriverIsMissing) {
+    for (const bool bridge : {true, false}) {
+        std::vector<sim::SimulatedBridge> bridges;
+        if (bridge) bridges.push_back(test::MakeBridge("a", {test::Disk(1)}, 1));
+        const char* args[] = {"quillon-cli", "list"};
+        std::istringstream in;
+        std::ostringstream out, err;
+        RunCli(2, args, in, out, err, [&](CliContext& ctx) {
+            ctx.transportFactory = [&] { return std::make_unique<NoGenericNodes>(bridges); };
+        });
+        EXPECT_NE(err.str().find("note: no SCSI generic nodes (/dev/sg*) exist: the sg driver is not loaded"),
+                  std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find("sudo modprobe sg"), std::string::npos) << err.str();
+    }
+}
+
 TEST(ListCommand, VerboseTracesEveryCommand) {
     const CliRun r = RunWith({test::MakeBridge("a", {test::Disk(0)}, 1)}, {"-v", "list"});
     EXPECT_NE(r.err.find("12 00 00 00 24 00 in 36 bytes -> done, GOOD"), std::string::npos) << r.err;

@@ -41,13 +41,16 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-TEST(ShellConventions, VersionNamesTheProjectVersionAndCommit) {
+TEST(ShellConventions, VersionNamesTheProjectVersionCommitAndLicence) {
     const CliRun r = RunShell({"--version"});
+    EXPECT_EQ(RunShell({"-V"}).out, r.out);
     EXPECT_EQ(r.code, kExitOk);
     EXPECT_EQ(r.out.rfind(std::string("quillon-cli ") + kVersion, 0), 0u) << r.out;
     if (*kGitCommit) {
         EXPECT_TRUE(Contains(r.out, kGitCommit)) << r.out;
     }
+    EXPECT_TRUE(Contains(r.out, "MIT License")) << r.out;
+    EXPECT_TRUE(Contains(r.out, "THIRD-PARTY-NOTICES")) << r.out;
     EXPECT_EQ(r.err, "");
 }
 

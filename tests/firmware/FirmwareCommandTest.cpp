@@ -346,12 +346,48 @@ TEST_F(FirmwareCommand, CheckJudgesAnImageWithoutAskingOrSending) {
         EXPECT_EQ(run.code, c.code) << run.err;
         if (c.code == 0) {
             EXPECT_NE(run.out.find(c.out), std::string::npos) << run.out;
+            // What an acceptance rests on, and what it cannot know.
+            EXPECT_NE(run.out.find("\nChecked: the tag"), std::string::npos) << run.out;
+            EXPECT_NE(run.out.find("Not checked, as the file does not tell"), std::string::npos) << run.out;
         } else {
             EXPECT_EQ(run.out, "");
         }
         EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
         EXPECT_EQ(run.out.find("continue"), std::string::npos) << "never asks: " << run.out;
         EXPECT_FALSE(Sent());
+    }
+}
+
+// --yes answers for a newer image only: a downgrade or a reinstall of the bridge's own version
+// needs its own --allow-..., as a script cannot read the question; on a terminal the user decides.
+TEST_F(FirmwareCommand, YesApprovesADowngradeOrReinstallOnlyWhenAllowed) {
+    const struct {
+        const char* what;
+        std::uint8_t major, minor;  // the bridge has 1.05
+        std::vector<const char*> options;
+        bool terminal;
+        int code;
+        const char* err;  // a part of stderr
+    } cases[] = {
+        {"newer", 2, 0x0A, {"--yes"}, false, 0, ""},
+        {"same", 1, 0x05, {"--yes"}, false, 4, "only with --allow-reinstall; nothing was sent"},
+        {"same, allowed", 1, 0x05, {"--yes", "--allow-reinstall"}, false, 0, ""},
+        {"older", 1, 0x04, {"--yes"}, false, 4, "only with --allow-older; nothing was sent"},
+        {"older, allowed", 1, 0x04, {"--yes", "--allow-older"}, false, 0, ""},
+        {"older, the other allowance", 1, 0x04, {"--yes", "--allow-reinstall"}, false, 4, "--allow-older"},
+        {"older, asked on a terminal", 1, 0x04, {}, true, 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FirmwareCli fresh;
+        fresh.stdinIsTerminal = c.terminal;
+        const std::string file = dir.WriteFile("image.upd", MakeImage(5000, 5000, c.major, c.minor));
+        std::vector<const char*> args{"--simulate", "firmware", "0", file.c_str()};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const auto run = fresh(args, "y\n");
+        EXPECT_EQ(run.code, c.code) << run.err;
+        EXPECT_NE(run.err.find(c.err), std::string::npos) << run.err;
+        EXPECT_EQ(fresh.bridges[0].firmware.empty(), c.code != 0);
     }
 }
 

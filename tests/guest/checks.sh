@@ -360,6 +360,9 @@ else
     skip "config load writes the block through the kernel" "quillon-cli has no config command"
 fi
 
+# image_of NAME: the file of the image the scenario's bridge NAME holds, as its bridge file names it.
+image_of() { echo "$SCENARIO/$(sed -n 's/^image *= *//p' "$SCENARIO/$1.bridge" | tail -n1)"; }
+
 # A firmware image: tag 25h C9h at 64, its length big-endian at 81, version 2.07 at 120.
 make_image() { # make_image FILE LENGTH
     seq 1 60000 | tr -d '\n' | head -c "$2" >"$1"
@@ -376,7 +379,7 @@ check_firmware() {
     [ "$(grep -c ': 3B 05' "$WORK/err")" = 1 ] || fail "not exactly one WRITE BUFFER in the trace"
     grep -qF "$D1: 3B 05 00 00 00 00 01 86 A0 00 out 100000 bytes -> done, GOOD" "$WORK/err" ||
         fail "the WRITE BUFFER 00h of 100000 bytes is not in the trace"
-    cmp "$WORK/image.upd" "$SCENARIO/desk-drive.firmware" || fail "the bridge holds another image"
+    cmp "$WORK/image.upd" "$(image_of desk-drive)" || fail "the bridge holds another image"
     control "power-cycle desk-drive" "power-cycled desk-drive" || fail "the handler did not power-cycle"
     run "$STEP" quillon-cli list --json
     json_rows "$WORK/out" | grep -qF "$(json_path "$D1")|$SG_D1|MERA-6220|0|Tevano  FireDrive 6220  2.07|2.07|" ||
@@ -393,7 +396,7 @@ check_sg_raw_image() {
     cdb="3B 05 00 00 00 00 03 0D 40 00"
     run "$STEP" sg_raw -t 10 -s 200000 -i "$WORK/tape.upd" "$SG_T0" $cdb
     [ "$rc" = 0 ] || fail "sg_raw $cdb exited with $rc"
-    cmp "$WORK/tape.upd" "$SCENARIO/tape-unit.firmware" || fail "the image arrived changed"
+    cmp "$WORK/tape.upd" "$(image_of tape-unit)" || fail "the image arrived changed"
 }
 check "a 200000-byte WRITE BUFFER from sg_raw arrives intact" check_sg_raw_image
 
@@ -440,8 +443,9 @@ check_cli_filter() {
     [ "$(hex "$WORK/now.bin")" = "$(hex /tmp/config.bin)" ] || fail "the refused write changed the block"
 
     if [ -f "$WORK/image.upd" ]; then
-        # Even without -v a refused download says what the kernel answered.
-        run_as_tester "$STEP" quillon-cli --dev-root=/tmp/sd-only firmware 0 "$WORK/image.upd" --yes
+        # Even without -v a refused download says what the kernel answered. (The bridge already
+        # runs this image's version, so --yes needs --allow-reinstall to send it.)
+        run_as_tester "$STEP" quillon-cli --dev-root=/tmp/sd-only firmware 0 "$WORK/image.upd" --yes --allow-reinstall
         [ "$rc" = 1 ] || fail "firmware through /dev/$SDB exited with $rc, not 1"
         grep -q 'Operation not permitted' "$WORK/err" || fail "firmware does not say the kernel refused it"
     fi
@@ -489,6 +493,75 @@ if has_cli_command raid; then
     check "two quillon-cli writes to one bridge at once both land" check_concurrent_writes
 else
     skip "two quillon-cli writes to one bridge at once both land" "quillon-cli has no raid command"
+fi
+
+# ---- the udev probe, and what the seat user can do with the nodes it grants ----------------
+check_probe() {
+    for sg in "$SG_D1" "$SG_C0" "$SG_C1" "$SG_T0"; do
+        run "$STEP" quillon-udev-probe "$sg"
+        [ "$rc" = 0 ] || fail "the probe of $sg exited with $rc"
+        grep -qx 'QUILLON_BRIDGE=1' "$WORK/out" || fail "the probe does not name $sg a bridge"
+    done
+    run "$STEP" quillon-udev-probe "$SG_D1"
+    grep -qx 'QUILLON_CHIP=MERA-6220' "$WORK/out" || fail "the probe does not name the chip of $SG_D1"
+    run "$STEP" quillon-udev-probe "$SDEBUG_SG"
+    [ "$rc" = 0 ] || fail "the probe of the scsi_debug disk exited with $rc"
+    [ ! -s "$WORK/out" ] || fail "the probe names the scsi_debug disk a bridge"
+    run "$STEP" quillon-udev-probe "$D0"
+    [ "$rc" = 2 ] || fail "the probe took the disk's own node $D0 (exit $rc, not 2)"
+}
+
+# What the udev rule gives the user at the seat: read-write on the generic nodes the probe names
+# a bridge, nothing on any other node. With that, and no other right, the user lists the bridges,
+# writes a configuration and downloads firmware.
+check_seat_user() {
+    for node in /dev/sd* /dev/sr* /dev/st* /dev/nst* /dev/sg*; do
+        [ -e "$node" ] || continue
+        chown root "$node"
+        chmod 600 "$node"
+    done
+    granted=""
+    for sg in /dev/sg*; do
+        if quillon-udev-probe "$sg" | grep -qx 'QUILLON_BRIDGE=1'; then
+            chown tester "$sg"
+            granted="$granted $sg"
+        fi
+    done
+    report "#   granted to the user:$granted"
+    [ "$(echo $granted | wc -w)" = 4 ] || fail "the probe granted$granted, not the four bridge nodes"
+    case " $granted " in *" $SDEBUG_SG "*) fail "the scsi_debug disk was granted" ;; esac
+
+    run_as_tester "$STEP" quillon-cli list --json
+    [ "$rc" = 0 ] || fail "list as the user exited with $rc"
+    for p in "$D1" "$C1" "$T0"; do
+        json_rows "$WORK/out" | grep -qF "$(json_path "$p")|" || fail "list as the user does not show $p"
+    done
+
+    run_as_tester "$STEP" quillon-cli config save 0 /home/tester/bridge.txt
+    [ "$rc" = 0 ] || fail "config save as the user exited with $rc"
+    sed -i 's/^\(StartWaitTime *= *\).*/\121/' /home/tester/bridge.txt
+    run_as_tester "$STEP" quillon-cli config load 0 /home/tester/bridge.txt
+    [ "$rc" = 0 ] || fail "config load as the user exited with $rc"
+    read_config "$SG_D1" "$WORK/now.bin" || fail "sg_raw could not read the block back"
+    wait_byte 15 || fail "byte 55 is $(hex "$WORK/now.bin" 55 1) after the user's config load, not 15h"
+
+    make_image /home/tester/image.upd 50000
+    printf '\010' | dd of=/home/tester/image.upd bs=1 seek=121 conv=notrunc 2>/dev/null # version 2.08
+    chown tester /home/tester/image.upd
+    run_as_tester 60 quillon-cli firmware 0 /home/tester/image.upd --yes
+    [ "$rc" = 0 ] || fail "firmware as the user exited with $rc"
+    cmp /home/tester/image.upd "$(image_of desk-drive)" || fail "the bridge holds another image"
+}
+if [ -x "$(command -v quillon-udev-probe)" ]; then
+    check "the udev probe names the four bridge nodes and not the scsi_debug disk" check_probe
+    if has_cli_command config && has_cli_command firmware; then
+        check "a user with only the nodes the probe grants lists, writes a configuration and downloads firmware" \
+            check_seat_user
+    else
+        skip "a user with only the granted nodes does the whole job" "quillon-cli has no config or firmware command"
+    fi
+else
+    skip "the udev probe names the bridge nodes" "quillon-udev-probe is not built"
 fi
 
 # ---- a handler that stops answering ---------------------------------------------------------

@@ -87,6 +87,8 @@ printf 'root:x:0:\ntester:x:1000:\n' >"$root/etc/group"
 
 # Programs with the libraries they load.
 programs=("$cli" "$tcmu" "$exit_tool" "$(command -v sg_raw)" "$(command -v sg_inq)")
+# The udev probe, where this build has it.
+[[ -x "$build/probe/quillon-udev-probe" ]] && programs+=("$build/probe/quillon-udev-probe")
 for p in "${programs[@]}"; do
     install -m 0755 "$p" "$root/usr/local/bin/"
     # Debug information only makes the image slower to pack and to boot.

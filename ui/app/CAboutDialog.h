@@ -4,7 +4,7 @@
 
 namespace quillon::ui {
 
-// The About box, template 100: the application's picture, its name and version, OK.
+// The About box, template 100: the application's picture, its name and version, the licence, OK.
 class CAboutDialog : public Dialog {
   public:
     static constexpr int kTemplateId = 100;

@@ -7,6 +7,7 @@
 #include "common/PathText.h"
 #include "common/VersionText.h"
 #include "device/WriteRecorder.h"
+#include "sim/ScenarioFolderRule.h"
 #include "sim/TransportFactory.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
@@ -42,6 +43,8 @@ std::string CQuillonApp::StartFailureText(const std::string& why) {
 
 std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
     if (factory_) return factory_(options_);
+    // The same rule as quillon-cli's: a missing folder is made only inside an existing one.
+    if (options_.simulate && !options_.simulate->empty()) sim::ScenarioFolderExists(*options_.simulate);
     TransportChoice choice;
     choice.simulate = options_.simulate;
     // The window stays open for long: lock the scenario for each save only.

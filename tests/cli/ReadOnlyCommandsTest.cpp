@@ -1,0 +1,73 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli/CliApp.h"
+#include "cli/ExitCode.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/TempFolder.h"
+
+namespace quillon::cli {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct CliResult {
+    int code;
+    std::string out, err;
+};
+
+CliResult RunWords(std::vector<std::string> words) {
+    std::vector<const char*> args{"quillon-cli"};
+    for (const auto& w : words) args.push_back(w.c_str());
+    std::istringstream in;
+    std::ostringstream out, err;
+    const int code = RunCli(static_cast<int>(args.size()), args.data(), in, out, err);
+    return {code, out.str(), err.str()};
+}
+
+// A command that only reads leaves a scenario folder as it found it: no lock file appears.
+// A command that writes still locks it, so two writers take turns.
+TEST(ReadOnlyCommands, OnlyWritersLeaveALockFileInTheScenarioFolder) {
+    test::TempFolder folder;
+    const fs::path dir = folder.Path() / "scenario";
+    const std::string simulate = "--simulate=" + dir.string();
+    ASSERT_EQ(RunWords({simulate, "list"}).code, kExitOk);  // fills the new folder
+    const std::string saved = (folder.Path() / "saved.txt").string();
+    ASSERT_EQ(RunWords({simulate, "config", "save", "0", saved}).code, kExitOk);
+    const std::string image = (folder.Path() / "new.upd").string();
+    {
+        const auto bytes = test::MakeImage(4096);
+        std::ofstream(image, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), 4096);
+    }
+
+    const struct {
+        std::vector<std::string> words;
+        bool writes;
+    } cases[] = {
+        {{"list"}, false},
+        {{"list", "--json"}, false},
+        {{"show", "0", "--json"}, false},
+        {{"history", "0"}, false},
+        {{"config", "save", "0", saved}, false},
+        {{"config", "load", "0", saved, "--dry-run"}, false},
+        {{"restore", "0", "--dry-run"}, false},
+        {{"firmware", "--check", image, "0"}, false},
+        {{"set", "0", "wait-time=9"}, true},
+    };
+    for (const auto& c : cases) {
+        fs::remove(dir / ".lock");
+        std::vector<std::string> words{simulate};
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        const CliResult r = RunWords(words);
+        EXPECT_NE(r.code, kExitIoError) << c.words[0] << ": " << r.err;
+        EXPECT_EQ(fs::exists(dir / ".lock"), c.writes) << c.words[0] << " " << c.words.back();
+    }
+}
+
+}  // namespace
+}  // namespace quillon::cli
