@@ -5,11 +5,13 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "common/PathText.h"
+
 namespace quillon::sim {
 
 bool ScenarioFolderExists(const std::string& folder) {
     namespace fs = std::filesystem;
-    const fs::path dir(folder);
+    const fs::path dir = PathFromText(folder);  // UTF-8 names on Windows too
     std::error_code ec;
     if (fs::exists(dir, ec)) return true;
     const fs::path parent = dir.has_parent_path() ? dir.parent_path() : fs::path(".");
