@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "bench/ProcessTimer.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon_bench: the figures of docs/performance.md, each as a ratio to a floor measured in the
 // same run. Run through scripts/bench.sh.
 //

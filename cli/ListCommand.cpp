@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/ListCommand.h"
 
 #include <iomanip>

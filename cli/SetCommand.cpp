@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/SetCommand.h"
 
 #include "cli/CliPrompt.h"

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Shared part of the MinGW-w64 cross toolchains; the caller sets QUILLON_MINGW_TRIPLE and the processor.
 # The -posix compilers are the ones with std::thread (winpthreads); the default ones have none.
 set(CMAKE_SYSTEM_NAME Windows)

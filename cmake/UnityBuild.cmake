@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Unity builds: each target's C++ sources compiled in batches of eight, so that the headers of Qt,
 # GoogleTest, CLI11 and nlohmann-json and the templates they bring are compiled once a batch
 # instead of once a file (a build from nothing takes half the processor time).

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Every target of ours builds with the same strict warnings; QUILLON_WERROR makes them errors.
 add_library(quillon_warnings INTERFACE)
 if(MSVC)

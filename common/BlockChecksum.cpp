@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/BlockChecksum.h"
 
 namespace quillon {

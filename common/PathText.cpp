@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/PathText.h"
 
 namespace quillon {

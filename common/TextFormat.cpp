@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/TextFormat.h"
 
 #include <algorithm>

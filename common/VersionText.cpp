@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/VersionText.h"
 
 #include "common/Version.h"

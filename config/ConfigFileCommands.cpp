@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/ConfigFileCommands.h"
 
 #include "common/InputFile.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/EditorValidation.h"
 
 #include "config/ParseHex.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/ParseHex.h"
 
 #include "device/HexDigit.h"

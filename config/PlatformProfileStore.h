@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The entry reader and writer of the configuration text file: our ProfileFile on every platform,

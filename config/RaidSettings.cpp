@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/RaidSettings.h"
 
 #include "common/NumberText.h"

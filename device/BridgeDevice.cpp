@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/BridgeDevice.h"
 
 #include <cstdio>

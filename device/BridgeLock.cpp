@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/BridgeLock.h"
 
 #include <cstdlib>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/CQuillonDoc.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/ChipType.h"
 
 namespace quillon {

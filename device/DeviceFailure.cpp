@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/DeviceFailure.h"
 
 #include "device/ScsiResult.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/WriteRecorder.h"
 
 #include <atomic>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "firmware/ProgressBarModel.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "firmware/ThreadStarter.h"
 
 #include <system_error>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a configuration text file. The reader must not crash, must accept only values
 // inside their ranges, must leave the values as they were when it refuses the file, and what it
 // accepts must save and load back unchanged. The files live in memory (ProfileText), read and

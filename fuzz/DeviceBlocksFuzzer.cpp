@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Identification and configuration blocks as a device could return them. The input is the
 // 36 INQUIRY bytes, the 64-byte identification block and the 512-byte configuration block, in
 // that order (missing bytes are zero); a device answers with them at two paths. Discovery,

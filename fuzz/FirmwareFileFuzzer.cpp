@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any bytes as a firmware file, taken through the whole download to a simulated bridge. The
 // outcome must follow from the file's header alone, the bridge must get exactly the first
 // DownloadLength bytes when the image is accepted, and nothing at all otherwise.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text as a record of the block history. The reader either takes it as a whole record or
 // refuses it with a reason; what it takes must write out and read back as the same record, and
 // the restore rule must answer for it without touching anything beyond the record.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Any text as a simulated bridge's scenario file. The reader either takes it or refuses it with
 // std::runtime_error naming the file and line; nothing else may escape. What it takes must write
 // out and read back as the same bridge.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon-guest-exit STATUS: ends the test guest with STATUS through qemu's isa-debug-exit
 // device (port F4h), which makes qemu exit with (STATUS << 1) | 1, so the host learns the
 // outcome even when nothing else of the guest's output survives.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "history/RecordFolder.h"
 
 #include <cerrno>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "probe/BridgeProperties.h"
 
 #include "device/BridgeDevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon-udev-probe DEVNODE: run by udev (IMPORT{program}) on the SCSI generic node of a
 // FireWire SBP-2 unit. Prints the properties of probe/BridgeProperties.h when the unit is a
 // bridge, nothing otherwise; the udev rule grants the seat user the node only then.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the benchmarks (Release, no GUI, no tests) in build-bench and prints the figures of
 # docs/performance.md: each one a ratio to a floor measured in the same run.
 #

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the build scripts: one generator, linker, warning level and compiler cache for every
 # build folder, so that the folders share what they can and a second run only compiles what changed.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Checks that the C++ sources git knows of are formatted as .clang-format says, and names the files
 # that are not. Fix them with: clang-format -i FILE...
 # Exit status 0 all formatted, 1 some not, 77 the check cannot run here.

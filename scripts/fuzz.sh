@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the libFuzzer targets (clang, ASan + UBSan) and runs each for a bounded time on its seed
 # corpus in fuzz/corpus/<target>/, as many at once as there are cores. New inputs go to a scratch
 # corpus, not into the repository; a crash leaves its input as

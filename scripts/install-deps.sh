@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs the Debian packages Quillon needs, skipping what is present.
 # Usage: scripts/install-deps.sh [--gui] [--test] [--windows] [--guest] [--package]
 set -euo pipefail

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Writes a sample firmware image for simulated bridges: the header the program reads
 # (docs/firmware-format.md) around filler bytes that are no real firmware. Never send one to a
 # real bridge.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Makes the Windows deliveries from the 64-bit cross build (build-win64, already built): the
 # installer Quillon-VERSION-x64.msi (wixl, packaging/windows/quillon.wxs) and the portable
 # Quillon-VERSION-win64.zip (both programs and the README), in build-win64/dist.

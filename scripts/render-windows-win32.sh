@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Pictures of the Windows program (Win32 back end): cross-builds win32ui_render, runs it under Wine on
 # a virtual X display (Xvfb) and saves main-window.png, main-window-no-bridge.png, scanning.png,
 # config-editor.png, advanced-options.png, raid-config.png, about.png and progress.png.

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the desktop program if needed and draws each of its windows and dialogs into PNG files,
 # without a display: the main window with the built-in simulated bridges and with none, larger than
 # its form and taking no input while a dialogue is up, the About

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds Quillon and starts it on the built-in simulated bridges.
 # Without a display it runs the command-line tool instead and says so.
 #

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # End-to-end tests over a real Linux SCSI stack (docs/guest-tests.md): builds quillon-cli and the
 # SCSI target handler quillon-tcmu, runs the handler's own tests, then boots a qemu guest in which
 # the simulated bridges are real SCSI devices and quillon-cli and sg3-utils are run against them.

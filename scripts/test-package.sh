@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Builds the Debian package as a Debian build would (dpkg-buildflags: fortify, PIE, relro,
 # bind-now), checks it with lintian (-I --pedantic: no tag at all), appstreamcli and
 # desktop-file-validate, installs it, runs the installed programs, and purges it again, checking

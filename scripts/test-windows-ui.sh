@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # The Windows desktop program: cross-builds quillon.exe on the Win32 back end (64-bit, and 32-bit for
 # a build check) with its tests, in the folders scripts/test-windows.sh builds (nothing is left to
 # build when it has run), and runs them under Wine with the null graphics driver, so that no X

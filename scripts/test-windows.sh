@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Cross-builds the core, quillon-cli, quillon.exe and their tests for 64-bit Windows with MinGW-w64
 # and runs the core tests and a quillon-cli smoke test under Wine, then the desktop program's
 # (scripts/test-windows-ui.sh). Only 64-bit Wine can run on these machines, so the 32-bit build is

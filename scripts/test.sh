@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Installs what is missing, builds Quillon and runs every test, stage by stage:
 #
 #   format    the C++ sources against .clang-format               (scripts/check-format.sh)

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Sourced by the Windows scripts: finds Wine and makes a prefix inside the build tree, set up once
 # for how its programs are run.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/ScenarioFields.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "sim/TransportFactory.h"
 
 #include "common/PathText.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program `quillon`.
 
 #include <QApplication>

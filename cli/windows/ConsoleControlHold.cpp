@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "cli/windows/ConsoleControlHold.h"
 
 #include <windows.h>

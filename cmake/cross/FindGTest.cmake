@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # GoogleTest for the cross build, compiled from Debian's source package (googletest) with the
 # cross compiler; only what the tests link is built.
 set(QUILLON_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest sources to build for the target")

@@ -1,3 +1,4 @@
+# SPDX-License-Identifier: MIT
 # Header-only libraries installed for the host (Debian's /usr/include) serve the cross build as
 # well. Adding /usr/include itself to the MinGW include path would shadow the Windows C library
 # headers, so each library's own folder is linked into a staging folder that is used instead.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/windows/KnownFolder.h"
 
 #include <initguid.h>

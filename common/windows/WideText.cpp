@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "common/windows/WideText.h"
 
 #include <windows.h>

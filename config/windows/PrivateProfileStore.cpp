@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "config/windows/PrivateProfileStore.h"
 
 #include <windows.h>

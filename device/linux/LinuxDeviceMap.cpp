@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/linux/LinuxDeviceMap.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/linux/LinuxScsiTransport.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "device/windows/WindowsScsiTransport.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "guest/tcmu/EmulatedLun.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "guest/tcmu/LoopbackTarget.h"
 
 #include <sys/stat.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "guest/tcmu/LunPlan.h"
 
 #include <algorithm>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The layout target_core_user shares with us (mailbox, command entries, data pieces), in the
 // common part of C and C++. The kernel's own header is C that C++ refuses (one of its inline
 // helpers converts an int to an enum), so it is only ever read by TcmuAbiCheck.c, which compares

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Builds only if TcmuAbi.h says what the kernel's header says.
 #include <linux/target_core_user.h>
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "guest/tcmu/TcmuServer.h"
 
 #include <poll.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "guest/tcmu/UioDevice.h"
 
 #include <fcntl.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon-tcmu: serves simulated bridges as real SCSI devices through the kernel's
 // target_core_user and tcm_loop, so that quillon-cli and other SCSI tools reach them through
 // /dev/sg*, /dev/sd*, /dev/sr* and /dev/st* as they would reach a bridge on a FireWire bus.

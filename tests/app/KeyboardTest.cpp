@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A keyboard-only user of the main window: the tree has the focus from the start, F5 rescans, Enter
 // or a double-click on a bridge opens the Configuration Editor, and Tab stops only where something
 // visible takes the focus.

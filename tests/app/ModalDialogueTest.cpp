@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Modal means modal: while a dialogue of the view is under way (a file dialog, the firmware
 // question, the progress window, an editor) the main window takes no input, the commands that could
 // change the list of bridges or start a second transfer are refused, and the bridge written is the

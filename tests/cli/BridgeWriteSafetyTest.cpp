@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What keeps a CLI write from replacing a block the user never saw: another program's write between
 // the scan and the write, a block that fails its own checksum, a scan that could not identify a
 // path (so indexes may have shifted), a bridge whose block was never read.

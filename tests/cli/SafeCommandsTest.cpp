@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Commands that say what they change, refuse what is no configuration file, and can be undone.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Whole-file saves under kills and concurrent writers, and loads that read the file once.
 #include <gtest/gtest.h>
 #include <signal.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A configuration write is one transaction under the bridge's lock: the block read afresh and
 // whole, compared with the block the change was built on, recorded, written, read back.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What stops a configuration file from being saved, through the editor's command and through
 // quillon-cli: the save is refused with the system's message and the old file stays whole.
 

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Every fault a bridge can show, against every operation a user can start, through the core and
 // through quillon-cli. Each case checks what the user is told, that the other bridge and the
 // program keep working once the fault is gone, and that nothing is half-written: a bridge holds

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A configuration file that exists but cannot be read, against quillon-cli's load.
 
 #include <gtest/gtest.h>

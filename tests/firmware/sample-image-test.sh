@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # scripts/make-sample-firmware.sh makes images that `quillon-cli firmware --check` accepts, with
 # the version and length asked for, and refuses what it cannot make.
 # Usage: sample-image-test.sh MAKE_SAMPLE_FIRMWARE QUILLON_CLI

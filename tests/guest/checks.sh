@@ -1,4 +1,5 @@
 #!/bin/sh
+# SPDX-License-Identifier: MIT
 # The end-to-end checks, run by the test guest's /init (busybox sh). The built-in simulated
 # bridges are served by quillon-tcmu as real SCSI LUNs; quillon-cli and sg3-utils reach them
 # through the kernel's sd, sr, st and sg drivers. scsi_debug adds a disk that is no bridge.

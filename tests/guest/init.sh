@@ -1,4 +1,5 @@
 #!/bin/busybox sh
+# SPDX-License-Identifier: MIT
 # /init of the test guest: mounts what the checks need, loads the SCSI and target modules, runs the
 # checks and ends the guest with their status. Results go to the second serial port, everything
 # else to the console (docs/guest-tests.md).

@@ -1,4 +1,5 @@
 #!/usr/bin/env bash
+# SPDX-License-Identifier: MIT
 # Boots a qemu guest in which simulated bridges are real SCSI devices (quillon-tcmu over the
 # kernel's target_core_user and tcm_loop), runs the end-to-end checks there and reports them.
 #

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Starts the program on the built-in simulated bridges (and on none) and shows its main window, the
 // scanning notice, each editing
 // dialog over the first bridge, the About box and the download's progress window, and saves a

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program's shell on the Win32 back end: start-up, the main window, the device tree,
 // the three buttons, the dialogs they open, rescan and the firmware dialogue, driven through
 // control ids, menu commands and the scripted seams.

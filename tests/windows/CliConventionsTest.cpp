@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // quillon-cli's conventions on Windows: options start with "-" only, so a path that starts with
 // "/" is a path; device paths match whatever their case or separators; Ctrl-C, Ctrl-Break and the
 // console's close are held during a transfer like the POSIX signals.

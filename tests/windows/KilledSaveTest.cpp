@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // A save killed at any moment leaves the old file or the new one, whole: a writer that replaces a
 // file by turns with two large texts is killed (TerminateProcess, as Task Manager or a power cut
 // would end it) after a varying number of saves, and the file must then be one of the two texts.

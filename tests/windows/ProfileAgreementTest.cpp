@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // Our own entry reader/writer (ProfileFile, used on every other platform) against the Windows
 // private-profile functions: the same writes on the same starting file must give the same entries
 // in the same places, and either reader must read either file the same way.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The writer a killed-save test kills: replaces FILE whole, over and over, with two texts by turns
 // (FILE.a and FILE.b, read once at the start), and says "saved" after each save. It ends after
 // 10000 saves, should nobody kill it.

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // What Windows' storage stack says a device is, through the same seam the driver stands in at:
 // the identity a write compares with the scan's, and the bus type --firewire-only scans by.
 #include <gtest/gtest.h>

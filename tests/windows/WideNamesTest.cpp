@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // File names outside the ANSI code page, from the system's UTF-16 to our UTF-8 and back: a save
 // lands on the name given (never on a best-fit neighbour such as "Lodz.txt" for "Łódź.txt"), a
 // load and a read of an input file find it, and the history folder's name comes through whole.

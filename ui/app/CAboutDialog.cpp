@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/CAboutDialog.h"
 
 #include "common/VersionText.h"

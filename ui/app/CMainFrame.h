@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Windows program's main window is its own (win32/CMainFrame.h), with the same names and calls.

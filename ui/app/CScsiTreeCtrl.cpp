@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/CScsiTreeCtrl.h"
 
 #include <QScrollBar>

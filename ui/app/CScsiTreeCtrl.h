@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The Windows program's tree is its own (win32/CScsiTreeCtrl.h), with the same names and calls.

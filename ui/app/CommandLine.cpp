@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/CommandLine.h"
 
 #include "common/HomePath.h"

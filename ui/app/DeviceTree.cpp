@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/DeviceTree.h"
 
 #include "device/BridgeDevice.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/ScanningNotice.h"
 
 #include "ui/toolkit/ApplicationTitle.h"

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/dialogs/CAdvancedEditor.h"
 
 #include "ui/toolkit/UpDownControl.h"

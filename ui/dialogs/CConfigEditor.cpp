@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/dialogs/CConfigEditor.h"
 
 #include "config/AdvancedOptions.h"

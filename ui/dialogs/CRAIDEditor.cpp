@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/dialogs/CRAIDEditor.h"
 
 #include "ui/toolkit/UiServices.h"

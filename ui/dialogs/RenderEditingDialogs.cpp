@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/dialogs/RenderEditingDialogs.h"
 
 #include <cstring>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The back end is chosen when the program is built: Win32 on Windows, Qt elsewhere. Both give the

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The default command handlers every dialog has, the same on either back end: OK exchanges the
 // data and ends the dialog only when every control's value was taken; Cancel ends it as it stands.
 #include "ui/toolkit/Dialog.h"

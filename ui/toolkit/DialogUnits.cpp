@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/DialogUnits.h"
 
 #include <QApplication>

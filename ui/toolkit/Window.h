@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The kind of window that owns a dialog or a file dialog, as the back end has it. Code above the

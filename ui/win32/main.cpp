@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The desktop program `quillon.exe`: the same shell as on Linux, on the Windows dialog manager.
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device view's notes, cursor and frame fitting on Qt.
 #include "ui/app/CQuillonView.h"
 

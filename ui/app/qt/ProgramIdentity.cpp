@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/ProgramIdentity.h"
 
 #include <QApplication>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/win32/CMainFrame.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // The device view's notes, cursor and frame fitting on Windows, and the tree's notifications.
 //
 // The other Windows headers need what <windows.h> declares.

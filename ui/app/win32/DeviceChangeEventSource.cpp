@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/win32/DeviceChangeEventSource.h"
 
 // The other Windows headers need what <windows.h> declares.

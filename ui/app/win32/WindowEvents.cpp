@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/app/WindowEvents.h"
 
 #include <windows.h>

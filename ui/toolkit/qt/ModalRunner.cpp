@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/ModalRunner.h"
 
 #include "ui/toolkit/qt/Dialog.h"

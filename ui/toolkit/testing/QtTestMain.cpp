@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 // main() for every test program that needs Qt widgets. Link the OBJECT library quillon_qt_test_main
 // into the test (quillon_add_test(... LIBS quillon_qt_test_main ...)): its main replaces gtest_main's.
 //

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/win32/Latin1.h"
 
 namespace quillon::ui {

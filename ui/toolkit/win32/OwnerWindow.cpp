@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/win32/OwnerWindow.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/win32/UpDownControl.h"
 
 // The other Windows headers need what <windows.h> declares.

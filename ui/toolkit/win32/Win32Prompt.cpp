@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #include "ui/toolkit/win32/Win32Prompt.h"
 
 #include <windows.h>

@@ -1,3 +1,4 @@
+// SPDX-License-Identifier: MIT
 #pragma once
 
 // The window handle type without <windows.h>, whose macros would rename the code's own functions.
