@@ -60,8 +60,9 @@ history::BlockHistory* CliContext::History() {
         } else if (transportFactory || (simulate && simulate->empty())) {
             // Bridges that live for this run only: nothing to undo later.
         } else {
-            history::HistoryLocation where =
-                simulate ? history::FolderHistoryLocation(PathFromText(*simulate)) : history::UserHistoryLocation();
+            history::HistoryLocation where = simulate
+                                                 ? history::FolderHistoryLocation(PathFromText(*simulate))
+                                                 : history::UserHistoryLocation();
             for (const std::string& note : where.notes) err << "note: " << note << '\n';
             if (!where.Usable()) where.refusal += "; --no-history writes without keeping it";
             history_ = std::make_unique<history::BlockHistory>(std::move(where));

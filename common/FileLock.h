@@ -43,9 +43,13 @@ class FileLock {
     }
 #endif
     // The holder kept it past the bound.
-    bool TimedOut() const { return timedOut_; }
+    bool TimedOut() const {
+        return timedOut_;
+    }
     // The errno of a failed open or lock; 0 when held or timed out.
-    int Error() const { return error_; }
+    int Error() const {
+        return error_;
+    }
 
   private:
     int fd_ = -1;

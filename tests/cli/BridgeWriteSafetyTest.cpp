@@ -88,7 +88,8 @@ TEST_F(AnotherWriter, ConfigLoadWritesNothingOverTheOtherChange) {
     written_ = false;
     const auto r = cli_({"config", "load", "0", file.c_str()});
     EXPECT_EQ(r.code, kExitFailed) << r.out << r.err;
-    EXPECT_TRUE(Has(r.err, "Error writing configuration to device!\nThe bridge changed since it was read: rescan."))
+    EXPECT_TRUE(
+        Has(r.err, "Error writing configuration to device!\nThe bridge changed since it was read: rescan."))
         << r.err;
     EXPECT_EQ(cli_.ConfigWrites(), 0u);
     EXPECT_EQ(cli_.Block().Data()[kOtherProgramsByte], 'Q');

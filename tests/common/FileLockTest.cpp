@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "common/FileLock.h"
-
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/file.h>
@@ -9,6 +7,7 @@
 #include <cerrno>
 #include <filesystem>
 
+#include "common/FileLock.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/TempFolder.h"
 
@@ -50,7 +49,8 @@ TEST(FileLockTest, AFreeLockIsTakenAtOnceAndKeepsOthersOut) {
     test::FakeClock clock;
     int notes = 0;
     {
-        const FileLock first(path.string(), FileLock::Kind::CreateFile, {std::chrono::seconds(1), {}, &clock});
+        const FileLock first(path.string(), FileLock::Kind::CreateFile,
+                             {std::chrono::seconds(1), {}, &clock});
         ASSERT_TRUE(first.Held());
         EXPECT_EQ(clock.Sleeps(), 0);
         const FileLock second(path.string(), FileLock::Kind::CreateFile,

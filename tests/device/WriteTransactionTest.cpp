@@ -107,8 +107,9 @@ TEST_F(WriteTransaction, ABlockChangedSinceItWasReadIsNotWrittenOver) {
     EXPECT_EQ(device_.WriteConfiguration(next), 0);
     EXPECT_EQ(device_.LastFailure.kind, DeviceFailure::Kind::Changed);
     EXPECT_EQ(device_.LastFailure.differsAt, 0x30u);
-    EXPECT_NE(DescribeDeviceFailure(device_.LastFailure).find("The bridge changed since it was read: rescan."),
-              std::string::npos);
+    EXPECT_NE(
+        DescribeDeviceFailure(device_.LastFailure).find("The bridge changed since it was read: rescan."),
+        std::string::npos);
     EXPECT_EQ(Held(), theirs);
     EXPECT_EQ(ConfigWrites(sim_), 0u);
     EXPECT_TRUE(recorder_.kept.empty());

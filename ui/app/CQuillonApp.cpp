@@ -89,8 +89,8 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     // history quillon-cli keeps (and restores from). Bridges that live for this run only have none.
     // No usable folder: the history refuses every write, and the write's message says why.
     if (!factory_ && options_.simulate && !options_.simulate->empty()) {
-        history_ =
-            std::make_unique<history::BlockHistory>(history::FolderHistoryLocation(PathFromText(*options_.simulate)));
+        history_ = std::make_unique<history::BlockHistory>(
+            history::FolderHistoryLocation(PathFromText(*options_.simulate)));
     } else if (!factory_ && !options_.simulate) {
         history_ = std::make_unique<history::BlockHistory>(history::UserHistoryLocation());
     }
