@@ -15,6 +15,7 @@
 
 #include <algorithm>
 
+#include "common/PathText.h"
 #include "common/windows/WideText.h"
 #else
 #include <dirent.h>

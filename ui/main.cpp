@@ -3,9 +3,12 @@
 
 #include <QApplication>
 #include <QEvent>
+#include <QMessageBox>
 #include <QMetaObject>
 #include <cstring>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -32,9 +35,53 @@ class QuitAfterPaint final : public QObject {
     bool quitting_ = false;
 };
 
+// An exception out of an event handler is that operation's failure, told; the program goes on
+// rather than ending in the toolkit's abort.
+class GuardedApplication final : public QApplication {
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject* receiver, QEvent* event) override {
+        try {
+            return QApplication::notify(receiver, event);
+        } catch (const std::bad_alloc&) {
+            Report("out of memory");
+        } catch (const std::exception& e) {
+            Report(std::string("internal error: ") + e.what());
+        } catch (...) {
+            Report("internal error");
+        }
+        return false;
+    }
+
+  private:
+    static void Report(const std::string& what) {
+        std::cerr << "quillon: " << what << '\n';
+        QMessageBox::critical(activeWindow(), "Quillon",
+                              QString::fromStdString("The operation failed: " + what));
+    }
+};
+
+int Run(int argc, char** argv);
+
 }  // namespace
 
+// What the start-up throws ends here with a message and status 70, not with an abort.
 int main(int argc, char** argv) {
+    try {
+        return Run(argc, argv);
+    } catch (const std::bad_alloc&) {
+        std::cerr << "quillon: out of memory\n";
+    } catch (const std::exception& e) {
+        std::cerr << "quillon: internal error: " << e.what() << '\n';
+    } catch (...) {
+        std::cerr << "quillon: internal error\n";
+    }
+    return 70;
+}
+
+namespace {
+
+int Run(int argc, char** argv) {
     // These answer without a window, so they need no display either.
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
@@ -60,7 +107,7 @@ int main(int argc, char** argv) {
         return 1;
     }
 #endif
-    QApplication qt(argc, argv);
+    GuardedApplication qt(argc, argv);
     std::vector<std::string> arguments;
     const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toLocal8Bit().toStdString());
@@ -75,3 +122,5 @@ int main(int argc, char** argv) {
     }
     return qt.exec();
 }
+
+}  // namespace

@@ -4,7 +4,9 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -37,7 +39,9 @@ std::vector<std::string> Arguments() {
 
 }  // namespace
 
-int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+namespace {
+
+int Run() {
     UseParentConsole();
     quillon::ui::CQuillonApp app;
     if (!app.InitInstance(Arguments())) return app.ExitCode();
@@ -60,4 +64,27 @@ int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
         DispatchMessageW(&msg);
     }
     return static_cast<int>(msg.wParam);
+}
+
+// What a window procedure or the start-up throws ends here with a message and status 70, not
+// with the runtime's abort.
+int Failed(const std::string& what) {
+    std::cerr << "quillon: " << what << '\n';
+    MessageBoxW(nullptr, quillon::WideFromUtf8("Quillon stopped: " + what).c_str(), L"Quillon",
+                MB_OK | MB_ICONERROR);
+    return 70;
+}
+
+}  // namespace
+
+int WINAPI wWinMain(HINSTANCE, HINSTANCE, PWSTR, int) {
+    try {
+        return Run();
+    } catch (const std::bad_alloc&) {
+        return Failed("out of memory");
+    } catch (const std::exception& e) {
+        return Failed(std::string("internal error: ") + e.what());
+    } catch (...) {
+        return Failed("internal error");
+    }
 }
