@@ -75,7 +75,8 @@ TEST_F(AnotherWriter, SetMakesItsChangeAgainOnTheNewBlock) {
 // A whole configuration from a file was checked against the block as scanned: nothing is written.
 TEST_F(AnotherWriter, ConfigLoadWritesNothingOverTheOtherChange) {
     const fs::path file = folder_.Path() / "saved.txt";
-    ASSERT_EQ(cli_({"config", "save", "0", file.c_str()}).code, kExitOk);
+    const std::string name = file.string();
+    ASSERT_EQ(cli_({"config", "save", "0", name.c_str()}).code, kExitOk);
     std::string text;
     {
         std::ifstream in(file);
@@ -86,7 +87,7 @@ TEST_F(AnotherWriter, ConfigLoadWritesNothingOverTheOtherChange) {
     text.replace(at, text.find('\n', at) - at, "StartWaitTime=9");
     std::ofstream(file) << text;
     written_ = false;
-    const auto r = cli_({"config", "load", "0", file.c_str()});
+    const auto r = cli_({"config", "load", "0", name.c_str()});
     EXPECT_EQ(r.code, kExitFailed) << r.out << r.err;
     EXPECT_TRUE(
         Has(r.err, "Error writing configuration to device!\nThe bridge changed since it was read: rescan."))
