@@ -3,6 +3,8 @@
 // "/" is a path; device paths match whatever their case or separators; Ctrl-C, Ctrl-Break and the
 // console's close are held during a transfer like the POSIX signals.
 #include <gtest/gtest.h>
+
+#include <chrono>
 #include <windows.h>
 
 #include <csignal>
@@ -79,7 +81,7 @@ TEST(CliConventions, ConsoleEventsAreHeldDuringATransfer) {
     for (const Case& c :
          {Case{CTRL_C_EVENT, SIGINT, "SIGINT"}, Case{CTRL_BREAK_EVENT, SIGINT, "SIGINT"},
           Case{CTRL_CLOSE_EVENT, SIGTERM, "SIGTERM"}, Case{CTRL_LOGOFF_EVENT, SIGTERM, "SIGTERM"}}) {
-        HeldSignals held;
+        HeldSignals held(std::chrono::seconds(600));
         EXPECT_EQ(held.Caught(), 0);
         EXPECT_TRUE(ConsoleControlHold::Hold(c.event)) << c.event;
         EXPECT_EQ(held.Caught(), c.signal) << c.event;
