@@ -3,10 +3,9 @@
 // "/" is a path; device paths match whatever their case or separators; Ctrl-C, Ctrl-Break and the
 // console's close are held during a transfer like the POSIX signals.
 #include <gtest/gtest.h>
-
-#include <chrono>
 #include <windows.h>
 
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <sstream>

@@ -204,8 +204,8 @@ TEST(ProfileDifferences, ReadsThatDifferFromTheWindowsFunctions) {
         {"and keeps the blanks inside them", "[S]\r\nA= \" x \" \r\n", "A", "-", "\" x \"", " x "},
         {"a line without \"=\" is a key without a value to Windows; the layout skips such lines",
          "[S]\r\nA\r\nA=2\r\n", "A", "-", "2", "-"},
-        {"Windows takes a UTF-8 byte order mark as no part of the text", "\xEF\xBB\xBF[S]\r\nA=1\r\n", "A",
-         "-", "-", "1"},
+        {"a UTF-8 byte order mark is no part of the text, to both (ours says so in a note)",
+         "\xEF\xBB\xBF[S]\r\nA=1\r\n", "A", "-", "1", "1"},
         {"Windows reads UTF-16 files; the layout is 8-bit text",
          std::string("\xFF\xFE[\0S\0]\0\r\0\n\0A\0=\0"
                      "1\0\r\0\n\0",
