@@ -24,6 +24,12 @@ inline constexpr char kBadChecksumQuestion[] =
     "Writing now gives those bytes a new checksum, and the bridge keeps them as they are.\n\n"
     "Write the configuration anyway?";
 
+// Said as the editor opens on a block whose stored checksum does not match its bytes.
+inline constexpr char kBadChecksumNote[] =
+    "The configuration read from this bridge does not match its own checksum: part of it may not "
+    "have arrived, or the bridge holds damaged settings. Check the values before applying changes; "
+    "Quillon asks before it writes on top of them.";
+
 // The editor's offer after a write found the bridge changed since the editor read it.
 inline constexpr char kReloadChangedQuestion[] =
     "Another program changed the bridge's configuration since this editor read it; nothing was "

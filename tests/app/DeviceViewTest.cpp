@@ -294,6 +294,22 @@ TEST(DeviceViewTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
     EXPECT_EQ(h.Sent(0x3B), 0u);
 }
 
+// A block that arrived whole but fails its own checksum opens in the editor, marked as such first.
+TEST(DeviceViewTest, ABlockFailingItsChecksumIsMarkedBeforeTheEditorOpens) {
+    sim::SimulatedBridge b = MakeBridge("a", {Disk(0)}, 1);
+    b.configuration[511] ^= 0x5A;
+    ViewHarness h({b});
+    h.modal.Then([](Dialog& dlg) { dlg.SendCommand(Dialog::IdCancel); });
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_EQ(h.modal.Ran(), std::vector<int>{140});
+    ASSERT_EQ(h.prompt.Said().size(), 1u);
+    EXPECT_EQ(h.prompt.Said()[0].text.rfind(
+                  "The configuration read from this bridge does not match its own checksum", 0),
+              0u)
+        << h.prompt.Said()[0].text;
+    EXPECT_EQ(h.Sent(0x3B), 0u);
+}
+
 TEST_F(EditorCommandTest, ABridgeGoneFromTheDocumentMakesTheCommandsDoNothing) {
     // The document was rescanned behind the tree's back: the selected index names nothing now.
     h.Tree().Widget()->setCurrentItem(h.Root()->child(1));

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "config/ApplyChanges.h"
 #include "firmware/FirmwareDownload.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CProgressDialog.h"
@@ -165,6 +166,9 @@ void CQuillonView::OnConfigurationEditor() {
                          MessageIcon::Error);
         return;
     }
+    // A block that fails its own checksum is shown, but marked as such before the user builds on it.
+    if (StoredChecksumDiffers(device->Configuration, ConfigurationSize(device->Chip)))
+        Prompt().Message(kBadChecksumNote, MessageIcon::Information);
     editor.DoModal();
 }
 
