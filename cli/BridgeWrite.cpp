@@ -42,13 +42,11 @@ bool CliWriteHooks::BeforeWrite(const ConfigBlock& next) {
     if (stoppedStatus_ != kExitOk) return false;
     // The change list and the compare before the write stand on the block as read; an unread one
     // is no block.
-    ConfigBlock read;
-    if (!TrustedBlock(ctx_, device_, read)) {
+    ConfigBlock before;
+    if (!TrustedBlock(ctx_, device_, before)) {
         stoppedStatus_ = kExitIoError;
         return false;
     }
-    ConfigBlock before;
-    before.Assign(device_.Configuration, BridgeDevice::kConfigurationCapacity);
     NameBridge(ctx_, device_);
     std::ostringstream changes;
     if (PrintBlockChanges(changes, before, next) == 0) {

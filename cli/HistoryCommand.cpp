@@ -137,7 +137,6 @@ int RunRestore(CliContext& ctx, const RestoreArgs& a) {
         // The change list stands on the block as read; an unread one is no block.
         ConfigBlock before;
         if (!TrustedBlock(ctx, *device, before)) return kExitIoError;
-        before.Assign(device->Configuration, BridgeDevice::kConfigurationCapacity);
         ctx.out << "Would change:\n";
         if (PrintBlockChanges(ctx.out, before, block) == 0)
             ctx.out << "  nothing: the bridge already holds this block\n";

@@ -8,8 +8,8 @@
 #include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "common/BlockChecksum.h"
 #include "common/TextFormat.h"
-#include "config/ApplyChanges.h"
 #include "device/DeviceTypeName.h"
 
 namespace quillon::cli {

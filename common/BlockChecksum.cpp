@@ -9,4 +9,8 @@ std::uint8_t BlockChecksum(const std::uint8_t* bytes, std::size_t length) {
     return static_cast<std::uint8_t>(sum);
 }
 
+bool StoredChecksumDiffers(const std::uint8_t* block, std::size_t length) {
+    return length > 0 && BlockChecksum(block, length) != block[length - 1];
+}
+
 }  // namespace quillon

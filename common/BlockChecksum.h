@@ -10,4 +10,7 @@ namespace quillon {
 // byte holds it. 0 for an empty block.
 std::uint8_t BlockChecksum(const std::uint8_t* bytes, std::size_t length);
 
+// True when the block's last byte is not the checksum of the bytes before it.
+bool StoredChecksumDiffers(const std::uint8_t* block, std::size_t length);
+
 }  // namespace quillon

@@ -37,10 +37,6 @@ LockWait WriteHooks::BridgeLockWait() {
     return {};
 }
 
-bool StoredChecksumDiffers(const std::uint8_t* block, std::uint32_t length) {
-    return length > 0 && BlockChecksum(block, length) != block[length - 1];
-}
-
 WriteStatus WriteConfigurationChange(BridgeDevice& device, const ConfigBlock& next, const std::uint8_t* basis,
                                      std::string_view operation, UserPrompt& prompt, WriteHooks& hooks) {
     if (!hooks.BeforeWrite(next)) return WriteStatus::Stopped;

@@ -53,9 +53,6 @@ class WriteHooks {
 
 enum class WriteStatus { Stopped, NotRecorded, Written, Failed, Changed };
 
-// True when the block's last byte is not the checksum of the bytes before it.
-bool StoredChecksumDiffers(const std::uint8_t* block, std::uint32_t length);
-
 // Every configuration write: the user's consent when `basis` (the block the change was built on)
 // fails its checksum, then WriteConfiguration's transaction (lock, identity, a fresh read compared
 // with `basis`, the history record under `operation`, write, read-back), then the outcome told to

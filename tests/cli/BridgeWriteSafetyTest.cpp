@@ -49,8 +49,7 @@ class AnotherWriter : public ::testing::Test {
             written_ = true;
             t.Modify("a", [](sim::SimulatedBridge& b) {
                 b.configuration[kOtherProgramsByte] = 'Q';
-                b.configuration[511] = 0;
-                for (std::size_t i = 0; i < 511; ++i) b.configuration[511] += b.configuration[i];
+                test::RenewChecksum(b.configuration);
             });
         };
     }

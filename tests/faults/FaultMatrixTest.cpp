@@ -432,7 +432,7 @@ class FaultMatrix : public ::testing::TestWithParam<std::tuple<std::size_t, Oper
         // A fault that spoiled the block leaves it failing its own checksum: a write on top of it
         // takes the user's word.
         const auto& spoiled = bridges.Saved("faulty").configuration;
-        const bool damaged = BlockChecksum(spoiled.data(), 512) != spoiled[511];
+        const bool damaged = StoredChecksumDiffers(spoiled.data(), spoiled.size());
         if (damaged) {
             EXPECT_EQ(bridges.Cli({"set", kFaultyPath.c_str(), "wait-time=33"}).code, 4);
         }

@@ -4,6 +4,7 @@
 #include <exception>
 #include <string>
 
+#include "common/BlockChecksum.h"
 #include "config/ApplyChanges.h"
 #include "firmware/FirmwareDownload.h"
 #include "ui/app/BackgroundWork.h"
