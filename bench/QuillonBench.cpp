@@ -156,7 +156,7 @@ void ConfigFileSaveLoad(const Options& o) {
     Header("configuration text file of " + std::to_string(content.size()) + " bytes, median of " +
            std::to_string(o.runs) + " runs");
     const Timing floorWrite =
-        TimeRuns(o.runs, [&] { WriteFileAtomically((dir / "floor.txt").string(), content); });
+        TimeRuns(o.runs, [&] { (void)WriteFileAtomically((dir / "floor.txt").string(), content); });
     const Timing save = TimeRuns(o.runs, [&] { WriteConfigFile(file, values, store, prompt); });
     Row("floor: the same bytes written once, atomically", floorWrite.medianMs, floorWrite.medianMs);
     Row("save: 19 entries built in memory, the file replaced once", save.medianMs, floorWrite.medianMs);

@@ -25,7 +25,11 @@ ScsiTransport& CliContext::Transport() {
             const bool existed = !simulate || simulate->empty() || sim::ScenarioFolderExists(*simulate);
             const sim::ScenarioLock lock =
                 onlyReads ? sim::ScenarioLock::ReadOnly : sim::ScenarioLock::ForLifetime;
-            base_ = CreateTransport({simulate, lock, sysfsRoot, devRoot, firewireOnly});
+            TransportChoice choice{simulate, lock, {}, sysfsRoot, devRoot, firewireOnly};
+            if (simulate)
+                choice.scenarioLockWait.onWaiting =
+                    WaitingNote("another command on scenario folder " + *simulate);
+            base_ = CreateTransport(choice);
             if (!base_) throw std::runtime_error("no device access on this platform; use --simulate");
             if (!existed) {
                 err << "note: scenario folder " << *simulate
@@ -51,21 +55,38 @@ CQuillonDoc& CliContext::Document() {
     return *doc_;
 }
 
+std::function<void()> CliContext::WaitingNote(const std::string& what) {
+    return [this, what] { err << "waiting for " << what << "...\n" << std::flush; };
+}
+
+LockWait CliContext::HistoryLockWait() {
+    LockWait wait;
+    wait.onWaiting =
+        WaitingNote("another Quillon program recording in the history " + PathText(history_->Folder()));
+    return wait;
+}
+
+LockWait CliContext::FolderLockWait(const std::string& file) {
+    LockWait wait;
+    wait.onWaiting = WaitingNote("another program saving beside " + file);
+    return wait;
+}
+
 history::BlockHistory* CliContext::History() {
     if (!historyChosen_) {
         historyChosen_ = true;
         if (noHistory) return nullptr;
         if (historyFolder) {
             history_ = std::make_unique<history::BlockHistory>(*historyFolder);
-        } else if (transportFactory || (simulate && simulate->empty())) {
-            // Bridges that live for this run only: nothing to undo later.
-        } else {
-            history::HistoryLocation where = simulate
-                                                 ? history::FolderHistoryLocation(PathFromText(*simulate))
-                                                 : history::UserHistoryLocation();
-            for (const std::string& note : where.notes) err << "note: " << note << '\n';
-            if (!where.Usable()) where.refusal += "; --no-history writes without keeping it";
-            history_ = std::make_unique<history::BlockHistory>(std::move(where));
+            history_->SetLockWait(HistoryLockWait());
+        } else if (transportFactory) {
+            // A test's own bridges: nothing to undo later.
+        } else if (std::optional<history::HistoryLocation> where =
+                       history::FrontEndHistoryLocation(simulate)) {
+            for (const std::string& note : where->notes) err << "note: " << note << '\n';
+            if (!where->Usable()) where->refusal += "; --no-history writes without keeping it";
+            history_ = std::make_unique<history::BlockHistory>(std::move(*where));
+            history_->SetLockWait(HistoryLockWait());
         }
     }
     return history_.get();

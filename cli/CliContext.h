@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "common/FileLock.h"
 #include "device/CQuillonDoc.h"
 #include "device/ScsiTransport.h"
 #include "history/BlockHistory.h"
@@ -64,7 +65,14 @@ class CliContext {
     // Says once, on stderr, what the scan could not reach (refused permissions, a full list).
     void ReportScanNotes();
 
+    // A save of `file` waits for another writer's lock on its folder with a note on stderr.
+    LockWait FolderLockWait(const std::string& file);
+
   private:
+    // Says on stderr, once a lock turns out to be held, what is waited for.
+    std::function<void()> WaitingNote(const std::string& what);
+    LockWait HistoryLockWait();
+
     std::unique_ptr<ScsiTransport> base_;
     std::unique_ptr<ScsiTransport> tracing_;
     std::unique_ptr<CQuillonDoc> doc_;

@@ -60,10 +60,9 @@ bool CliPrompt::Confirm(const std::string& text) {
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(in_, answer));
     if (!answered) out_ << '\n';
-    std::string changed;
-    if (!released.Resume(&changed)) {
-        err_ << "quillon-cli: " << changed
-             << " changed while the question was open (another command wrote to it); nothing was written\n";
+    std::string why;
+    if (!released.Resume(&why)) {
+        err_ << "quillon-cli: " << why << "; nothing was written\n";
         return false;
     }
     const std::string a = Lower(Trimmed(answer));

@@ -87,7 +87,7 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
     }
     CliPrompt prompt(ctx);
     NamedFile chooser(file);
-    PlatformProfileStore store;
+    PlatformProfileStore store(ctx.FolderLockWait(file));
     const SaveResult r =
         OnSaveConfigFile(editor.Values, TextSourcesOf(editor.Values), chooser, store, prompt);
     switch (r.outcome) {

@@ -290,11 +290,9 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
     }
     const std::string version = FormatFirmwareVersion(check.Major, check.Minor);
     if (device) {
-        const std::optional<std::uint32_t> limit =
-            device->Transport->DescribePath(device->Path).maxTransferBytes;
-        if (limit && check.DownloadLength > *limit) {
+        if (const PathLimit limit = CheckPathLimit(*device, check.DownloadLength); limit.exceeded) {
             ctx.err << "quillon-cli: " << file << ": the image is " << check.DownloadLength << " bytes, but "
-                    << device->Path << " passes at most " << *limit << " bytes in one command\n";
+                    << device->Path << " passes at most " << *limit.maxBytes << " bytes in one command\n";
             return kExitRefused;
         }
         const int order = CompareFirmwareVersions(device->FirmwareVersion, check.Major, check.Minor);

@@ -30,6 +30,8 @@
 #include <vector>
 
 #include "common/RaceSeam.h"
+#include "common/ScopeGuard.h"
+#include "common/UniqueFd.h"
 #endif
 
 namespace quillon {
@@ -37,9 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Fail(std::string* error, const fs::path& path, const std::string& why) {
-    if (error) *error = path.string() + ": " + why;
-    return false;
+Failure Fail(const fs::path& path, const std::string& why) {
+    return Failure{path.string() + ": " + why};
 }
 
 #ifdef _WIN32
@@ -53,21 +54,6 @@ fs::path TempPathBeside(const fs::path& target, unsigned attempt) {
     return temp;
 }
 
-#else
-
-bool WriteAll(int fd, std::string_view content) {
-    std::size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
-        if (n < 0) {
-            if (errno == EINTR) continue;
-            return false;
-        }
-        done += static_cast<std::size_t>(n);
-    }
-    return true;
-}
-
 #endif
 
 }  // namespace
@@ -76,23 +62,23 @@ bool WriteAll(int fd, std::string_view content) {
 
 ReplaceableFile::~ReplaceableFile() = default;
 
-bool ReplaceableFile::Open(const fs::path& path, std::string*, bool) {
+Status ReplaceableFile::Open(const fs::path& path, bool) {
     target_ = path;
     std::error_code ec;
     exists_ = fs::exists(path, ec);
-    return true;
+    return {};
 }
 
 InputFile ReplaceableFile::Read(std::size_t maxBytes, bool text) const {
     return ReadInputFile(PathText(target_), maxBytes, text);
 }
 
-bool ReplaceableFile::Replace(std::string_view contents, std::string* error, unsigned newFileMode) {
-    return WriteFileAtomically(target_, contents, error, newFileMode);
+Status ReplaceableFile::Replace(std::string_view contents, unsigned newFileMode) {
+    return WriteFileAtomically(target_, contents, newFileMode);
 }
 
 // Links are the system's to follow here: ReplaceFileW and MoveFileExW act on the name given.
-fs::path ResolveWriteTarget(const fs::path& path, std::string*) {
+Result<fs::path> ResolveWriteTarget(const fs::path& path) {
     return path;
 }
 
@@ -124,19 +110,19 @@ bool CopyAccessList(const std::wstring& from, HANDLE to) {
 // access list, reaches the disk (FlushFileBuffers) and then takes the target's place in one rename
 // (MoveFileExW, write-through). ReplaceFileW is no single step: a kill between its renames left
 // no file at all. A kill or power loss at any point leaves the old file or the new one, whole.
-bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::string* error, unsigned) {
+Status WriteFileAtomically(const fs::path& path, std::string_view contents, unsigned) {
     const std::wstring target = path.wstring();
     const DWORD attributes = GetFileAttributesW(target.c_str());
     const bool exists = attributes != INVALID_FILE_ATTRIBUTES;
     if (!exists) {
         const DWORD why = GetLastError();
         if (why != ERROR_FILE_NOT_FOUND && why != ERROR_PATH_NOT_FOUND)
-            return Fail(error, path, SystemErrorText(why));
+            return Fail(path, SystemErrorText(why));
     } else if (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE)) {
-        return Fail(error, path, "not a regular file");
+        return Fail(path, "not a regular file");
     } else if (attributes & FILE_ATTRIBUTE_READONLY) {
         // The system would refuse the replacement too, but only after the new text is written.
-        return Fail(error, path, "the file is read-only");
+        return Fail(path, "the file is read-only");
     }
     FILE_BASIC_INFO basic{};
     basic.FileAttributes = exists ? attributes : 0;
@@ -148,9 +134,9 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
         out = CreateFileW(temp.wstring().c_str(), GENERIC_WRITE | WRITE_DAC, 0, nullptr, CREATE_NEW,
                           FILE_ATTRIBUTE_NORMAL, nullptr);
         if (out == INVALID_HANDLE_VALUE && GetLastError() != ERROR_FILE_EXISTS)
-            return Fail(error, path, SystemErrorText(GetLastError()));
+            return Fail(path, SystemErrorText(GetLastError()));
     }
-    if (out == INVALID_HANDLE_VALUE) return Fail(error, path, "no free temporary name beside it");
+    if (out == INVALID_HANDLE_VALUE) return Fail(path, "no free temporary name beside it");
     bool ok = !exists || (SetFileInformationByHandle(out, FileBasicInfo, &basic, sizeof basic) &&
                           CopyAccessList(target, out));
     for (std::size_t done = 0; ok && done < contents.size();) {
@@ -170,9 +156,9 @@ bool WriteFileAtomically(const fs::path& path, std::string_view contents, std::s
     }
     if (!ok) {
         DeleteFileW(replacement.c_str());
-        return Fail(error, path, SystemErrorText(why == ERROR_SUCCESS ? ERROR_WRITE_FAULT : why));
+        return Fail(path, SystemErrorText(why == ERROR_SUCCESS ? ERROR_WRITE_FAULT : why));
     }
-    return true;
+    return {};
 }
 
 #else
@@ -197,36 +183,57 @@ std::string TempPrefix(const std::string& name) {
     return "." + name.substr(0, room) + kTempMark;
 }
 
-bool ReadAll(int fd, std::string& out) {
+// Each of these gives 0 or the errno of the call that failed, taken at once: a later call (a
+// close, an unlink on the way out) must not put its own errno in the message.
+
+int WriteAll(int fd, std::string_view content) {
+    std::size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = ::write(fd, content.data() + done, content.size() - done);
+        if (n < 0) {
+            if (errno == EINTR) continue;
+            return errno;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return 0;
+}
+
+int ReadAll(int fd, std::string& out) {
     char chunk[8192];
     for (;;) {
         const ssize_t n = ::read(fd, chunk, sizeof chunk);
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
-        if (n == 0) return true;
+        if (n == 0) return 0;
         out.append(chunk, static_cast<std::size_t>(n));
     }
 }
 
-bool PwriteAll(int fd, std::string_view content) {
+int ReadAllFromStart(int fd, std::string& out) {
+    return ::lseek(fd, 0, SEEK_SET) != 0 ? errno : ReadAll(fd, out);
+}
+
+int PwriteAll(int fd, std::string_view content) {
     std::size_t done = 0;
     while (done < content.size()) {
         const ssize_t n =
             ::pwrite(fd, content.data() + done, content.size() - done, static_cast<off_t>(done));
         if (n < 0) {
             if (errno == EINTR) continue;
-            return false;
+            return errno;
         }
         done += static_cast<std::size_t>(n);
     }
-    return true;
+    return 0;
 }
 
-bool Overwrite(int fd, std::string_view content) {
-    return PwriteAll(fd, content) && ::ftruncate(fd, static_cast<off_t>(content.size())) == 0 &&
-           ::fsync(fd) == 0;
+int Overwrite(int fd, std::string_view content) {
+    if (const int e = PwriteAll(fd, content)) return e;
+    if (::ftruncate(fd, static_cast<off_t>(content.size())) != 0) return errno;
+    return ::fsync(fd) == 0 ? 0 : errno;
 }
 
 // Every extended attribute of `from` (the ACL among them, as system.posix_acl_access) onto `to`.
@@ -255,44 +262,78 @@ bool SameFile(const struct stat& a, const struct stat& b) {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-}  // namespace
-
-ReplaceableFile::~ReplaceableFile() {
-    if (fd_ >= 0) ::close(fd_);
-    if (folder_ >= 0) ::close(folder_);
+// The folder's entries reach the disk with the file they name. Its result is not the save's: the
+// file is in place and whole for every reader by then; only a power loss in the next seconds
+// could still take the new name back, and no message could help with that.
+void FlushFolder(int folder) {
+    (void)::fsync(folder);
 }
 
-bool ReplaceableFile::Open(const fs::path& path, std::string* error, bool followLinks) {
-    target_ = followLinks ? ResolveWriteTarget(path, error) : path;
-    if (target_.empty()) return false;
+// Leftovers of a killed save of the file whose temporary names start with `prefix` (named
+// temporary files only, and only this user's).
+void RemoveLeftovers(int folder, const std::string& prefix) {
+    UniqueFd dup(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!dup) return;  // nothing to tidy where the folder cannot be listed
+    DIR* dir = ::fdopendir(dup.Get());
+    if (!dir) return;
+    dup.Release();  // the stream owns it now
+    std::vector<std::string> leftovers;
+    while (const dirent* e = ::readdir(dir)) {
+        const std::string entry = e->d_name;
+        struct stat st {};
+        if (entry.size() == prefix.size() + kRandomLength && entry.compare(0, prefix.size(), prefix) == 0 &&
+            ::fstatat(folder, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
+            st.st_uid == ::geteuid())
+            leftovers.push_back(entry);
+    }
+    ::closedir(dir);
+    // Not checked: one that cannot be removed stays for the next save to try; this save does not
+    // depend on it.
+    for (const std::string& l : leftovers) (void)::unlinkat(folder, l.c_str(), 0);
+}
+
+}  // namespace
+
+ReplaceableFile::~ReplaceableFile() = default;
+
+Status ReplaceableFile::Open(const fs::path& path, bool followLinks) {
+    if (followLinks) {
+        Result<fs::path> resolved = ResolveWriteTarget(path);
+        if (!resolved) return Failure{resolved.Error()};
+        target_ = std::move(resolved).Value();
+    } else {
+        target_ = path;
+    }
     if (target_.filename().empty() || target_.filename() == "." || target_.filename() == "..")
-        return Fail(error, path, "names a folder, not a file");
+        return Fail(path, "names a folder, not a file");
     const fs::path folder = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
-    folder_ = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folder_ < 0) return Fail(error, path, "its folder " + folder.string() + ": " + std::strerror(errno));
+    folder_.Reset(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder_) return Fail(path, "its folder " + folder.string() + ": " + std::strerror(errno));
     const std::string name = target_.filename().string();
     AtRacePoint(RacePoint::ReplaceFileResolved);
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
-    fd_ = ::openat(folder_, name.c_str(), O_RDWR | kFlags);
-    if (fd_ < 0 && (errno == EACCES || errno == EROFS || errno == EISDIR))
-        fd_ = ::openat(folder_, name.c_str(), O_RDONLY | kFlags);  // looked at, then refused below
-    if (fd_ < 0) {
-        if (errno == ENOENT) return true;  // a new file
-        if (errno == ELOOP && !followLinks)
-            return Fail(error, path, "is a symbolic link, which is not followed here; nothing was written");
-        if (errno == ELOOP)
-            return Fail(error, path, "became a symbolic link while it was being saved; nothing was written");
-        return Fail(error, path, std::strerror(errno));
+    fd_.Reset(::openat(folder_.Get(), name.c_str(), O_RDWR | kFlags));
+    if (!fd_ && (errno == EACCES || errno == EROFS || errno == EISDIR))
+        fd_.Reset(::openat(folder_.Get(), name.c_str(), O_RDONLY | kFlags));  // looked at, then refused below
+    if (!fd_) {
+        const int e = errno;
+        if (e == ENOENT) return {};  // a new file
+        if (e == ELOOP && !followLinks)
+            return Fail(path, "is a symbolic link, which is not followed here; nothing was written");
+        if (e == ELOOP)
+            return Fail(path, "became a symbolic link while it was being saved; nothing was written");
+        return Fail(path, std::strerror(e));
     }
     struct stat st {};
-    if (::fstat(fd_, &st) != 0) return Fail(error, path, std::strerror(errno));
-    if (!S_ISREG(st.st_mode)) return Fail(error, path, "not a regular file");
+    if (::fstat(fd_.Get(), &st) != 0) return Fail(path, std::strerror(errno));
+    if (!S_ISREG(st.st_mode)) return Fail(path, "not a regular file");
     // Read-only means read-only, even for a user (root) whom the system would let write.
-    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 || (::fcntl(fd_, F_GETFL) & O_ACCMODE) != O_RDWR)
-        return Fail(error, path, std::string(std::strerror(EACCES)) + " (the file is read-only)");
+    if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
+        (::fcntl(fd_.Get(), F_GETFL) & O_ACCMODE) != O_RDWR)
+        return Fail(path, std::string(std::strerror(EACCES)) + " (the file is read-only)");
     exists_ = true;
     AtRacePoint(RacePoint::ReplaceFileOpened);
-    return true;
+    return {};
 }
 
 InputFile ReplaceableFile::Read(std::size_t maxBytes, bool text) const {
@@ -303,9 +344,9 @@ InputFile ReplaceableFile::Read(std::size_t maxBytes, bool text) const {
         return f;
     }
     std::string bytes;
-    if (::lseek(fd_, 0, SEEK_SET) != 0 || !ReadAll(fd_, bytes)) {
+    if (const int e = ReadAllFromStart(fd_.Get(), bytes)) {
         f.status = InputFileStatus::Unreadable;
-        f.reason = std::string("cannot be read: ") + std::strerror(errno);
+        f.reason = std::string("cannot be read: ") + std::strerror(e);
         return f;
     }
     if (bytes.size() > maxBytes) {
@@ -322,178 +363,156 @@ InputFile ReplaceableFile::Read(std::size_t maxBytes, bool text) const {
     return f;
 }
 
-bool ReplaceableFile::Replace(std::string_view contents, std::string* error, unsigned newFileMode) {
-    if (folder_ < 0) return Fail(error, target_, "was not opened");
+Status ReplaceableFile::Replace(std::string_view contents, unsigned newFileMode) {
+    if (!folder_) return Fail(target_, "was not opened");
+    const int folder = folder_.Get();
     const std::string name = target_.filename().string();
     const fs::path folderPath = target_.parent_path().empty() ? fs::path(".") : target_.parent_path();
     const auto folderFailure = [&](int e) {
-        if (e == EROFS) return Fail(error, target_, "is on a read-only file system");
-        return Fail(error, target_,
+        if (e == EROFS) return Fail(target_, "is on a read-only file system");
+        return Fail(target_,
                     "no new file can be made in its folder " + folderPath.string() + ": " + std::strerror(e));
     };
     struct stat old {};
-    if (exists_ && ::fstat(fd_, &old) != 0) return Fail(error, target_, std::strerror(errno));
+    if (exists_ && ::fstat(fd_.Get(), &old) != 0) return Fail(target_, std::strerror(errno));
 
-    // Leftovers of a killed save of this file (named temporary files only).
     const std::string prefix = TempPrefix(name);
-    if (const int dup = ::openat(folder_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC); dup >= 0) {
-        if (DIR* dir = ::fdopendir(dup)) {
-            std::vector<std::string> leftovers;
-            while (const dirent* e = ::readdir(dir)) {
-                const std::string entry = e->d_name;
-                struct stat st {};
-                if (entry.size() == prefix.size() + kRandomLength &&
-                    entry.compare(0, prefix.size(), prefix) == 0 &&
-                    ::fstatat(folder_, entry.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(st.st_mode) &&
-                    st.st_uid == ::geteuid())
-                    leftovers.push_back(entry);
-            }
-            ::closedir(dir);
-            for (const std::string& l : leftovers) ::unlinkat(folder_, l.c_str(), 0);
-        } else {
-            ::close(dup);
-        }
-    }
+    RemoveLeftovers(folder, prefix);
 
     // The new file: unnamed where the file system allows, so a kill leaves nothing behind.
     const mode_t mode = exists_ ? 0600 : static_cast<mode_t>(newFileMode & 0777);
     bool unnamed = true;
     std::string temp;
-    int fd = ::openat(folder_, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
-    if (fd < 0 && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return folderFailure(errno);
-    if (fd < 0) {
+    UniqueFd out(::openat(folder, ".", O_TMPFILE | O_WRONLY | O_CLOEXEC, mode));
+    if (!out && errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) return folderFailure(errno);
+    if (!out) {
         unnamed = false;
-        for (unsigned attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+        for (unsigned attempt = 0; attempt < 8 && !out; ++attempt) {
             temp = prefix + RandomText(kRandomLength);
             // O_EXCL: never follow a planted file or link at the temporary name.
-            fd = ::openat(folder_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-            if (fd < 0 && errno != EEXIST) return folderFailure(errno);
+            out.Reset(
+                ::openat(folder, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+            if (!out && errno != EEXIST) return folderFailure(errno);
         }
-        if (fd < 0) return Fail(error, target_, "no free temporary name beside it");
+        if (!out) return Fail(target_, "no free temporary name beside it");
     }
-    struct Closer {
-        int& fd;
-        ~Closer() {
-            if (fd >= 0) ::close(fd);
-        }
-    } closer{fd};
-    const auto removeTemp = [&] {
-        if (!temp.empty()) ::unlinkat(folder_, temp.c_str(), 0);
-    };
+    // The temporary name goes on every way out but one: a failed rewrite in place leaves it as the
+    // whole new text, named in the message.
+    ScopeGuard removeTemp([&] {
+        // Not checked: a name that stays is a leftover, which the file's next save removes.
+        if (!temp.empty()) (void)::unlinkat(folder, temp.c_str(), 0);
+    });
 
     bool keepsIdentity = true;
     if (exists_) {
         // Owner and group where allowed, the attributes (ACLs), then the permissions (after chown,
-        // which may clear set-id bits).
+        // which may clear set-id bits). Each may fail for want of a privilege: the file is then
+        // rewritten in place below, which keeps all of them.
         struct stat made {};
-        keepsIdentity = ::fchown(fd, old.st_uid, old.st_gid) == 0 && CopyAttributes(fd_, fd) &&
-                        ::fchmod(fd, old.st_mode & 07777) == 0 && ::fstat(fd, &made) == 0 &&
+        keepsIdentity = ::fchown(out.Get(), old.st_uid, old.st_gid) == 0 &&
+                        CopyAttributes(fd_.Get(), out.Get()) &&
+                        ::fchmod(out.Get(), old.st_mode & 07777) == 0 && ::fstat(out.Get(), &made) == 0 &&
                         made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
                         (made.st_mode & 07777) == (old.st_mode & 07777);
     }
-    if (!WriteAll(fd, contents) || ::fsync(fd) != 0) {
-        const int e = errno;
-        removeTemp();
-        return Fail(error, target_, std::strerror(e ? e : EIO));
-    }
+    int e = WriteAll(out.Get(), contents);
+    if (!e && ::fsync(out.Get()) != 0) e = errno;
+    if (e) return Fail(target_, std::strerror(e));
 
     // A name for the unnamed file: for a new file its own name, which a link never takes from
-    // another file (so a name someone made meanwhile is not replaced); else one beside it.
+    // another file (so a name someone made meanwhile is not replaced); else one beside it. 0, or
+    // the errno of the link.
     const auto linkUnnamed = [&](const std::string& as) {
-        const std::string proc = "/proc/self/fd/" + std::to_string(fd);
-        if (::linkat(AT_FDCWD, proc.c_str(), folder_, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
-        if (errno == EEXIST) return false;
-        return ::linkat(fd, "", folder_, as.c_str(), AT_EMPTY_PATH) == 0;
+        const std::string proc = "/proc/self/fd/" + std::to_string(out.Get());
+        if (::linkat(AT_FDCWD, proc.c_str(), folder, as.c_str(), AT_SYMLINK_FOLLOW) == 0) return 0;
+        if (errno == EEXIST) return EEXIST;
+        return ::linkat(out.Get(), "", folder, as.c_str(), AT_EMPTY_PATH) == 0 ? 0 : errno;
     };
     if (!exists_) {
-        const bool linked =
-            unnamed ? linkUnnamed(name) : ::linkat(folder_, temp.c_str(), folder_, name.c_str(), 0) == 0;
-        const int e = errno;
-        removeTemp();
-        if (!linked && e == EEXIST)
-            return Fail(error, target_,
-                        "was created by someone else while it was being saved; nothing was written");
-        if (!linked) return Fail(error, target_, std::strerror(e));
-        (void)::fsync(folder_);
-        return true;
+        e = unnamed ? linkUnnamed(name)
+                    : (::linkat(folder, temp.c_str(), folder, name.c_str(), 0) == 0 ? 0 : errno);
+        if (e == EEXIST)
+            return Fail(target_, "was created by someone else while it was being saved; nothing was written");
+        if (e) return Fail(target_, std::strerror(e));
+        FlushFolder(folder);
+        return {};
     }
     if (unnamed) {
-        bool linked = false;
-        for (unsigned attempt = 0; attempt < 8 && !linked; ++attempt) {
+        e = EEXIST;
+        for (unsigned attempt = 0; attempt < 8 && e == EEXIST; ++attempt) {
             temp = prefix + RandomText(kRandomLength);
-            linked = linkUnnamed(temp);
-            if (!linked && errno != EEXIST) return Fail(error, target_, std::strerror(errno));
+            e = linkUnnamed(temp);
         }
-        if (!linked) return Fail(error, target_, "no free temporary name beside it");
+        if (e == EEXIST) {
+            temp.clear();  // not ours
+            return Fail(target_, "no free temporary name beside it");
+        }
+        if (e) {
+            temp.clear();
+            return Fail(target_, std::strerror(e));
+        }
     }
 
     const auto stillOurs = [&](const char* entry) {
         struct stat now {};
-        return ::fstatat(folder_, entry, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, old);
+        return ::fstatat(folder, entry, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, old);
     };
-    const auto raced = [&] {
-        return Fail(error, target_, "was replaced or removed while it was being saved; nothing was written");
-    };
+    const Failure raced =
+        Fail(target_, "was replaced or removed while it was being saved; nothing was written");
     if (keepsIdentity) {
         // Swapped in one step, and swapped back unless what came out is the file we read: the
         // check and the replacement cannot be told apart by anyone in between.
-        if (::renameat2(folder_, temp.c_str(), folder_, name.c_str(), RENAME_EXCHANGE) == 0) {
-            if (!stillOurs(temp.c_str())) {
-                (void)::renameat2(folder_, temp.c_str(), folder_, name.c_str(), RENAME_EXCHANGE);
-                removeTemp();
-                return raced();
+        if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_EXCHANGE) == 0) {
+            if (stillOurs(temp.c_str())) {
+                FlushFolder(folder);
+                return {};
             }
-            removeTemp();
-            (void)::fsync(folder_);
-            return true;
+            // Someone else's file came out: it goes back to the name, and our text with the
+            // temporary name. Should the swap back fail, their file stays, whole, under the
+            // temporary name, which is then kept and named.
+            if (::renameat2(folder, temp.c_str(), folder, name.c_str(), RENAME_EXCHANGE) != 0) {
+                const int back = errno;
+                const std::string kept = (folderPath / temp).string();
+                temp.clear();
+                return Fail(target_,
+                            "was replaced while it was being saved, and what replaced it could not be "
+                            "put back (" +
+                                std::string(std::strerror(back)) + "); it is in " + kept);
+            }
+            return raced;
         }
-        if (errno != EINVAL && errno != ENOSYS && errno != ENOENT) {
-            const int e = errno;
-            removeTemp();
-            return Fail(error, target_, std::strerror(e));
-        }
+        e = errno;
+        if (e != EINVAL && e != ENOSYS && e != ENOENT) return Fail(target_, std::strerror(e));
         // No exchange here (or the name is gone): check, then rename.
-        if (!stillOurs(name.c_str())) {
-            removeTemp();
-            return raced();
-        }
-        if (::renameat(folder_, temp.c_str(), folder_, name.c_str()) != 0) {
-            const int e = errno;
-            removeTemp();
-            return Fail(error, target_, std::strerror(e));
-        }
-        (void)::fsync(folder_);
-        return true;
+        if (!stillOurs(name.c_str())) return raced;
+        if (::renameat(folder, temp.c_str(), folder, name.c_str()) != 0)
+            return Fail(target_, std::strerror(errno));
+        temp.clear();  // it is the file's name now
+        FlushFolder(folder);
+        return {};
     }
 
     // The new file could not take the old one's owner, group, mode or attributes, so the old file
     // itself is rewritten through its descriptor. The whole new text is already on disk beside it
     // (`temp`): a failure or a kill leaves it there, and a failure puts the old bytes back.
-    if (!stillOurs(name.c_str())) {
-        removeTemp();
-        return raced();
-    }
+    if (!stillOurs(name.c_str())) return raced;
     std::string previous;
-    if (::lseek(fd_, 0, SEEK_SET) != 0 || !ReadAll(fd_, previous)) {
-        const int e = errno;
-        removeTemp();
-        return Fail(error, target_, std::strerror(e ? e : EIO));
+    e = ReadAllFromStart(fd_.Get(), previous);
+    if (e) return Fail(target_, std::strerror(e));
+    e = Overwrite(fd_.Get(), contents);
+    if (e) {
+        const int back = Overwrite(fd_.Get(), previous);
+        if (!back) return Fail(target_, std::strerror(e));
+        // Neither text is whole in the file now: the new one is kept beside it, and the message
+        // says where and why the old text could not be put back.
+        removeTemp.Dismiss();
+        return Fail(target_, std::string(std::strerror(e)) + "; the new text is whole in " +
+                                 (folderPath / temp).string());
     }
-    if (!Overwrite(fd_, contents)) {
-        const int e = errno ? errno : EIO;
-        if (Overwrite(fd_, previous)) {
-            removeTemp();
-            return Fail(error, target_, std::strerror(e));
-        }
-        return Fail(
-            error, target_,
-            std::string(std::strerror(e)) + "; the new text is whole in " + (folderPath / temp).string());
-    }
-    removeTemp();
-    return true;
+    return {};
 }
 
-fs::path ResolveWriteTarget(const fs::path& path, std::string* error) {
+Result<fs::path> ResolveWriteTarget(const fs::path& path) {
     fs::path current = path;
     for (int hops = 0; hops < 40; ++hops) {
         struct stat link {};
@@ -501,33 +520,28 @@ fs::path ResolveWriteTarget(const fs::path& path, std::string* error) {
         const fs::path folder = current.parent_path().empty() ? fs::path(".") : current.parent_path();
         struct stat dir {};
         if (::stat(folder.c_str(), &dir) == 0 && (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) &&
-            link.st_uid != ::geteuid() && link.st_uid != dir.st_uid) {
-            Fail(error, path, "is a link owned by another user in a shared folder; it is not followed");
-            return {};
-        }
+            link.st_uid != ::geteuid() && link.st_uid != dir.st_uid)
+            return Fail(path, "is a link owned by another user in a shared folder; it is not followed");
         std::error_code ec;
         const fs::path target = fs::read_symlink(current, ec);
-        if (ec) {
-            Fail(error, path, ec.message());
-            return {};
-        }
+        if (ec) return Fail(path, ec.message());
         current = target.is_absolute() ? target : current.parent_path() / target;
     }
-    Fail(error, path, std::strerror(ELOOP));
-    return {};
+    return Fail(path, std::strerror(ELOOP));
 }
 
-bool WriteFileAtomically(const fs::path& requested, std::string_view contents, std::string* error,
-                         unsigned newFileMode) {
+Status WriteFileAtomically(const fs::path& requested, std::string_view contents, unsigned newFileMode) {
     ReplaceableFile file;
-    return file.Open(requested, error) && file.Replace(contents, error, newFileMode);
+    if (Status opened = file.Open(requested); !opened) return opened;
+    return file.Replace(contents, newFileMode);
 }
 
 #endif
 
-bool ReplaceFileNotFollowingLinks(const fs::path& path, std::string_view contents, std::string* error) {
+Status ReplaceFileNotFollowingLinks(const fs::path& path, std::string_view contents) {
     ReplaceableFile file;
-    return file.Open(path, error, false) && file.Replace(contents, error);
+    if (Status opened = file.Open(path, false); !opened) return opened;
+    return file.Replace(contents);
 }
 
 }  // namespace quillon

@@ -6,14 +6,18 @@
 #include <string_view>
 
 #include "common/InputFile.h"
+#include "common/Result.h"
+#ifndef _WIN32
+#include "common/UniqueFd.h"
+#endif
 
 namespace quillon {
 
 // The file a write to `path` reaches. Symbolic links are followed (so a link stays a link), but
 // only where the kernel would follow them for this user: a link in a world-writable sticky folder
 // (such as /tmp) is followed only when this user or the folder's owner owns it, so nobody can
-// steer our writes with a planted link. Empty, with `error` set, when refused.
-std::filesystem::path ResolveWriteTarget(const std::filesystem::path& path, std::string* error = nullptr);
+// steer our writes with a planted link. A failure says why it was refused.
+Result<std::filesystem::path> ResolveWriteTarget(const std::filesystem::path& path);
 
 // A file about to be replaced, held by one descriptor from the check to the replacement. Open
 // applies the link rule above, then opens what the name holds without following a link; the
@@ -39,12 +43,12 @@ class ReplaceableFile {
 
     // Without `followLinks`, a link at the name is refused rather than followed (files in a folder
     // another user may have prepared).
-    bool Open(const std::filesystem::path& path, std::string* error, bool followLinks = true);
+    Status Open(const std::filesystem::path& path, bool followLinks = true);
     bool Exists() const { return exists_; }
     // The current text through the open descriptor (Missing when there is no file yet).
     InputFile Read(std::size_t maxBytes, bool text) const;
     // A new file gets `newFileMode` (less the umask).
-    bool Replace(std::string_view contents, std::string* error, unsigned newFileMode = 0666);
+    Status Replace(std::string_view contents, unsigned newFileMode = 0666);
     // The file written: the name given, or what its links lead to.
     const std::filesystem::path& Target() const { return target_; }
 
@@ -52,18 +56,17 @@ class ReplaceableFile {
     std::filesystem::path target_;
     bool exists_ = false;
 #ifndef _WIN32
-    int folder_ = -1;
-    int fd_ = -1;
+    UniqueFd folder_;
+    UniqueFd fd_;
 #endif
 };
 
 // Replaces `path` with `contents` so that a reader sees either the old file or the new one, never
-// a half-written one (ReplaceableFile). Returns false (and says why) when any step fails; the
-// target is then unchanged.
-bool WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
-                         std::string* error = nullptr, unsigned newFileMode = 0666);
+// a half-written one (ReplaceableFile). A failure of any step says why; the target is then
+// unchanged.
+Status WriteFileAtomically(const std::filesystem::path& path, std::string_view contents,
+                           unsigned newFileMode = 0666);
 // The same for a file whose name must not be a link: one is refused, never followed.
-bool ReplaceFileNotFollowingLinks(const std::filesystem::path& path, std::string_view contents,
-                                  std::string* error = nullptr);
+Status ReplaceFileNotFollowingLinks(const std::filesystem::path& path, std::string_view contents);
 
 }  // namespace quillon

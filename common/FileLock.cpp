@@ -15,6 +15,8 @@
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <utility>
 #endif
 
 namespace quillon {
@@ -140,24 +142,22 @@ int OpenLockFile(const std::string& path, FileLock::Kind kind) {
 }  // namespace
 
 FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
-    const int fd = OpenLockFile(path, kind);
-    if (fd < 0) {
+    UniqueFd fd(OpenLockFile(path, kind));
+    if (!fd) {
         error_ = errno;
         return;
     }
     Clock& clock = wait.clock ? *wait.clock : SystemClock::Instance();
     const Clock::Duration start = clock.Now();
     bool told = false;
-    while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    while (::flock(fd.Get(), LOCK_EX | LOCK_NB) != 0) {
         const int why = errno;
         if (why == EINTR) continue;
         if (why != EWOULDBLOCK) {
-            ::close(fd);
             error_ = why;
             return;
         }
         if (clock.Now() - start >= wait.bound) {
-            ::close(fd);
             timedOut_ = true;
             return;
         }
@@ -165,12 +165,10 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
         told = true;
         clock.SleepFor(kRetryInterval);
     }
-    fd_ = fd;
+    fd_ = std::move(fd);
 }
 
-FileLock::~FileLock() {
-    if (fd_ >= 0) ::close(fd_);  // closing releases the lock
-}
+FileLock::~FileLock() = default;
 
 #endif
 

@@ -6,6 +6,9 @@
 #include <string>
 
 #include "common/Clock.h"
+#ifndef _WIN32
+#include "common/UniqueFd.h"
+#endif
 
 namespace quillon {
 
@@ -18,6 +21,17 @@ struct LockWait {
     std::function<void()> onWaiting;
     Clock* clock = nullptr;  // the system's clock when none is given
 };
+
+// A wait that only tries: for a thread that must not stop (the desktop program's UI thread). A
+// lock held elsewhere fails at once, as TimedOut, and the caller says so instead of waiting.
+inline LockWait WithoutWaiting() {
+    LockWait wait;
+    wait.bound = Clock::Duration::zero();
+    return wait;
+}
+inline bool Waits(const LockWait& wait) {
+    return wait.bound > Clock::Duration::zero();
+}
 
 // An advisory lock, held from construction to destruction: every program of ours that changes the
 // same files takes it first, so two writers take turns instead of mixing their changes. It is
@@ -39,7 +53,7 @@ class FileLock {
     }
 #else
     bool Held() const {
-        return fd_ >= 0;
+        return static_cast<bool>(fd_);
     }
 #endif
     // The holder kept it past the bound.
@@ -52,12 +66,13 @@ class FileLock {
     }
 
   private:
-    int fd_ = -1;
     bool timedOut_ = false;
     int error_ = 0;
 #ifdef _WIN32
     void* handle_ = nullptr;  // the held mutex (a folder) or the locked lock file
     bool mutex_ = false;
+#else
+    UniqueFd fd_;  // closing it releases the lock
 #endif
 };
 

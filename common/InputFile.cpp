@@ -16,6 +16,8 @@
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include "common/UniqueFd.h"
 #endif
 
 namespace quillon {
@@ -85,9 +87,9 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
 #else
 
 InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool followLinks) {
-    const int fd =
-        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW));
-    if (fd < 0) {
+    const UniqueFd file(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW)));
+    if (!file) {
         const int e = errno;
         if (e == ENOENT) return Refuse(InputFileStatus::Missing, "no such file");
         if (e == ELOOP && !followLinks)
@@ -95,10 +97,7 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
         if (e == ENXIO) return Refuse(InputFileStatus::NotRegular, "is not a regular file");
         return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
+    const int fd = file.Get();
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));

@@ -173,7 +173,8 @@ bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileSto
         const std::optional<int> mode = DecodeTransferModes(FieldNumber(v, f.id)).*kind->member;
         if (mode) written.push_back({f.section, ModeKey(f, *kind), std::to_string(*mode)});
     });
-    if (!store.WriteEntries(path, written, why)) {
+    if (const Status saved = store.WriteEntries(path, written); !saved) {
+        if (why) *why = saved.Error();
         prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
         return false;
     }

@@ -21,50 +21,44 @@ std::string ProfileFile::ReadEntry(const std::string& path, const std::string& s
 
 bool ProfileFile::WriteEntry(const std::string& path, const std::string& section, const std::string& key,
                              const std::string& value) {
-    return WriteEntries(path, {{section, key, value}});
+    return static_cast<bool>(WriteEntries(path, {{section, key, value}}));
 }
 
-bool ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>& entries,
-                               std::string* error) {
-    const std::filesystem::path target = ResolveWriteTarget(PathFromText(path), error);
-    if (target.empty()) return false;
-    const std::filesystem::path folder = target.parent_path().empty() ? "." : target.parent_path();
+Status ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>& entries) {
+    const Result<std::filesystem::path> target = ResolveWriteTarget(PathFromText(path));
+    if (!target) return Failure{target.Error()};
+    const std::filesystem::path folder =
+        target.Value().parent_path().empty() ? "." : target.Value().parent_path();
     // Held from reading the file to replacing it, so a second writer builds on our result.
     // Bounded: a lock another program keeps for long (any user may lock a shared folder) fails the
-    // save with a word rather than freeze it.
-    const FileLock lock(PathText(folder));
-    if (lock.TimedOut()) {
-        if (error)
-            *error = path + ": another program kept the folder " + PathText(folder) +
-                     " locked for too long; nothing was saved. Try again.";
-        return false;
-    }
+    // save with a word rather than freeze it. A folder that cannot be opened to be locked (one the
+    // user may write but not read, or none at all) is saved into without the lock: the steps
+    // below then fail with the folder's own reason where the folder is the problem.
+    const FileLock lock(PathText(folder), FileLock::Kind::Existing, wait_);
+    if (lock.TimedOut() && !Waits(wait_))
+        return Failure{path + ": another program is saving in the folder " + PathText(folder) +
+                       "; nothing was saved. Try again when it has finished."};
+    if (lock.TimedOut())
+        return Failure{path + ": another program kept the folder " + PathText(folder) +
+                       " locked for too long; nothing was saved. Try again."};
 
     // One descriptor from the check to the replacement: what is read is what is replaced.
     ReplaceableFile file;
-    if (!file.Open(PathFromText(path), error)) return false;
+    if (Status opened = file.Open(PathFromText(path)); !opened) return opened;
     const InputFile current = file.Read(kMaxConfigFileBytes, true);
-    if (!current && current.status != InputFileStatus::Missing) {
-        // The other lines could not be kept.
-        if (error) *error = current.Message(path);
-        return false;
-    }
+    // The other lines could not be kept.
+    if (!current && current.status != InputFileStatus::Missing) return Failure{current.Message(path)};
     ProfileText text(current ? current.bytes : std::string());
     for (const Entry& e : entries) {
-        if (!text.Write(e.section, e.key, e.value)) {
-            if (error) *error = path + ": [" + e.section + "] " + e.key + " cannot be written as one entry";
-            return false;
-        }
+        if (!text.Write(e.section, e.key, e.value))
+            return Failure{path + ": [" + e.section + "] " + e.key + " cannot be written as one entry"};
     }
     // A file a load would refuse is not written.
     const std::string next = text.Text();
-    if (next.size() > kMaxConfigFileBytes) {
-        if (error)
-            *error = path + ": would grow to " + std::to_string(next.size()) + " bytes, more than the " +
-                     std::to_string(kMaxConfigFileBytes) + " a load reads; it is left as it was";
-        return false;
-    }
-    return file.Replace(next, error);
+    if (next.size() > kMaxConfigFileBytes)
+        return Failure{path + ": would grow to " + std::to_string(next.size()) + " bytes, more than the " +
+                       std::to_string(kMaxConfigFileBytes) + " a load reads; it is left as it was"};
+    return file.Replace(next);
 }
 
 }  // namespace quillon

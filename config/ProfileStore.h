@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "common/Result.h"
+
 namespace quillon {
 
 // One entry at a time of an INI-layout file: "[Section]" header lines, "Key=Value" entry lines.
@@ -30,13 +32,11 @@ class ProfileStore {
     };
     // Writes the entries in order. Here one WriteEntry each, the first failure ending the writing;
     // a store that can builds the whole new file first and replaces it once, so a failure leaves
-    // the file as it was. `error` says why, where the store knows.
-    virtual bool WriteEntries(const std::string& path, const std::vector<Entry>& entries,
-                              std::string* error = nullptr) {
-        (void)error;
+    // the file as it was. A failure says why where the store knows (an empty text otherwise).
+    virtual Status WriteEntries(const std::string& path, const std::vector<Entry>& entries) {
         for (const Entry& e : entries)
-            if (!WriteEntry(path, e.section, e.key, e.value)) return false;
-        return true;
+            if (!WriteEntry(path, e.section, e.key, e.value)) return Failure{};
+        return {};
     }
 
     // True when this store reads a file's bytes exactly as ProfileText reads them, so a caller may

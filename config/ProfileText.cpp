@@ -247,11 +247,10 @@ bool ProfileText::Write(const std::string& section, const std::string& key, cons
     return true;
 }
 
-bool ProfileText::WriteEntries(const std::string& path, const std::vector<Entry>& entries,
-                               std::string* error) {
+Status ProfileText::WriteEntries(const std::string& path, const std::vector<Entry>& entries) {
     // An entry adds three lines at the most: a blank one, its section's header and its own.
     lines_.reserve(lines_.size() + 3 * entries.size());
-    return ProfileStore::WriteEntries(path, entries, error);
+    return ProfileStore::WriteEntries(path, entries);
 }
 
 std::string ProfileText::Text() const {

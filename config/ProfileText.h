@@ -22,8 +22,7 @@ class ProfileText final : public ProfileStore {
                           const std::string& defaultText, std::size_t capacity) override;
     bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
                     const std::string& value) override;
-    bool WriteEntries(const std::string& path, const std::vector<Entry>& entries,
-                      std::string* error = nullptr) override;
+    Status WriteEntries(const std::string& path, const std::vector<Entry>& entries) override;
 
     // Sets one entry; false (nothing changed) for what the layout cannot hold.
     bool Write(const std::string& section, const std::string& key, const std::string& value);

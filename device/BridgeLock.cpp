@@ -9,7 +9,7 @@
 namespace quillon {
 
 BridgeLock::BridgeLock(const std::string& folder, const std::string& uniqueIdHex, const LockWait& wait)
-    : uniqueId_(uniqueIdHex) {
+    : uniqueId_(uniqueIdHex), waited_(Waits(wait)) {
     if (folder.empty()) return;
     path_ = (std::filesystem::path(folder) / ("quillon-bridge-" + uniqueIdHex + ".lock")).string();
     lock_ = std::make_unique<FileLock>(path_, FileLock::Kind::CreateFile, wait);
@@ -23,6 +23,9 @@ bool BridgeLock::Held() const {
 
 std::string BridgeLock::Failure() const {
     if (Held()) return {};
+    if (lock_->TimedOut() && !waited_)
+        return "Another Quillon program is writing to bridge " + uniqueId_ +
+               "; nothing was sent. Try again when it has finished.";
     if (lock_->TimedOut())
         return "Another Quillon program kept writing to bridge " + uniqueId_ +
                " for too long; nothing was sent. Try again when it has finished.";

@@ -27,6 +27,7 @@ class BridgeLock {
   private:
     std::string path_;
     std::string uniqueId_;
+    bool waited_ = true;
     std::unique_ptr<FileLock> lock_;
 };
 

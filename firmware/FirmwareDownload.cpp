@@ -87,6 +87,13 @@ std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t i
     return text;
 }
 
+PathLimit CheckPathLimit(const BridgeDevice& device, std::uint32_t length) {
+    PathLimit limit;
+    limit.maxBytes = device.Transport->DescribePath(device.Path).maxTransferBytes;
+    limit.exceeded = limit.maxBytes && length > *limit.maxBytes;
+    return limit;
+}
+
 std::string FirmwareBridgeLines(const BridgeDevice& device) {
     const std::string id = UniqueIdHex(device.UniqueIdBytes());
     return "Bridge: " + device.DescriptionText() + "\nPath: " + device.Path + "\nUnique ID: " + id +
@@ -115,8 +122,9 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
 
     // The bridge takes the image only whole, in one WRITE BUFFER; a platform that splits or refuses
     // larger transfers would leave it with part of an image, so such a path gets nothing.
-    report.MaxTransferBytes = device.Transport->DescribePath(device.Path).maxTransferBytes;
-    if (report.MaxTransferBytes && check.DownloadLength > *report.MaxTransferBytes) {
+    const PathLimit limit = CheckPathLimit(device, check.DownloadLength);
+    report.MaxTransferBytes = limit.maxBytes;
+    if (limit.exceeded) {
         const std::string why = TooLargeText(check.DownloadLength, *report.MaxTransferBytes);
         prompt.Message(services.ExplainPathLimit  ? why
                        : services.ReasonInMessage ? std::string(kFailed) + "\n" + why

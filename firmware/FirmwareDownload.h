@@ -67,6 +67,14 @@ struct DownloadReport {
 DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
                                 const DownloadServices& services);
 
+// The device path's limit on one transfer, when it has one, and whether `length` bytes exceed it:
+// the bridge takes an image only whole, in one WRITE BUFFER, so such an image is not sent.
+struct PathLimit {
+    std::optional<std::uint32_t> maxBytes;
+    bool exceeded = false;
+};
+PathLimit CheckPathLimit(const BridgeDevice& device, std::uint32_t length);
+
 // The lines that name `device` below the confirmation question, with the warning not to unplug it.
 std::string FirmwareBridgeLines(const BridgeDevice& device);
 

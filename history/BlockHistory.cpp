@@ -9,6 +9,7 @@
 #include <ctime>
 #include <set>
 #include <sstream>
+#include <system_error>
 
 #include "common/BlockChecksum.h"
 #include "common/FileLock.h"
@@ -223,7 +224,15 @@ bool BlockHistory::Record(const BridgeDevice& device, std::string_view operation
     std::string why;
     if (!folder.Open(location_, r.uniqueId, true, &why)) return fail(why);
     // Two programs recording for one bridge take turns: each numbers its record after the other's.
-    const FileLock lock(folder.Path().string());
+    const FileLock lock(folder.Path().string(), FileLock::Kind::Existing, wait_);
+    if (lock.TimedOut() && !Waits(wait_))
+        return fail("another Quillon program is recording in " + folder.Path().string() +
+                    "; try again when it has finished");
+    if (lock.TimedOut())
+        return fail("another program kept " + folder.Path().string() + " locked for too long; try again");
+    if (!lock.Held())
+        return fail(folder.Path().string() +
+                    ": cannot be locked: " + std::generic_category().message(lock.Error()));
     auto entries = OrderedEntries(folder);
     // Leftovers of a record whose writer was killed; under the lock nobody else is writing one.
     for (const std::string& name : folder.Names())

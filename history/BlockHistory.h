@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "common/FileLock.h"
 #include "device/WriteRecorder.h"
 #include "history/HistoryLocation.h"
 
@@ -51,6 +53,9 @@ class BlockHistory final : public WriteRecorder {
     // FOLDER itself as the history (tests): its parent is the anchor.
     explicit BlockHistory(const std::filesystem::path& folder);
 
+    // How a record waits for another program recording for the same bridge (the folder's lock).
+    void SetLockWait(LockWait wait) { wait_ = std::move(wait); }
+
     bool Record(const BridgeDevice& device, std::string_view operation, std::string* error) override;
 
     // The bridge's records, newest first. Records that cannot be read are left out.
@@ -69,6 +74,7 @@ class BlockHistory final : public WriteRecorder {
 
   private:
     HistoryLocation location_;
+    LockWait wait_;
 };
 
 // The unique id as the CLI shows it: 16 upper-case hex digits in the bridge's byte order.

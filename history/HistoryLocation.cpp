@@ -3,6 +3,8 @@
 
 #include <cstdlib>
 
+#include "common/PathText.h"
+
 #ifdef _WIN32
 #include "common/windows/KnownFolder.h"
 #else
@@ -96,6 +98,12 @@ HistoryLocation UserHistoryLocation() {
     }
 #endif
     return l;
+}
+
+std::optional<HistoryLocation> FrontEndHistoryLocation(const std::optional<std::string>& simulate) {
+    if (!simulate) return UserHistoryLocation();
+    if (simulate->empty()) return std::nullopt;
+    return FolderHistoryLocation(PathFromText(*simulate));
 }
 
 }  // namespace quillon::history

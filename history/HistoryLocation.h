@@ -2,6 +2,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,5 +32,11 @@ HistoryLocation UserHistoryLocation();
 
 // A scenario folder's own history: FOLDER/history.
 HistoryLocation FolderHistoryLocation(const std::filesystem::path& folder);
+
+// The history a front end keeps for the bridges `simulate` names (as the option: none for the
+// system's own, "" for the built-in simulated set, else a scenario folder): the user's for real
+// bridges, the scenario folder's own for a scenario, and none for the built-in set, whose bridges
+// live for this run only and leave nothing to undo later.
+std::optional<HistoryLocation> FrontEndHistoryLocation(const std::optional<std::string>& simulate);
 
 }  // namespace quillon::history

@@ -16,6 +16,7 @@
 #endif
 
 #include "common/InputFile.h"
+#include "common/ScopeGuard.h"
 
 namespace quillon::history {
 namespace {
@@ -101,24 +102,21 @@ void RecordFolder::Remove(const std::string& name) {
 namespace {
 
 // Opens `name` under `parent` as a folder of this user, never through a link; made (owner-only)
-// when missing and `create`. -1 with `error` set, or with `missing` set when absent.
-int OpenOwnFolder(int parent, const fs::path& path, const std::string& name, bool create, std::string* error,
-                  bool* missing) {
+// when missing and `create`. None with `error` set, or with `missing` set when absent.
+UniqueFd OpenOwnFolder(int parent, const fs::path& path, const std::string& name, bool create,
+                       std::string* error, bool* missing) {
     for (int attempt = 0; attempt < 2; ++attempt) {
-        const int fd = ::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-        if (fd >= 0) {
+        UniqueFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd) {
             struct stat st {};
-            if (::fstat(fd, &st) != 0) {
-                const int e = errno;
-                ::close(fd);
-                Fail(error, path, std::strerror(e));
-                return -1;
+            if (::fstat(fd.Get(), &st) != 0) {
+                Fail(error, path, std::strerror(errno));
+                return {};
             }
             if (st.st_uid != ::geteuid()) {
-                ::close(fd);
                 Fail(error, path,
                      "belongs to another user (uid " + std::to_string(st.st_uid) + "); it is not used");
-                return -1;
+                return {};
             }
             return fd;
         }
@@ -127,33 +125,31 @@ int OpenOwnFolder(int parent, const fs::path& path, const std::string& name, boo
             // Made owner-only; a folder someone made meanwhile is then opened and checked as any other.
             if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
                 Fail(error, path, std::strerror(errno));
-                return -1;
+                return {};
             }
             continue;
         }
         if (e == ENOENT) {
             if (missing) *missing = true;
-            return -1;
+            return {};
         }
         struct stat st {};
         if ((e == ELOOP || e == ENOTDIR) && ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
             Fail(error, path,
                  S_ISLNK(st.st_mode) ? "is a symbolic link; a history folder is never reached through one"
                                      : "is not a folder");
-            return -1;
+            return {};
         }
         Fail(error, path, std::strerror(e));
-        return -1;
+        return {};
     }
     Fail(error, path, std::strerror(ENOENT));
-    return -1;
+    return {};
 }
 
 }  // namespace
 
-RecordFolder::~RecordFolder() {
-    if (fd_ >= 0) ::close(fd_);
-}
+RecordFolder::~RecordFolder() = default;
 
 bool RecordFolder::Open(const HistoryLocation& location, const std::string& bridge, bool create,
                         std::string* error, bool* missing) {
@@ -163,38 +159,37 @@ bool RecordFolder::Open(const HistoryLocation& location, const std::string& brid
     }
     path_ = location.anchor;
     std::error_code ec;
-    if (create) fs::create_directories(location.anchor, ec);  // the user's own state folder, as XDG has it
-    int fd = ::open(location.anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) {
-        if (errno == ENOENT && !create) {
+    // The user's own state folder, as XDG has it. Not checked here: the open below says why a
+    // folder that could not be made is missing.
+    if (create) fs::create_directories(location.anchor, ec);
+    UniqueFd fd(::open(location.anchor.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) {
+        const int e = errno;
+        if (e == ENOENT && !create) {
             if (missing) *missing = true;
             return false;
         }
-        return Fail(error, path_, std::strerror(errno));
+        return Fail(error, path_, std::strerror(e));
     }
     std::vector<std::string> parts;
     for (const fs::path& p : location.below) parts.push_back(p.string());
     parts.push_back(bridge);
     for (const std::string& part : parts) {
         path_ /= part;
-        const int next = OpenOwnFolder(fd, path_, part, create, error, missing);
-        ::close(fd);
-        if (next < 0) return false;
-        fd = next;
+        fd = OpenOwnFolder(fd.Get(), path_, part, create, error, missing);
+        if (!fd) return false;
     }
-    fd_ = fd;
+    fd_ = std::move(fd);
     return true;
 }
 
 std::vector<std::string> RecordFolder::Names() const {
     std::vector<std::string> names;
-    const int fd = ::openat(fd_, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return names;
-    DIR* dir = ::fdopendir(fd);
-    if (!dir) {
-        ::close(fd);
-        return names;
-    }
+    UniqueFd fd(::openat(fd_.Get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd) return names;
+    DIR* dir = ::fdopendir(fd.Get());
+    if (!dir) return names;
+    fd.Release();  // the stream owns it now
     while (const dirent* e = ::readdir(dir)) {
         const std::string name = e->d_name;
         if (name != "." && name != "..") names.push_back(name);
@@ -205,69 +200,61 @@ std::vector<std::string> RecordFolder::Names() const {
 
 bool RecordFolder::Read(const std::string& name, std::size_t maxBytes, std::string& text,
                         std::string* error) const {
-    const int fd = ::openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0)
-        return Fail(error, path_ / name, errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
+    const UniqueFd fd(
+        ::openat(fd_.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
+    if (!fd) return Fail(error, path_ / name, errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
     struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    if (!ok) {
-        ::close(fd);
+    if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
         return Fail(error, path_ / name, "is not a regular file");
-    }
     text.clear();
     char chunk[4096];
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) {
-            const int e = errno;
-            ::close(fd);
-            return Fail(error, path_ / name, std::strerror(e));
-        }
+        if (n < 0) return Fail(error, path_ / name, std::strerror(errno));
         if (n == 0) break;
         text.append(chunk, static_cast<std::size_t>(n));
-        if (text.size() > maxBytes) {
-            ::close(fd);
+        if (text.size() > maxBytes)
             return Fail(error, path_ / name, "is larger than " + std::to_string(maxBytes) + " bytes");
-        }
     }
-    ::close(fd);
     return true;
 }
 
 bool RecordFolder::Create(const std::string& name, std::string_view text, std::string* error) {
     std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 8 && fd < 0; ++attempt) {
+    UniqueFd fd;
+    for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
         temp = ".tmp-" + RandomSuffix();
-        fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-        if (fd < 0 && errno != EEXIST) return Fail(error, path_ / name, std::strerror(errno));
+        fd.Reset(
+            ::openat(fd_.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (!fd && errno != EEXIST) return Fail(error, path_ / name, std::strerror(errno));
     }
-    if (fd < 0) return Fail(error, path_ / name, "no free temporary name beside it");
-    std::size_t done = 0;
-    bool ok = true;
-    while (ok && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (!fd) return Fail(error, path_ / name, "no free temporary name beside it");
+    // Not checked: a temporary file that stays is a leftover, which the next record removes.
+    const ScopeGuard removeTemp([&] { (void)::unlinkat(fd_.Get(), temp.c_str(), 0); });
+    // 0, or the errno of the step that failed, taken where it failed.
+    int e = 0;
+    for (std::size_t done = 0; !e && done < text.size();) {
+        const ssize_t n = ::write(fd.Get(), text.data() + done, text.size() - done);
         if (n < 0 && errno == EINTR) continue;
-        ok = n > 0;
-        if (ok) done += static_cast<std::size_t>(n);
+        if (n < 0) e = errno;
+        if (n == 0) e = EIO;
+        if (n > 0) done += static_cast<std::size_t>(n);
     }
-    ok = ok && ::fsync(fd) == 0;
-    int e = errno;
-    ok = ::close(fd) == 0 && ok;
+    if (!e && ::fsync(fd.Get()) != 0) e = errno;
+    if (const int closed = fd.Close(); !e) e = closed;
     // A link, not a rename: a name that exists is never replaced.
-    if (ok && ::linkat(fd_, temp.c_str(), fd_, name.c_str(), 0) != 0) {
-        ok = false;
-        e = errno;
-    }
-    ::unlinkat(fd_, temp.c_str(), 0);
-    if (!ok) return Fail(error, path_ / name, std::strerror(e ? e : EIO));
-    (void)::fsync(fd_);
+    if (!e && ::linkat(fd_.Get(), temp.c_str(), fd_.Get(), name.c_str(), 0) != 0) e = errno;
+    if (e) return Fail(error, path_ / name, std::strerror(e));
+    // Not checked: the record is whole and in place for every reader; only a power loss in the
+    // next seconds could take its name back, and no message could help with that.
+    (void)::fsync(fd_.Get());
     return true;
 }
 
 void RecordFolder::Remove(const std::string& name) {
-    (void)::unlinkat(fd_, name.c_str(), 0);
+    // Not checked: RecordFolder.h says why a file that stays does no harm.
+    (void)::unlinkat(fd_.Get(), name.c_str(), 0);
 }
 
 #endif

@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "history/HistoryLocation.h"
+#ifndef _WIN32
+#include "common/UniqueFd.h"
+#endif
 
 namespace quillon::history {
 
@@ -33,6 +36,9 @@ class RecordFolder {
     // Writes a file of a name not in use yet, whole or not at all: the text goes to a temporary
     // file that takes the name only once it is on disk.
     bool Create(const std::string& name, std::string_view text, std::string* error);
+    // Removes a file as far as the system lets it. What it could not remove does no harm and is not
+    // reported: a leftover temporary file is skipped by every listing and tried again by the next
+    // record, and an old record past the limit stays listed until the next record prunes again.
     void Remove(const std::string& name);
 
     const std::filesystem::path& Path() const { return path_; }
@@ -40,7 +46,7 @@ class RecordFolder {
   private:
     std::filesystem::path path_;
 #ifndef _WIN32
-    int fd_ = -1;
+    UniqueFd fd_;
 #endif
 };
 

@@ -12,6 +12,7 @@
 #include <set>
 #include <sstream>
 #include <stdexcept>
+#include <system_error>
 
 #include "common/AtomicFile.h"
 #include "common/BlockChecksum.h"
@@ -412,16 +413,17 @@ std::vector<SimulatedBridge> LoadScenario(const fs::path& dir) {
 
 void SaveBridge(const fs::path& dir, const SimulatedBridge& bridge) {
     // Neither file is reached through a link: the folder may be another user's.
-    std::string error;
     if (!bridge.firmware.empty()) {
         // The image goes under a name of its own bytes and the bridge file names it: the bridge file
         // is replaced last, so a kill in between leaves the old bridge file with its own old image.
         const std::string bytes(bridge.firmware.begin(), bridge.firmware.end());
-        if (!ReplaceFileNotFollowingLinks(dir / FirmwareFileName(bridge), bytes, &error))
-            throw std::runtime_error(error);
+        if (const Status saved = ReplaceFileNotFollowingLinks(dir / FirmwareFileName(bridge), bytes); !saved)
+            throw std::runtime_error(saved.Error());
     }
-    if (!ReplaceFileNotFollowingLinks(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge), &error))
-        throw std::runtime_error(error);
+    if (const Status saved =
+            ReplaceFileNotFollowingLinks(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge));
+        !saved)
+        throw std::runtime_error(saved.Error());
     // Images of this bridge the bridge file no longer names.
     const std::string keep = bridge.firmware.empty() ? std::string() : FirmwareFileName(bridge);
     std::error_code ec;
@@ -442,9 +444,29 @@ namespace {
 struct HeldFolder {
     fs::path dir;
     std::string lockPath;
+    LockWait wait;
     std::optional<FileLock> lock;
     std::string snapshot;
 };
+
+// Why the folder's lock is not held, or "" when it is.
+std::string LockFailure(const FileLock& lock, const std::string& lockPath) {
+    if (lock.Held()) return {};
+    if (lock.TimedOut())
+        return lockPath +
+               ": the scenario folder could not be locked: another command kept it locked for too long";
+    return lockPath +
+           ": the scenario folder could not be locked: " + std::generic_category().message(lock.Error());
+}
+
+// Takes the folder's lock, waiting as `wait` says; throws when it cannot be taken.
+void Lock(std::optional<FileLock>& lock, const std::string& lockPath, const LockWait& wait) {
+    lock.emplace(lockPath, FileLock::Kind::CreateFile, wait);
+    if (const std::string why = LockFailure(*lock, lockPath); !why.empty()) {
+        lock.reset();
+        throw std::runtime_error(why);
+    }
+}
 
 std::mutex& HeldMutex() {
     static std::mutex m;
@@ -480,19 +502,28 @@ ScenarioLocksReleased::ScenarioLocksReleased() {
 }
 
 ScenarioLocksReleased::~ScenarioLocksReleased() {
+    // Its answer is for a caller that asked before writing; one that did not writes nothing.
     if (!resumed_) Resume(nullptr);
 }
 
-bool ScenarioLocksReleased::Resume(std::string* changed) {
+bool ScenarioLocksReleased::Resume(std::string* why) {
     resumed_ = true;
     bool same = true;
     const std::lock_guard<std::mutex> guard(HeldMutex());
     for (const auto& weak : HeldFolders()) {
         const auto held = weak.lock();
         if (!held || held->lock) continue;
-        held->lock.emplace(held->lockPath, FileLock::Kind::CreateFile);
-        if (Snapshot(held->dir) != held->snapshot) {
-            if (same && changed) *changed = "scenario folder " + held->dir.string();
+        held->lock.emplace(held->lockPath, FileLock::Kind::CreateFile, held->wait);
+        std::string failure = LockFailure(*held->lock, held->lockPath);
+        if (!failure.empty()) {
+            // Not held: a later save of this folder takes the lock for itself (the change listener).
+            held->lock.reset();
+        } else if (Snapshot(held->dir) != held->snapshot) {
+            failure = "scenario folder " + held->dir.string() +
+                      " changed while the question was open (another command wrote to it)";
+        }
+        if (!failure.empty()) {
+            if (same && why) *why = failure;
             same = false;
         }
     }
@@ -508,7 +539,8 @@ bool IsInstalledScenario(const fs::path& dir) {
     return end == usr.end();
 }
 
-std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock, ScenarioLock hold) {
+std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clock, ScenarioLock hold,
+                                                 const LockWait& wait) {
     std::error_code ec;
     bool hasBridges = false;
     for (const auto& entry : fs::directory_iterator(dir, ec))
@@ -538,7 +570,8 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
     auto held = std::make_shared<HeldFolder>();
     held->dir = dir;
     held->lockPath = lockPath;
-    held->lock.emplace(lockPath, FileLock::Kind::CreateFile);
+    held->wait = wait;
+    Lock(held->lock, lockPath, wait);
     bool fresh = true;  // nothing in it but the lock: a new folder, filled with the built-in set
     for (const auto& entry : fs::directory_iterator(dir, ec))
         fresh = fresh && entry.path().filename() == kLockFile;
@@ -552,20 +585,21 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
         // after none was, the bridges are taken from the folder again, and the folder stays locked
         // until the last path closes, so a write's fresh read and its save see one state.
         auto whileOpen = std::make_shared<std::weak_ptr<FileLock>>();
-        transport->SetReloader([dir, lockPath, whileOpen](SimulatedTransport& t) -> std::shared_ptr<void> {
-            auto lock = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile);
-            if (!lock->Held())
-                throw std::runtime_error(lockPath + ": the scenario folder could not be locked");
-            t.TakeStored(LoadScenario(dir));
-            *whileOpen = lock;
-            return lock;
-        });
-        transport->SetChangeListener([dir, lockPath, whileOpen](const SimulatedBridge& b) {
+        transport->SetReloader(
+            [dir, lockPath, whileOpen, wait](SimulatedTransport& t) -> std::shared_ptr<void> {
+                auto lock = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile, wait);
+                if (const std::string why = LockFailure(*lock, lockPath); !why.empty())
+                    throw std::runtime_error(why);
+                t.TakeStored(LoadScenario(dir));
+                *whileOpen = lock;
+                return lock;
+            });
+        transport->SetChangeListener([dir, lockPath, whileOpen, wait](const SimulatedBridge& b) {
             // A command's change comes while its path is open, under the lock taken at the opening;
             // any other (a power cycle) locks the folder for the save alone.
             const auto lock = whileOpen->lock();
             std::optional<FileLock> brief;
-            if (!lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
+            if (!lock) Lock(brief, lockPath, wait);
             SaveBridge(dir, b);
         });
         return transport;
@@ -581,7 +615,7 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
     }
     transport->SetChangeListener([dir, held, lockPath](const SimulatedBridge& b) {
         std::optional<FileLock> brief;
-        if (!held->lock) brief.emplace(lockPath, FileLock::Kind::CreateFile);
+        if (!held->lock) Lock(brief, lockPath, held->wait);
         SaveBridge(dir, b);
         held->snapshot = Snapshot(dir);
     });

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Clock.h"
+#include "common/FileLock.h"
 #include "sim/SimulatedBridge.h"
 #include "sim/SimulatedTransport.h"
 
@@ -40,9 +41,12 @@ bool IsInstalledScenario(const std::filesystem::path& dir);
 // A transport over the scenario in `dir` that writes every change back there. A folder that
 // does not exist yet, or holds nothing, is filled with the built-in bridges. An installed
 // scenario (IsInstalledScenario) opened for anything but ReadOnly throws, saying how to copy it.
+// Every time the folder's lock is taken it is waited for as `wait` says; a lock that cannot be
+// taken throws (when opening) or fails the save, naming the folder.
 std::unique_ptr<SimulatedTransport> OpenScenario(const std::filesystem::path& dir,
                                                  Clock& clock = SystemClock::Instance(),
-                                                 ScenarioLock hold = ScenarioLock::ForLifetime);
+                                                 ScenarioLock hold = ScenarioLock::ForLifetime,
+                                                 const LockWait& wait = {});
 
 // For as long as it lives, the locks of the scenario folders this process holds for a command's
 // lifetime are released: a question waiting for the user's answer keeps no other command (a
@@ -53,9 +57,10 @@ class ScenarioLocksReleased {
     ~ScenarioLocksReleased();
     ScenarioLocksReleased(const ScenarioLocksReleased&) = delete;
     ScenarioLocksReleased& operator=(const ScenarioLocksReleased&) = delete;
-    // False, with `changed` naming the folder, when another command changed a folder's bridge
-    // files meanwhile: what this process loaded is then stale, and nothing may be written from it.
-    bool Resume(std::string* changed);
+    // False, with `why` naming the folder and the reason, when another command changed a folder's
+    // bridge files meanwhile (what this process loaded is then stale, and nothing may be written
+    // from it) or the lock could not be taken again.
+    bool Resume(std::string* why);
 
   private:
     bool resumed_ = false;

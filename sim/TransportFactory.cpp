@@ -13,13 +13,15 @@
 namespace quillon {
 
 std::unique_ptr<sim::SimulatedTransport> CreateSimulatedTransport(const std::string& scenario,
-                                                                  sim::ScenarioLock hold) {
+                                                                  sim::ScenarioLock hold,
+                                                                  const LockWait& wait) {
     if (scenario.empty()) return std::make_unique<sim::SimulatedTransport>(sim::BuiltinBridges());
-    return sim::OpenScenario(PathFromText(scenario), SystemClock::Instance(), hold);
+    return sim::OpenScenario(PathFromText(scenario), SystemClock::Instance(), hold, wait);
 }
 
 std::unique_ptr<ScsiTransport> CreateTransport(const TransportChoice& choice) {
-    if (choice.simulate) return CreateSimulatedTransport(*choice.simulate, choice.scenarioLock);
+    if (choice.simulate)
+        return CreateSimulatedTransport(*choice.simulate, choice.scenarioLock, choice.scenarioLockWait);
 #ifdef __linux__
     return std::make_unique<LinuxScsiTransport>(
         LinuxScsiTransport::Options{choice.sysfsRoot, choice.devRoot, choice.firewireOnly});

@@ -18,6 +18,8 @@ struct TransportChoice {
     std::optional<std::string> simulate;
     // How long a scenario folder stays locked (a long-lived window locks it for each save only).
     sim::ScenarioLock scenarioLock = sim::ScenarioLock::ForLifetime;
+    // How its lock is waited for (who hears that another command holds it).
+    LockWait scenarioLockWait;
     // The system's devices: where Linux keeps them, and whether only FireWire-attached ones count.
     std::string sysfsRoot = "/sys";
     std::string devRoot = "/dev";
@@ -26,7 +28,8 @@ struct TransportChoice {
 
 // Simulated bridges: the built-in set for an empty `scenario`, else that scenario folder.
 std::unique_ptr<sim::SimulatedTransport> CreateSimulatedTransport(const std::string& scenario,
-                                                                  sim::ScenarioLock hold);
+                                                                  sim::ScenarioLock hold,
+                                                                  const LockWait& wait = {});
 
 // The transport `choice` names: simulated bridges, Linux SG_IO or Windows pass-through. nullptr
 // when this system has no device access of its own. A scenario folder that cannot be opened throws

@@ -35,18 +35,33 @@ std::size_t Entries(const fs::path& folder) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(folder), {}));
 }
 
-// A shared folder like /tmp: world-writable and sticky.
+// A shared folder like /tmp: world-writable and sticky. Any user can make one; files and links of
+// another user in it take root, and the rows that need them run where the test runs as root.
 class SharedFolder : public ::testing::Test {
   protected:
     void SetUp() override {
-        if (::geteuid() != 0) GTEST_SKIP() << "needs root to make files of other users";
         shared_ = folder_.Path() / "shared";
         fs::create_directory(shared_);
-        ::chmod(shared_.c_str(), 01777);
+        ASSERT_EQ(::chmod(shared_.c_str(), 01777), 0);
+    }
+    static bool Root() { return ::geteuid() == 0; }
+    // Rows skipped for want of root, said once the others have run.
+    void SkipRowsNeedingRoot(const std::string& rows) {
+        if (!rows.empty()) GTEST_SKIP() << "not run without root (files or links of another user):" << rows;
     }
     TempFolder folder_;
     fs::path shared_;
 };
+
+// A group of this user's other than the one new files get, so that keeping the group shows; the
+// one new files get where there is no other.
+gid_t AnotherOwnGroup() {
+    gid_t groups[NGROUPS_MAX];
+    const int n = ::getgroups(NGROUPS_MAX, groups);
+    for (int i = 0; i < n; ++i)
+        if (groups[i] != ::getegid()) return groups[i];
+    return ::getegid();
+}
 
 // The kernel's rule for links in such folders (protected_symlinks): followed only when the user
 // or the folder's owner owns the link. Resolving by hand must not be a way around it.
@@ -59,40 +74,68 @@ TEST_F(SharedFolder, LinksAreFollowedOnlyWhereTheKernelWould) {
         bool followed;
     } cases[] = {
         {"planted", kOtherUser, false},
-        {"mine", 0, true},
+        {"mine", ::geteuid(), true},
     };
+    std::string skipped;
     for (const auto& c : cases) {
+        if (c.owner != ::geteuid() && !Root()) {
+            skipped += std::string(" ") + c.name;
+            continue;
+        }
         const fs::path link = shared_ / c.name;
         fs::create_symlink(victim, link);
-        ASSERT_EQ(::lchown(link.c_str(), c.owner, c.owner), 0);
-        std::string error;
-        EXPECT_EQ(WriteFileAtomically(link, "new\n", &error), c.followed) << c.name;
+        if (c.owner != ::geteuid()) {
+            ASSERT_EQ(::lchown(link.c_str(), c.owner, c.owner), 0);
+        }
+        const Status saved = WriteFileAtomically(link, "new\n");
+        EXPECT_EQ(static_cast<bool>(saved), c.followed) << c.name << ": " << saved.Error();
         EXPECT_EQ(TempFolder::Read(victim), c.followed ? "new\n" : "precious\n") << c.name;
         EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link))) << c.name;
         if (!c.followed) {
-            EXPECT_NE(error.find("not followed"), std::string::npos) << error;
+            EXPECT_NE(saved.Error().find("not followed"), std::string::npos) << saved.Error();
         }
         TempFolder::Write(victim, "precious\n");
     }
+    SkipRowsNeedingRoot(skipped);
 }
 
 TEST_F(SharedFolder, ReplacingKeepsOwnerGroupAndMode) {
-    const std::string file = (shared_ / "theirs.txt").string();
-    TempFolder::Write(file, "old\n");
-    ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherGroup), 0);
-    ASSERT_EQ(::chmod(file.c_str(), 0640), 0);
-    ASSERT_TRUE(WriteFileAtomically(file, "new\n"));
-    const struct stat st = Stat(file);
-    EXPECT_EQ(st.st_uid, kOtherUser);
-    EXPECT_EQ(st.st_gid, kOtherGroup);
-    EXPECT_EQ(st.st_mode & 07777, 0640u);
-    EXPECT_EQ(TempFolder::Read(file), "new\n");
+    const struct {
+        const char* name;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+    } cases[] = {
+        {"theirs.txt", kOtherUser, kOtherGroup, 0640},
+        {"mine.txt", ::geteuid(), AnotherOwnGroup(), 0604},
+    };
+    std::string skipped;
+    for (const auto& c : cases) {
+        if (c.owner != ::geteuid() && !Root()) {
+            skipped += std::string(" ") + c.name;
+            continue;
+        }
+        const std::string file = (shared_ / c.name).string();
+        TempFolder::Write(file, "old\n");
+        ASSERT_EQ(::chown(file.c_str(), c.owner, c.group), 0) << c.name;
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0) << c.name;
+        const Status saved = WriteFileAtomically(file, "new\n");
+        ASSERT_TRUE(saved) << c.name << ": " << saved.Error();
+        const struct stat st = Stat(file);
+        EXPECT_EQ(st.st_uid, c.owner) << c.name;
+        EXPECT_EQ(st.st_gid, c.group) << c.name;
+        EXPECT_EQ(st.st_mode & 07777, c.mode) << c.name;
+        EXPECT_EQ(TempFolder::Read(file), "new\n") << c.name;
+    }
+    SkipRowsNeedingRoot(skipped);
 }
 
 // A group member saving over a group-writable file of another user: a new file would be the
 // member's and could not be renamed over the other user's file in a sticky folder, so the file is
-// written in place, after the new text was written whole beside it.
+// written in place, after the new text was written whole beside it. Root makes the file and saves
+// as a second user.
 TEST_F(SharedFolder, GroupMemberSavesInPlaceKeepingTheOwner) {
+    if (!Root()) GTEST_SKIP() << "needs root to make a file of another user that a second user may write";
     const std::string file = (shared_ / "team.txt").string();
     TempFolder::Write(file, "old text\n");
     ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherGroup), 0);
@@ -151,13 +194,14 @@ TEST(ReplaceableFile, ANameThatChangesBetweenCheckAndReplaceIsNotReplaced) {
         fs::remove(file, ec);
         if (c.existed) TempFolder::Write(file, "old\n");
         ReplaceableFile f;
-        std::string error;
-        ASSERT_TRUE(f.Open(file, &error)) << c.name << ": " << error;
+        const Status opened = f.Open(file);
+        ASSERT_TRUE(opened) << c.name << ": " << opened.Error();
         EXPECT_EQ(f.Read(100, true).bytes, c.existed ? "old\n" : "") << c.name;
         c.flip();
         const std::string before = fs::exists(file) ? TempFolder::Read(file) : "";
-        EXPECT_FALSE(f.Replace("new\n", &error)) << c.name;
-        EXPECT_NE(error.find(c.why), std::string::npos) << c.name << ": " << error;
+        const Status replaced = f.Replace("new\n");
+        EXPECT_FALSE(replaced) << c.name;
+        EXPECT_NE(replaced.Error().find(c.why), std::string::npos) << c.name << ": " << replaced.Error();
         EXPECT_EQ(TempFolder::Read(secret), "root-only line\n") << c.name;
         if (fs::exists(file)) {
             EXPECT_EQ(TempFolder::Read(file), before) << c.name;
@@ -177,10 +221,11 @@ TEST(ReplaceableFile, ALinkPlantedAfterTheLinkRuleIsNeverRead) {
     SetRaceSeam([&](RacePoint p) {
         if (p == RacePoint::ReplaceFileResolved) fs::create_symlink(secret, file);
     });
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(file, "new\n", &error));
+    const Status saved = WriteFileAtomically(file, "new\n");
     SetRaceSeam(nullptr);
-    EXPECT_NE(error.find("became a symbolic link while it was being saved"), std::string::npos) << error;
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.Error().find("became a symbolic link while it was being saved"), std::string::npos)
+        << saved.Error();
     EXPECT_EQ(TempFolder::Read(secret), "root-only line\n");
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
     EXPECT_EQ(Entries(folder.Path()), 2u);
@@ -209,11 +254,12 @@ TEST(ReplaceableFile, LongNamesFitAndLeftoversGo) {
     TempFolder folder;
     const std::string name(NAME_MAX, 'n');
     const std::string file = (folder.Path() / name).string();
-    std::string error;
-    ASSERT_TRUE(WriteFileAtomically(file, "first\n", &error)) << error;
+    Status saved = WriteFileAtomically(file, "first\n");
+    ASSERT_TRUE(saved) << saved.Error();
     const std::string leftover = "." + name.substr(0, NAME_MAX - 1 - 9 - 10) + ".quillon-abcdefghij";
     TempFolder::Write((folder.Path() / leftover).string(), "half");
-    ASSERT_TRUE(WriteFileAtomically(file, "second\n", &error)) << error;
+    saved = WriteFileAtomically(file, "second\n");
+    ASSERT_TRUE(saved) << saved.Error();
     EXPECT_EQ(TempFolder::Read(file), "second\n");
     EXPECT_EQ(Entries(folder.Path()), 1u);
 }
@@ -237,9 +283,9 @@ TEST(ReplaceableFile, AFolderThatTakesNoNewFileIsNamed) {
     if (child == 0) {
         if (root && (::setresgid(65534, 65534, 65534) != 0 || ::setresuid(65534, 65534, 65534) != 0))
             ::_exit(2);
-        std::string error;
-        const bool refusedByFolder = !WriteFileAtomically(file, "new\n", &error) &&
-                                     error.find("no new file can be made in its folder") != std::string::npos;
+        const Status saved = WriteFileAtomically(file, "new\n");
+        const bool refusedByFolder =
+            !saved && saved.Error().find("no new file can be made in its folder") != std::string::npos;
         ::_exit(refusedByFolder ? 0 : 1);
     }
     int status = 0;

@@ -67,11 +67,12 @@ TEST(ProfileFileSafety, AKilledSaveLeavesTheWholeOldOrTheWholeNewFile) {
     const std::string file = folder.File("config.txt");
     const std::string a = GenerationText(1), b = GenerationText(2);
     TempFolder::Write(file, "; kept comment\n\n[Other]\nX=1\n");
-    ProfileFile().WriteEntries(file, Generation(1));
+    ASSERT_TRUE(ProfileFile().WriteEntries(file, Generation(1)));
     ASSERT_EQ(TempFolder::Read(file), a);
     for (int round = 0; round < 20; ++round) {
         const pid_t writer = Spawn([&] {
-            for (int i = 0;; ++i) ProfileFile().WriteEntries(file, Generation(1 + (i + round) % 2));
+            // Killed at any point: what each save says does not matter, what the file holds does.
+            for (int i = 0;; ++i) (void)ProfileFile().WriteEntries(file, Generation(1 + (i + round) % 2));
         });
         // Kill it once it has replaced the file at least once, at whatever point it has reached.
         const std::string start = TempFolder::Read(file);
@@ -113,10 +114,10 @@ TEST(ProfileFileSafety, AFailedSaveLeavesTheFileAsItWas) {
     TempFolder::Write(file, before);
     auto entries = Generation(3);
     entries.insert(entries.begin() + 5, {"Model Name", "Broken", "a\nb"});
-    std::string error;
-    EXPECT_FALSE(ProfileFile().WriteEntries(file, entries, &error));
+    const Status saved = ProfileFile().WriteEntries(file, entries);
+    EXPECT_FALSE(saved);
     EXPECT_EQ(TempFolder::Read(file), before);
-    EXPECT_NE(error.find("Broken"), std::string::npos) << error;
+    EXPECT_NE(saved.Error().find("Broken"), std::string::npos) << saved.Error();
 }
 
 // Not a file whose other lines could be kept: refused, and nothing is written.
@@ -127,7 +128,6 @@ TEST(ProfileFileSafety, SavingOverSomethingThatIsNoTextFileIsRefused) {
     TempFolder::Write(binary, bytes);
     fs::create_directory(folder.File("folder.txt"));
     for (const std::string& path : {binary, folder.File("folder.txt")}) {
-        std::string error;
         EXPECT_FALSE(ProfileFile().WriteEntry(path, "S", "K", "new")) << path;
     }
     EXPECT_EQ(TempFolder::Read(binary), bytes);

@@ -284,7 +284,8 @@ TEST_F(ScenarioStore, TheLockIsLetGoWhileTheUserIsAsked) {
     SaveBridge(dir, bridges[0]);  // another command's write
     std::string changed;
     EXPECT_FALSE(asking.Resume(&changed));
-    EXPECT_EQ(changed, "scenario folder " + dir.string());
+    EXPECT_EQ(changed, "scenario folder " + dir.string() +
+                           " changed while the question was open (another command wrote to it)");
     EXPECT_FALSE(LockIsFree(dir));
 }
 

@@ -27,9 +27,10 @@ int wmain(int argc, wchar_t** argv) {
         texts.push_back(text.bytes);
     }
     for (int i = 0; i < 10000; ++i) {
-        std::string error;
-        if (!quillon::WriteFileAtomically(quillon::PathFromText(file), texts[i % 2], &error)) {
-            std::cerr << error << '\n';
+        if (const quillon::Status saved =
+                quillon::WriteFileAtomically(quillon::PathFromText(file), texts[i % 2]);
+            !saved) {
+            std::cerr << saved.Error() << '\n';
             return 1;
         }
         std::cout << "saved" << std::endl;

@@ -49,9 +49,8 @@ TEST(WideNames, SaveLoadAndReadReachTheNameGiven) {
         const fs::path file = folder.Path() / n.name;
         if (n.neighbour) std::ofstream(folder.Path() / n.neighbour, std::ios::binary) << "[Other]\r\nA=1\r\n";
         ProfileFile store;
-        std::string error;
-        ASSERT_TRUE(store.WriteEntries(PathText(file), {{"Vendor Name", "VendorText", "Acme"}}, &error))
-            << n.kind << ": " << error;
+        const Status saved = store.WriteEntries(PathText(file), {{"Vendor Name", "VendorText", "Acme"}});
+        ASSERT_TRUE(saved) << n.kind << ": " << saved.Error();
         EXPECT_TRUE(fs::exists(file)) << n.kind;
         EXPECT_EQ(ReadBytes(file), "[Vendor Name]\r\nVendorText=Acme\r\n") << n.kind;
         EXPECT_EQ(store.ReadEntry(PathText(file), "Vendor Name", "VendorText", "-", 32), "Acme") << n.kind;
@@ -87,15 +86,16 @@ TEST(WideNames, RefusalsOfTheFileLayer) {
     std::ofstream(readOnly, std::ios::binary) << "old";
     fs::permissions(readOnly, fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                     fs::perm_options::remove);
-    std::string error;
-    EXPECT_FALSE(WriteFileAtomically(readOnly, "new", &error));
-    EXPECT_NE(error.find("read-only"), std::string::npos) << error;
+    Status saved = WriteFileAtomically(readOnly, "new");
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.Error().find("read-only"), std::string::npos) << saved.Error();
     EXPECT_EQ(ReadBytes(readOnly), "old");
     fs::permissions(readOnly, fs::perms::owner_write, fs::perm_options::add);
 
-    EXPECT_FALSE(WriteFileAtomically(folder.Path(), "new", &error));
-    EXPECT_NE(error.find("not a regular file"), std::string::npos) << error;
-    EXPECT_FALSE(WriteFileAtomically(folder.Path() / L"no such folder" / L"x.txt", "new", &error));
+    saved = WriteFileAtomically(folder.Path(), "new");
+    EXPECT_FALSE(saved);
+    EXPECT_NE(saved.Error().find("not a regular file"), std::string::npos) << saved.Error();
+    EXPECT_FALSE(WriteFileAtomically(folder.Path() / L"no such folder" / L"x.txt", "new"));
 }
 
 // A replacement keeps what ReplaceFileW keeps: here the hidden attribute a user gave the file.

@@ -88,14 +88,16 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     // Every configuration write and firmware download keeps the block it replaces, in the same
     // history quillon-cli keeps (and restores from). Bridges that live for this run only have none.
     // No usable folder: the history refuses every write, and the write's message says why.
-    if (!factory_ && options_.simulate && !options_.simulate->empty()) {
-        history_ = std::make_unique<history::BlockHistory>(
-            history::FolderHistoryLocation(PathFromText(*options_.simulate)));
-    } else if (!factory_ && !options_.simulate) {
-        history_ = std::make_unique<history::BlockHistory>(history::UserHistoryLocation());
+    if (!factory_) {
+        if (std::optional<history::HistoryLocation> where =
+                history::FrontEndHistoryLocation(options_.simulate))
+            history_ = std::make_unique<history::BlockHistory>(std::move(*where));
     }
     if (history_) {
         for (const std::string& note : history_->Notes()) std::cerr << "quillon: note: " << note << '\n';
+        // A configuration write records on the UI thread: another recorder's lock fails the write
+        // with a word at once instead of freezing the window.
+        history_->SetLockWait(WithoutWaiting());
         InstallWriteRecorder(history_.get());
     }
 

@@ -31,6 +31,13 @@ class EditorFileChooser final : public quillon::FileChooser {
     Window* owner_;
 };
 
+// A write from the UI thread: another program's write to the same bridge fails this one at once,
+// with the reason below the message, instead of freezing the window while it lasts.
+class UiThreadWrite final : public WriteHooks {
+  public:
+    LockWait BridgeLockWait() override { return WithoutWaiting(); }
+};
+
 }  // namespace
 
 int EditorFieldControl(EditorField field) {
@@ -220,9 +227,9 @@ void CConfigEditor::OnApplyChanges() {
     if (!UpdateData(true)) return;
     // Checks, stores, gives the block a fresh checksum, writes it with read-back and reports; a
     // block that fails its own checksum is written over only when the user agrees.
-    WriteHooks none;
+    UiThreadWrite hooks;
     const ApplyResult result = ValidateAndApply(session_.Values, ChosenSources(), session_.Block,
-                                                session_.Basis.Data(), *device, Prompt(), none);
+                                                session_.Basis.Data(), *device, Prompt(), hooks);
     session_.Applied(result);
     if (!result.validation) {
         Focus(EditorFieldControl(result.validation.field));
@@ -261,7 +268,8 @@ void CConfigEditor::OnLoadConfigFile() {
 void CConfigEditor::OnSaveConfigFile() {
     if (!UpdateData(true)) return;
     EditorFileChooser chooser(this);
-    PlatformProfileStore store;
+    // Saved on the UI thread: a folder another program holds locked fails the save at once.
+    PlatformProfileStore store(WithoutWaiting());
     const SaveResult result =
         quillon::OnSaveConfigFile(session_.Values, ChosenSources(), chooser, store, Prompt());
     if (result.outcome == SaveOutcome::Invalid) Focus(EditorFieldControl(result.field));
