@@ -10,10 +10,12 @@
 #include <string>
 #include <vector>
 
+#include "common/FileLock.h"
 #include "config/ConfigFile.h"
 #include "config/ConfigFileCommands.h"
 #include "config/ProfileFile.h"
 #include "config/ProfileText.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 
@@ -118,6 +120,49 @@ TEST(ProfileFileSafety, AFailedSaveLeavesTheFileAsItWas) {
     EXPECT_FALSE(saved);
     EXPECT_EQ(TempFolder::Read(file), before);
     EXPECT_NE(saved.Error().find("Broken"), std::string::npos) << saved.Error();
+}
+
+// Another program holds the file's folder: the save waits as it is told, says that it waits, and
+// fails naming the folder once the wait is over; tried once (the desktop program's UI thread), it
+// fails at once. Either way the file is as it was.
+TEST(ProfileFileSafety, ASaveWaitsForTheFoldersLockAsToldAndSaysWhy) {
+    TempFolder folder;
+    const std::string file = folder.File("config.txt");
+    const std::string before = "[Vendor Name]\nVendorText=Old\n";
+    TempFolder::Write(file, before);
+    test::FakeClock clock;
+    int notes = 0;
+    const struct {
+        const char* name;
+        LockWait wait;
+        std::string why;
+        int notes;
+        long long slept;
+    } cases[] = {
+        {"waited for",
+         {std::chrono::seconds(2), [&] { ++notes; }, &clock},
+         ": another program kept the folder " + folder.Path().string() + " locked for too long",
+         1,
+         2000},
+        {"tried once", WithoutWaiting(),
+         ": another program is saving in the folder " + folder.Path().string(), 0, 0},
+    };
+    for (const auto& c : cases) {
+        notes = 0;
+        const long long start = clock.Slept();
+        Status saved;
+        {
+            const FileLock other(folder.Path().string());
+            ASSERT_TRUE(other.Held()) << c.name;
+            saved = ProfileFile(c.wait).WriteEntries(file, {{"Vendor Name", "VendorText", "New"}});
+        }
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(saved.Error().rfind(file + c.why, 0), 0u) << c.name << ": " << saved.Error();
+        EXPECT_EQ(notes, c.notes) << c.name;
+        EXPECT_GE(clock.Slept() - start, c.slept) << c.name;
+        EXPECT_EQ(TempFolder::Read(file), before) << c.name;
+        EXPECT_TRUE(ProfileFile(c.wait).WriteEntries(file, {{"Vendor Name", "VendorText", "Old"}})) << c.name;
+    }
 }
 
 // Not a file whose other lines could be kept: refused, and nothing is written.

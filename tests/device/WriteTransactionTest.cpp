@@ -170,30 +170,47 @@ TEST_F(WriteTransaction, AWriteTheBridgeDidNotTakeIsNotVerified) {
     EXPECT_EQ(device_.LastFailure.kind, DeviceFailure::Kind::ReadbackDiffers);
 }
 
+// Waited for up to the bound with a note (the CLI), or tried once (the desktop program's UI
+// thread): either way nothing is sent while another writer holds the bridge, and the reason says
+// which it was.
 TEST_F(WriteTransaction, AnotherWriterHoldingTheBridgeIsWaitedForThenTheWriteIsRefused) {
     test::TempFolder locks;
     LockedTransport locked(sim_, locks.Path().string());
     BridgeDevice device(locked);
     test::IdentifyAs(device, bridge_, Disk(0));
     ASSERT_EQ(device.ReadConfiguration(), 1);
-    const std::string lockFile =
-        (locks.Path() / ("quillon-bridge-" + UniqueIdHex(device.UniqueIdBytes()) + ".lock")).string();
+    const std::string id = UniqueIdHex(device.UniqueIdBytes());
+    const std::string lockFile = (locks.Path() / ("quillon-bridge-" + id + ".lock")).string();
     ConfigBlockBase next;
     next.Assign(device.Configuration, 512);
     next.Data()[0x20] ^= 0x01;
-    const std::size_t sentBefore = sim_.SentCommands().size();
-    {
+    test::FakeClock clock;
+    int notes = 0;
+    const struct {
+        const char* name;
+        LockWait wait;
+        std::string why;
+        int notes;
+    } cases[] = {
+        {"waited for",
+         {std::chrono::seconds(5), [&] { ++notes; }, &clock},
+         "Another Quillon program kept writing to bridge " + id + " for too long; nothing was sent.",
+         1},
+        {"tried once", WithoutWaiting(),
+         "Another Quillon program is writing to bridge " + id + "; nothing was sent.", 0},
+    };
+    for (const auto& c : cases) {
+        notes = 0;
+        const std::size_t sentBefore = sim_.SentCommands().size();
         const FileLock other(lockFile, FileLock::Kind::CreateFile);
-        ASSERT_TRUE(other.Held());
-        test::FakeClock clock;
-        int notes = 0;
-        EXPECT_EQ(device.WriteConfiguration(next, device.Configuration, "configuration",
-                                            {std::chrono::seconds(5), [&] { ++notes; }, &clock}),
-                  0);
-        EXPECT_EQ(notes, 1);
-        EXPECT_EQ(device.LastFailure.kind, DeviceFailure::Kind::Locked);
-        EXPECT_NE(DescribeDeviceFailure(device.LastFailure).find("nothing was sent"), std::string::npos);
-        EXPECT_EQ(sim_.SentCommands().size(), sentBefore);
+        ASSERT_TRUE(other.Held()) << c.name;
+        EXPECT_EQ(device.WriteConfiguration(next, device.Configuration, "configuration", c.wait), 0)
+            << c.name;
+        EXPECT_EQ(notes, c.notes) << c.name;
+        EXPECT_EQ(device.LastFailure.kind, DeviceFailure::Kind::Locked) << c.name;
+        EXPECT_NE(DescribeDeviceFailure(device.LastFailure).find(c.why), std::string::npos)
+            << c.name << ": " << DescribeDeviceFailure(device.LastFailure);
+        EXPECT_EQ(sim_.SentCommands().size(), sentBefore) << c.name;
     }
     EXPECT_EQ(device.WriteConfiguration(next), 1);
 }

@@ -7,12 +7,14 @@
 #include <map>
 #include <optional>
 
+#include "common/FileLock.h"
 #include "config/ApplyChanges.h"
 #include "device/CQuillonDoc.h"
 #include "device/WriteRecorder.h"
 #include "history/BlockHistory.h"
 #include "history/HistoryLocation.h"
 #include "sim/SimulatedTransport.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
@@ -116,6 +118,47 @@ TEST_F(History, RecordsAreOrderedBySequenceNotByClock) {
     EXPECT_EQ(history_.List(UniqueIdText(*device_)).front().sequence, 2u);
     EXPECT_FALSE(fs::exists(bridge / ".tmp-leftover"));  // a killed writer's leftover
 }
+
+#ifndef _WIN32
+// Another program holds the bridge's folder: a record waits as it is told, says that it waits,
+// and fails naming the folder once the wait is over; tried once (the desktop program's UI
+// thread), it fails at once. The next record after the holder lets go is written.
+TEST_F(History, ARecordWaitsForTheFoldersLockAsToldAndSaysWhy) {
+    ASSERT_TRUE(history_.Record(*device_, "configuration", nullptr));
+    const fs::path bridge = folder_.Path() / "h" / UniqueIdText(*device_);
+    test::FakeClock clock;
+    int notes = 0;
+    const struct {
+        const char* name;
+        LockWait wait;
+        const char* why;
+        int notes;
+        long long slept;
+    } cases[] = {
+        {"waited for", {std::chrono::seconds(2), [&] { ++notes; }, &clock}, "another program kept ", 1, 2000},
+        {"tried once", WithoutWaiting(), "another Quillon program is recording in ", 0, 0},
+    };
+    for (const auto& c : cases) {
+        notes = 0;
+        const long long before = clock.Slept();
+        const std::size_t records = history_.Entries(UniqueIdText(*device_)).size();
+        history_.SetLockWait(c.wait);
+        std::string error;
+        {
+            const FileLock other(bridge.string());
+            ASSERT_TRUE(other.Held()) << c.name;
+            EXPECT_FALSE(history_.Record(*device_, "configuration", &error)) << c.name;
+        }
+        EXPECT_EQ(error.rfind("cannot keep the block being replaced: " + std::string(c.why), 0), 0u)
+            << c.name << ": " << error;
+        EXPECT_NE(error.find(bridge.string()), std::string::npos) << c.name << ": " << error;
+        EXPECT_EQ(notes, c.notes) << c.name;
+        EXPECT_GE(clock.Slept() - before, c.slept) << c.name;
+        EXPECT_EQ(history_.Entries(UniqueIdText(*device_)).size(), records) << c.name;
+        EXPECT_TRUE(history_.Record(*device_, "configuration", &error)) << c.name << ": " << error;
+    }
+}
+#endif
 
 TEST(HistoryRecordText, RefusesWhatIsNotAWholeRecord) {
     HistoryRecord r;
@@ -232,6 +275,20 @@ class Environment {
   private:
     std::map<std::string, std::optional<std::string>> saved_;
 };
+
+// Each front end keeps the history its bridges call for: none for the built-in set, whose bridges
+// live for this run only.
+TEST(FrontEndHistory, TheBridgesNamedChooseTheHistory) {
+    const auto none = FrontEndHistoryLocation(std::string());
+    EXPECT_FALSE(none);
+    const auto scenario = FrontEndHistoryLocation(std::string("some/scenario"));
+    ASSERT_TRUE(scenario);
+    EXPECT_EQ(scenario->Folder(), FolderHistoryLocation("some/scenario").Folder());
+    const auto real = FrontEndHistoryLocation(std::nullopt);
+    ASSERT_TRUE(real);
+    EXPECT_EQ(real->Folder(), UserHistoryLocation().Folder());
+    EXPECT_EQ(real->refusal, UserHistoryLocation().refusal);
+}
 
 TEST_F(History, TheUserFolderFollowsTheXdgRules) {
     const std::string home = folder_.Path().string();

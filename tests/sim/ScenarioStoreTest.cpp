@@ -11,10 +11,12 @@
 #include <fstream>
 #include <map>
 
+#include "common/FileLock.h"
 #include "device/CQuillonDoc.h"
 #include "device/ScsiCommands.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioStore.h"
+#include "tests/support/FakeClock.h"
 #include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
@@ -287,6 +289,43 @@ TEST_F(ScenarioStore, TheLockIsLetGoWhileTheUserIsAsked) {
     EXPECT_EQ(changed, "scenario folder " + dir.string() +
                            " changed while the question was open (another command wrote to it)");
     EXPECT_FALSE(LockIsFree(dir));
+}
+
+// Another command holds the folder: opening it, and taking it again after a question, wait as
+// they are told, say that they wait, and fail naming the lock once the wait is over.
+TEST_F(ScenarioStore, ALockHeldElsewhereIsWaitedForWithANoteAndThenNamed) {
+    fs::create_directories(dir);
+    const std::string lockPath = (dir / ".lock").string();
+    test::FakeClock clock;
+    int notes = 0;
+    const LockWait wait{std::chrono::seconds(2), [&] { ++notes; }, &clock};
+    const std::string why = lockPath +
+                            ": the scenario folder could not be locked: another command kept it locked "
+                            "for too long";
+    {
+        const FileLock other(lockPath, FileLock::Kind::CreateFile);
+        ASSERT_TRUE(other.Held());
+        try {
+            OpenScenario(dir, clock, ScenarioLock::ForLifetime, wait);
+            ADD_FAILURE() << "opened";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(e.what(), why);
+        }
+        EXPECT_EQ(notes, 1);
+        EXPECT_GE(clock.Slept(), 2000);
+    }
+    notes = 0;
+    auto t = OpenScenario(dir, clock, ScenarioLock::ForLifetime, wait);
+    EXPECT_EQ(notes, 0);
+    ScenarioLocksReleased asking;
+    std::string failure;
+    {
+        const FileLock other(lockPath, FileLock::Kind::CreateFile);
+        ASSERT_TRUE(other.Held());
+        EXPECT_FALSE(asking.Resume(&failure));
+    }
+    EXPECT_EQ(failure, why);
+    EXPECT_EQ(notes, 1);
 }
 
 // A bridge's image that is a FIFO or a device is refused by name instead of blocking or growing
