@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The Windows program's main window is its own (win32/CMainFrame.h), with the same names and calls.
-#if defined(QUILLON_TOOLKIT_WIN32)
-#include "ui/app/win32/CMainFrame.h"
-#else
-
 #include <QMainWindow>
 #include <map>
 
@@ -57,5 +52,3 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
 };
 
 }  // namespace quillon::ui
-
-#endif

@@ -1,11 +1,6 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The Windows program's tree is its own (win32/CScsiTreeCtrl.h), with the same names and calls.
-#if defined(QUILLON_TOOLKIT_WIN32)
-#include "ui/app/win32/CScsiTreeCtrl.h"
-#else
-
 #include <QIcon>
 #include <QMetaObject>
 #include <QString>
@@ -62,5 +57,3 @@ class CScsiTreeCtrl : public DeviceTree {
 };
 
 }  // namespace quillon::ui
-
-#endif
