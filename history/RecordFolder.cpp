@@ -93,6 +93,7 @@ bool RecordFolder::Create(const std::string& name, std::string_view text, std::s
 }
 
 void RecordFolder::Remove(const std::string& name) {
+    // Not checked: RecordFolder.h says why a file that stays does no harm.
     std::error_code ec;
     fs::remove(path_ / name, ec);
 }

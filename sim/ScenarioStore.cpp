@@ -424,7 +424,8 @@ void SaveBridge(const fs::path& dir, const SimulatedBridge& bridge) {
             ReplaceFileNotFollowingLinks(dir / (bridge.name + kBridgeExtension), FormatBridge(bridge));
         !saved)
         throw std::runtime_error(saved.Error());
-    // Images of this bridge the bridge file no longer names.
+    // Images of this bridge the bridge file no longer names. Not checked: one that stays is named by
+    // no bridge file, so nothing reads it, and the bridge's next save tries again.
     const std::string keep = bridge.firmware.empty() ? std::string() : FirmwareFileName(bridge);
     std::error_code ec;
     for (const auto& entry : fs::directory_iterator(dir, ec)) {
