@@ -152,18 +152,25 @@ class Parser {
                std::all_of(key.begin(), key.end(), [](unsigned char c) { return std::isxdigit(c); });
     }
 
+    // Digit by digit: a block's worth of bytes is a thousand digits, and a string and a conversion
+    // call for each pair were most of the time a scenario file took to read.
     std::vector<std::uint8_t> HexBytes(const std::string& value) const {
         std::vector<std::uint8_t> out;
-        std::string digits;
+        out.reserve(value.size() / 2);
+        int high = -1;  // the first digit of a pair, until the second comes
         for (char c : value) {
-            if (std::isspace(static_cast<unsigned char>(c))) continue;
-            if (!std::isxdigit(static_cast<unsigned char>(c)))
-                Fail("'" + value + "' is not a list of hex bytes");
-            digits += c;
+            const auto u = static_cast<unsigned char>(c);
+            if (std::isspace(u)) continue;
+            if (!std::isxdigit(u)) Fail("'" + value + "' is not a list of hex bytes");
+            const int digit = u <= '9' ? u - '0' : (u | 0x20) - 'a' + 10;
+            if (high < 0) {
+                high = digit;
+            } else {
+                out.push_back(static_cast<std::uint8_t>(high << 4 | digit));
+                high = -1;
+            }
         }
-        if (digits.size() % 2) Fail("'" + value + "' has an odd number of hex digits");
-        for (std::size_t i = 0; i < digits.size(); i += 2)
-            out.push_back(static_cast<std::uint8_t>(std::stoul(digits.substr(i, 2), nullptr, 16)));
+        if (high >= 0) Fail("'" + value + "' has an odd number of hex digits");
         return out;
     }
 
