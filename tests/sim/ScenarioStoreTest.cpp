@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
+#include <array>
 #include <fstream>
 #include <map>
 
@@ -103,6 +104,13 @@ TEST_F(ScenarioStore, HandWrittenFieldsFillTheBlockAndItsChecksum) {
                                           "hand.bridge");
     EXPECT_EQ(b.configuration[6], 0x12);
     EXPECT_EQ(b.configuration[8], 0x56);
+    // Hex bytes in either case, in pairs or run together.
+    const SimulatedBridge bytes = ParseBridge(
+        "hand", "[bridge]\npaths = x\nunique-id = 0aF9 Bc 7d e1 2304 5e\n[configuration]\n1F0 = fA 0b\n",
+        "hand.bridge");
+    EXPECT_EQ(bytes.uniqueId, (std::array<std::uint8_t, 8>{0x0A, 0xF9, 0xBC, 0x7D, 0xE1, 0x23, 0x04, 0x5E}));
+    EXPECT_EQ(bytes.configuration[0x1F0], 0xFA);
+    EXPECT_EQ(bytes.configuration[0x1F1], 0x0B);
     EXPECT_EQ(b.configuration[55], 30);
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(&b.configuration[64]), 16), "Hand Made       ");
     EXPECT_EQ(b.configuration[128], 0xFF);
@@ -127,6 +135,11 @@ TEST_F(ScenarioStore, MistakesAreReportedWithFileAndLine) {
         {"[bridge]\npaths\n", "expected 'key = value'"},
         {"[bridge]\npaths = x\n[faults]\nbusy = config-write\n", "needs a command and a number"},
         {"[bridge]\npaths = x\n[faults]\nshort-transfer = config-read lots\n", "'lots' is not a number"},
+        {"[bridge]\npaths = x\n[configuration]\n010 = 00 1G\n",
+         "hand.bridge:4: '00 1G' is not a list of hex bytes"},
+        {"[bridge]\npaths = x\n[configuration]\n010 = 00 1\n",
+         "hand.bridge:4: '00 1' has an odd number of hex digits"},
+        {"[bridge]\npaths = x\nunique-id = 0001 0203 0405 06\n", "unique-id needs 8 bytes"},
     };
     for (const auto& c : cases) {
         try {
