@@ -39,8 +39,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-Failure Fail(const fs::path& path, const std::string& why) {
-    return Failure{path.string() + ": " + why};
+ErrorText Fail(const fs::path& path, const std::string& why) {
+    return ErrorText{path.string() + ": " + why};
 }
 
 #ifdef _WIN32
@@ -299,7 +299,7 @@ ReplaceableFile::~ReplaceableFile() = default;
 Status ReplaceableFile::Open(const fs::path& path, bool followLinks) {
     if (followLinks) {
         Result<fs::path> resolved = ResolveWriteTarget(path);
-        if (!resolved) return Failure{resolved.Error()};
+        if (!resolved) return ErrorText{resolved.Error()};
         target_ = std::move(resolved).Value();
     } else {
         target_ = path;
@@ -457,7 +457,7 @@ Status ReplaceableFile::Replace(std::string_view contents, unsigned newFileMode)
         struct stat now {};
         return ::fstatat(folder, entry, &now, AT_SYMLINK_NOFOLLOW) == 0 && SameFile(now, old);
     };
-    const Failure raced =
+    const ErrorText raced =
         Fail(target_, "was replaced or removed while it was being saved; nothing was written");
     if (keepsIdentity) {
         // Swapped in one step, and swapped back unless what came out is the file we read: the

@@ -9,7 +9,7 @@
 namespace quillon {
 
 // Why a step failed, in words for the user ("FILE: reason").
-struct Failure {
+struct ErrorText {
     std::string message;
 };
 
@@ -19,7 +19,7 @@ template <typename T>
 class [[nodiscard]] Result {
   public:
     Result(T value) : state_(std::move(value)) {}
-    Result(Failure failure) : state_(std::move(failure)) {}
+    Result(ErrorText failure) : state_(std::move(failure)) {}
 
     explicit operator bool() const { return state_.index() == 0; }
     const T& Value() const& { return std::get<0>(state_); }
@@ -31,7 +31,7 @@ class [[nodiscard]] Result {
     }
 
   private:
-    std::variant<T, Failure> state_;
+    std::variant<T, ErrorText> state_;
 };
 
 // A step that yields nothing but its success.
@@ -39,7 +39,7 @@ template <>
 class [[nodiscard]] Result<void> {
   public:
     Result() = default;
-    Result(Failure failure) : failure_(std::move(failure)) {}
+    Result(ErrorText failure) : failure_(std::move(failure)) {}
 
     explicit operator bool() const { return !failure_; }
     const std::string& Error() const {
@@ -48,7 +48,7 @@ class [[nodiscard]] Result<void> {
     }
 
   private:
-    std::optional<Failure> failure_;
+    std::optional<ErrorText> failure_;
 };
 
 using Status = Result<void>;

@@ -26,7 +26,7 @@ bool ProfileFile::WriteEntry(const std::string& path, const std::string& section
 
 Status ProfileFile::WriteEntries(const std::string& path, const std::vector<Entry>& entries) {
     const Result<std::filesystem::path> target = ResolveWriteTarget(PathFromText(path));
-    if (!target) return Failure{target.Error()};
+    if (!target) return ErrorText{target.Error()};
     const std::filesystem::path folder =
         target.Value().parent_path().empty() ? "." : target.Value().parent_path();
     // Held from reading the file to replacing it, so a second writer builds on our result.
@@ -36,28 +36,28 @@ Status ProfileFile::WriteEntries(const std::string& path, const std::vector<Entr
     // below then fail with the folder's own reason where the folder is the problem.
     const FileLock lock(PathText(folder), FileLock::Kind::Existing, wait_);
     if (lock.TimedOut() && !Waits(wait_))
-        return Failure{path + ": another program is saving in the folder " + PathText(folder) +
-                       "; nothing was saved. Try again when it has finished."};
+        return ErrorText{path + ": another program is saving in the folder " + PathText(folder) +
+                         "; nothing was saved. Try again when it has finished."};
     if (lock.TimedOut())
-        return Failure{path + ": another program kept the folder " + PathText(folder) +
-                       " locked for too long; nothing was saved. Try again."};
+        return ErrorText{path + ": another program kept the folder " + PathText(folder) +
+                         " locked for too long; nothing was saved. Try again."};
 
     // One descriptor from the check to the replacement: what is read is what is replaced.
     ReplaceableFile file;
     if (Status opened = file.Open(PathFromText(path)); !opened) return opened;
     const InputFile current = file.Read(kMaxConfigFileBytes, true);
     // The other lines could not be kept.
-    if (!current && current.status != InputFileStatus::Missing) return Failure{current.Message(path)};
+    if (!current && current.status != InputFileStatus::Missing) return ErrorText{current.Message(path)};
     ProfileText text(current ? current.bytes : std::string());
     for (const Entry& e : entries) {
         if (!text.Write(e.section, e.key, e.value))
-            return Failure{path + ": [" + e.section + "] " + e.key + " cannot be written as one entry"};
+            return ErrorText{path + ": [" + e.section + "] " + e.key + " cannot be written as one entry"};
     }
     // A file a load would refuse is not written.
     const std::string next = text.Text();
     if (next.size() > kMaxConfigFileBytes)
-        return Failure{path + ": would grow to " + std::to_string(next.size()) + " bytes, more than the " +
-                       std::to_string(kMaxConfigFileBytes) + " a load reads; it is left as it was"};
+        return ErrorText{path + ": would grow to " + std::to_string(next.size()) + " bytes, more than the " +
+                         std::to_string(kMaxConfigFileBytes) + " a load reads; it is left as it was"};
     return file.Replace(next);
 }
 

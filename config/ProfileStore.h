@@ -35,7 +35,7 @@ class ProfileStore {
     // the file as it was. A failure says why where the store knows (an empty text otherwise).
     virtual Status WriteEntries(const std::string& path, const std::vector<Entry>& entries) {
         for (const Entry& e : entries)
-            if (!WriteEntry(path, e.section, e.key, e.value)) return Failure{};
+            if (!WriteEntry(path, e.section, e.key, e.value)) return ErrorText{};
         return {};
     }
 
