@@ -120,27 +120,35 @@ TEST_F(Win32ShellTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow) 
     EXPECT_TRUE(prompt.Said().empty());
 }
 
-TEST_F(Win32ShellTest, MenuHasFileExitAndHelpAbout) {
+TEST_F(Win32ShellTest, MenuHasFileHistoryExitAndHelpAbout) {
     ASSERT_TRUE(Start({}));
     auto menu = static_cast<HMENU>(app.MainFrame()->Menu());
     ASSERT_NE(menu, nullptr);
+    struct Item {
+        int id;  // 0: a separator
+        const char* text;
+    };
     const struct {
         int position;
         const char* title;
-        int item;
-        const char* itemText;
-    } expected[] = {{0, "&File", CMainFrame::IdAppExit, "E&xit"},
-                    {1, "&Help", CMainFrame::IdAppAbout, "&About Quillon..."}};
+        std::vector<Item> items;
+    } expected[] = {
+        {0, "&File", {{CMainFrame::IdHistory, "&History..."}, {0, ""}, {CMainFrame::IdAppExit, "E&xit"}}},
+        {1, "&Help", {{CMainFrame::IdAppAbout, "&About Quillon..."}}}};
     EXPECT_EQ(GetMenuItemCount(menu), 2);
     for (const auto& e : expected) {
         char text[64] = {};
         GetMenuStringA(menu, e.position, text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, e.title);
         HMENU sub = GetSubMenu(menu, e.position);
-        ASSERT_EQ(GetMenuItemCount(sub), 1);
-        EXPECT_EQ(static_cast<int>(GetMenuItemID(sub, 0)), e.item);
-        GetMenuStringA(sub, 0, text, sizeof text, MF_BYPOSITION);
-        EXPECT_STREQ(text, e.itemText);
+        ASSERT_EQ(GetMenuItemCount(sub), static_cast<int>(e.items.size()));
+        for (std::size_t i = 0; i < e.items.size(); ++i) {
+            const int at = static_cast<int>(i);
+            EXPECT_EQ(static_cast<int>(GetMenuItemID(sub, at)), e.items[i].id);
+            text[0] = 0;
+            GetMenuStringA(sub, at, text, sizeof text, MF_BYPOSITION);
+            EXPECT_STREQ(text, e.items[i].text);
+        }
     }
 }
 

@@ -113,6 +113,8 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     frame_->MapCommand(CMainFrame::IdAppAbout, [this] { OnAppAbout(); });
     view_ = new CQuillonView(*doc_, frame_.get());
     view_->SetWorkSeams(*clock_, *threads_);
+    view_->SetHistory(history_.get());
+    frame_->MapCommand(CMainFrame::IdHistory, [this] { view_->OnHistory(); });
     frame_->SetView(view_);
     view_->OnInitialUpdate();
 #ifdef QUILLON_HAVE_UDEV

@@ -3,6 +3,7 @@
 
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "common/BlockChecksum.h"
 #include "config/ApplyChanges.h"
@@ -13,6 +14,7 @@
 #include "ui/app/DownloadConfirmation.h"
 #include "ui/app/InputBlocker.h"
 #include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
@@ -171,6 +173,41 @@ void CQuillonView::OnConfigurationEditor() {
     if (StoredChecksumDiffers(device->Configuration, ConfigurationSize(device->Chip)))
         Prompt().Message(kBadChecksumNote, MessageIcon::Information);
     editor.DoModal();
+}
+
+void CQuillonView::OnHistory() {
+    if (busy_ > 0 || scanning_) return;
+    const DialogueScope dialogue(*this);
+    BridgeDevice* device = GetSelectedBridge();
+    if (!device) {
+        Prompt().Message(kHistoryNeedsBridge, MessageIcon::Information);
+        return;
+    }
+    if (!history_) {
+        Prompt().Message(kNoHistoryKept, MessageIcon::Information);
+        return;
+    }
+    if (!history_->Refusal().empty()) {
+        Prompt().Message(history_->Refusal(), MessageIcon::Error);
+        return;
+    }
+    // What each write changed and what a restore would change stand on the block as it is now.
+    if (device->ReadConfiguration() == 0) {
+        const std::string why = DescribeDeviceFailure(device->LastFailure);
+        Prompt().Message(why.empty() ? std::string(kCannotGetConfiguration)
+                                     : std::string(kCannotGetConfiguration) + "\n" + why,
+                         MessageIcon::Error);
+        return;
+    }
+    const std::string id = history::UniqueIdText(*device);
+    std::vector<history::HistoryRecord> records = history_->List(id);
+    if (records.empty()) {
+        Prompt().Message("No history for bridge " + id + ": nothing has been written to it yet.",
+                         MessageIcon::Information);
+        return;
+    }
+    CHistoryDialog dlg(*device, std::move(records), FrameWindow());
+    dlg.DoModal();
 }
 
 void CQuillonView::OnActivateBridge() {

@@ -89,6 +89,8 @@ void RegisterFrameClass(HINSTANCE instance) {
 HMENU BuildMenu() {
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, MainFrameBase::IdHistory, WidenLatin1(MainFrameBase::kHistoryItem).c_str());
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(file, MF_STRING, MainFrameBase::IdAppExit, WidenLatin1(MainFrameBase::kExitItem).c_str());
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
                 WidenLatin1(MainFrameBase::kFileMenu).c_str());
