@@ -10,6 +10,7 @@
 #include <dbt.h>
 // clang-format on
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 #include "ui/app/win32/DeviceChangeEventSource.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/win32/Latin1.h"
 
@@ -150,6 +152,48 @@ TEST_F(Win32ShellTest, MenuHasFileHistoryExitAndHelpAbout) {
             EXPECT_STREQ(text, e.items[i].text);
         }
     }
+}
+
+// File > History... on the Win32 menu, the History window driven by native messages: the record
+// chosen in the list shows what its write changed, and Restore writes its block back after the
+// question that ends the change list.
+TEST_F(Win32ShellTest, HistoryFromTheMenuRestoresARecordThroughTheNativeControls) {
+    test::TempFolder dir;
+    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
+    BridgeDevice& bridge = *app.Document()->GetDevice(0);
+    ConfigBlock original;
+    original.Assign(bridge.Configuration, 512);
+    ConfigBlock changed = original;
+    changed.SetNumber(FieldId::StartWaitTime, 11);
+    changed.UpdateChecksum();
+    ASSERT_EQ(bridge.WriteConfiguration(changed), 1);
+
+    int entries = -1;
+    std::string changes;
+    modal.Then([&](Dialog& dlg) {
+        HWND hwnd = dlg.Handle();
+        HWND list = GetDlgItem(hwnd, history_id::kRecordList);
+        entries = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        SendMessageW(list, CB_SETCURSEL, 0, 0);
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(history_id::kRecordList, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+        changes = WindowText(GetDlgItem(hwnd, history_id::kChanges));
+        prompt.AnswerConfirm(true);
+        HWND restore = GetDlgItem(hwnd, history_id::kRestore);
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(history_id::kRestore, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(restore));
+    });
+    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdHistory, 0), 0);
+
+    EXPECT_EQ(modal.Ran(), std::vector<int>{history_id::kTemplate});
+    EXPECT_EQ(entries, 1);
+    EXPECT_NE(changes.find("Startup wait time: "), std::string::npos) << changes;
+    EXPECT_NE(changes.find(" -> 11 seconds"), std::string::npos) << changes;
+    ASSERT_FALSE(prompt.Said().empty());
+    EXPECT_TRUE(prompt.Said()[0].question);
+    EXPECT_NE(prompt.Said()[0].text.find("Startup wait time: 11 seconds -> "), std::string::npos);
+    ASSERT_EQ(bridge.ReadConfiguration(), 1);
+    EXPECT_TRUE(std::equal(original.Data(), original.Data() + 512, bridge.Configuration));
 }
 
 TEST_F(Win32ShellTest, EachKindOfDeviceHasItsPicture) {
