@@ -578,10 +578,9 @@ TEST_F(Win32ShellTest, PathsRefusedForLackOfRightsAskToRunAsAdministrator) {
     denied.pathFaults[Disk(1)].openDenied = true;
     ASSERT_TRUE(Start({denied, MakeBridge("b", {Disk(2)}, 2)}));
     EXPECT_TRUE(Visible(View().ScanNotes()));
-    EXPECT_EQ(
-        WindowText(View().ScanNotes()),
-        "2 device paths were refused for lack of permission. Start Quillon with \"Run as administrator\", "
-        "then rescan.");
+    EXPECT_EQ(WindowText(View().ScanNotes()),
+              "2 device paths were refused for lack of permission (" + Disk(0) + ", " + Disk(1) +
+                  "). Start Quillon with \"Run as administrator\", then rescan.");
 
     transport->Modify("a", [](sim::SimulatedBridge& b) { b.pathFaults.clear(); });
     EXPECT_TRUE(View().Click(CQuillonView::IdRescanBus));

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/CQuillonView.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
 #include <vector>
@@ -112,17 +113,24 @@ std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
         text += more;
     };
     if (scan.pathsRefused > 0) {
-        paragraph(
-            std::to_string(scan.pathsRefused) +
-            (scan.pathsRefused == 1 ? " device path was" : " device paths were") +
+        // Which nodes, so the user knows what the rule or the rights must reach; a few by name,
+        // the rest counted, so the note stays beside the buttons.
+        std::string paths;
+        const std::size_t named = std::min(scan.refusedPaths.size(), kRefusedPathsNamed);
+        for (std::size_t i = 0; i < named; ++i) paths += (i ? ", " : "") + scan.refusedPaths[i];
+        if (scan.refusedPaths.size() > named)
+            paths += " and " + std::to_string(scan.refusedPaths.size() - named) + " more";
+        paragraph(std::to_string(scan.pathsRefused) +
+                  (scan.pathsRefused == 1 ? " device path was" : " device paths were") +
+                  " refused for lack of permission" + (paths.empty() ? "" : " (" + paths + ")") +
 #ifdef _WIN32
-            " refused for lack of permission. Start Quillon with \"Run as administrator\", then rescan.");
+                  ". Start Quillon with \"Run as administrator\", then rescan.");
 #else
-            // The access rule the package installs is what gives a user the nodes; root is
-            // the way round it.
-            " refused for lack of permission. The udev rule 70-quillon.rules gives the user at the "
-            "seat the SCSI generic nodes of FireWire bridges: install it (it comes with the "
-            "package) and reconnect the bridge, or run Quillon as root, then rescan.");
+                   // The access rule the package installs is what gives a user the nodes; root is
+                   // the way round it.
+                   ". The udev rule 70-quillon.rules gives the user at the "
+                   "seat the SCSI generic nodes of FireWire bridges: install it (it comes with the "
+                   "package) and reconnect the bridge, or run Quillon as root, then rescan.");
 #endif
     }
     // A path that would not be identified may be a bridge missing from the tree.

@@ -118,6 +118,8 @@ class CQuillonView : public Form {
     // What the main window says below its buttons after a scan: paths refused for lack of
     // permission (how many, and what to do), no pass-through nodes at all; empty when all is well.
     static std::string ScanNotesText(const ScanReport& scan);
+    // How many refused paths the note names; the others it counts.
+    static constexpr std::size_t kRefusedPathsNamed = 3;
     Label* ScanNotes() const { return scanNotes_; }
     // "Scanning for bridges..." over the tree; shown while a rescan takes long.
     Label* ScanningNote() const { return scanningNote_; }
