@@ -85,14 +85,16 @@ TEST_F(KeyboardTest, TheSelectedBridgeShowsWhetherTheTreeHasTheFocus) {
     ASSERT_NE(current, nullptr);
     ASSERT_TRUE(current->isSelected());
     const QRect item = TreeWidget()->visualItemRect(current);
-    const QPalette palette = TreeWidget()->palette();
+    const QPalette palette = TreeWidget()->palette();  // as focused
     const auto look = [&] {
         const QImage image = TreeWidget()->viewport()->grab().toImage();
         struct {
             QColor inside;
+            QColor rowStart;      // left of the item, in the row's indentation
             int framePixels = 0;  // the frame's colour along the item's top edge
         } seen;
         seen.inside = image.pixelColor(item.right() - 4, item.center().y());
+        seen.rowStart = image.pixelColor(0, item.center().y());
         for (int x = item.left(); x <= item.right(); ++x)
             seen.framePixels += image.pixelColor(x, item.top()) == palette.color(QPalette::HighlightedText);
         return seen;
@@ -113,6 +115,9 @@ TEST_F(KeyboardTest, TheSelectedBridgeShowsWhetherTheTreeHasTheFocus) {
     EXPECT_TRUE(near(elsewhere.inside, palette.color(QPalette::Mid)))
         << elsewhere.inside.name().toStdString();
     EXPECT_EQ(elsewhere.framePixels, 0);
+    // The whole row turns grey, not only the item.
+    EXPECT_FALSE(near(elsewhere.rowStart, palette.color(QPalette::Highlight)))
+        << elsewhere.rowStart.name().toStdString();
 }
 
 }  // namespace
