@@ -126,11 +126,11 @@ std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
 #ifdef _WIN32
                   ". Start Quillon with \"Run as administrator\", then rescan.");
 #else
-                   // The access rule the package installs is what gives a user the nodes; root is
-                   // the way round it.
-                   ". The udev rule 70-quillon.rules gives the user at the "
-                   "seat the SCSI generic nodes of FireWire bridges: install it (it comes with the "
-                   "package) and reconnect the bridge, or run Quillon as root, then rescan.");
+                  // The access rule the package installs is what gives a user the nodes; root is
+                  // the way round it.
+                  ". The udev rule 70-quillon.rules gives the user at the "
+                  "seat the SCSI generic nodes of FireWire bridges: install it (it comes with the "
+                  "package) and reconnect the bridge, or run Quillon as root, then rescan.");
 #endif
     }
     // A path that would not be identified may be a bridge missing from the tree.
