@@ -27,10 +27,14 @@ TEST(Win32AppDialogTest, AboutShowsTheNameAndVersionAndEndsWithOk) {
     EXPECT_EQ(dlg.TemplateId(), 100);
     EXPECT_EQ(Caption(dlg.Handle()), "About Quillon");
     bool labelFound = false;
+    HICON icon = nullptr;  // the picture beside the text: the program's own icon
     for (HWND child = GetWindow(dlg.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         labelFound = labelFound || Caption(child) == CAboutDialog::kText;
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
     }
     EXPECT_TRUE(labelFound);
+    EXPECT_NE(icon, nullptr);
     modal.Then([](Dialog& d) { d.Click(Dialog::IdOk); });
     EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
 }

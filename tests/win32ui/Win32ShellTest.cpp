@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/ConfigBlock.h"
@@ -194,6 +195,39 @@ TEST_F(Win32ShellTest, HistoryFromTheMenuRestoresARecordThroughTheNativeControls
     EXPECT_NE(prompt.Said()[0].text.find("Startup wait time: 11 seconds -> "), std::string::npos);
     ASSERT_EQ(bridge.ReadConfiguration(), 1);
     EXPECT_TRUE(std::equal(original.Data(), original.Data() + 512, bridge.Configuration));
+}
+
+// A move to a screen of another DPI: the frame takes the size Windows suggests and the tree's
+// pictures are drawn anew at that DPI's size, with every picture still there.
+TEST_F(Win32ShellTest, AnotherScreensDpiRedrawsTheTreesPicturesAtItsSize) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
+    RECT before{};
+    GetWindowRect(Frame(), &before);
+    const auto iconSize = [this] {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(TreeView_GetImageList(TreeCtrl().Widget(), TVSIL_NORMAL), &cx, &cy);
+        return std::pair{cx, cy};
+    };
+    const int start = iconSize().first;
+    EXPECT_GE(start, 16);
+    const struct {
+        unsigned dpi;
+        int size;
+    } screens[] = {{144, 24}, {168, 28}, {96, 16}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.dpi);
+        RECT suggested{before.left, before.top,
+                       before.left + MulDiv(before.right - before.left, screen.dpi, 96),
+                       before.top + MulDiv(before.bottom - before.top, screen.dpi, 96)};
+        SendMessageW(Frame(), WM_DPICHANGED, MAKEWPARAM(screen.dpi, screen.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(iconSize(), (std::pair{screen.size, screen.size}));
+        EXPECT_EQ(TreeCtrl().ImageCount(), 6);
+        RECT now{};
+        GetWindowRect(Frame(), &now);
+        EXPECT_EQ(now.right - now.left, suggested.right - suggested.left);
+        EXPECT_EQ(now.bottom - now.top, suggested.bottom - suggested.top);
+    }
 }
 
 TEST_F(Win32ShellTest, EachKindOfDeviceHasItsPicture) {
