@@ -107,6 +107,26 @@ std::vector<std::string> BlockChangeLines(const ConfigBlock& before, const Confi
     return lines;
 }
 
+std::vector<history::HistoryRecord> HistoryPictureRecords(const BridgeDevice& device) {
+    std::vector<history::HistoryRecord> records(2);
+    const char* times[] = {"2026-12-16T03:57:20.123456789Z", "2026-12-15T18:02:11.000000000Z"};
+    ConfigBlock block = BlockOf(device);
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        history::HistoryRecord& record = records[i];
+        record.entry = std::to_string(records.size() - i);
+        record.sequence = records.size() - i;
+        record.time = times[i];
+        record.operation = "configuration";
+        record.uniqueId = history::UniqueIdText(device);
+        record.firmware = "1.05";
+        if (i == 0) block.SetNumber(FieldId::StartWaitTime, block.Number(FieldId::StartWaitTime) + 4);
+        if (i == 1) block.SetText(FieldId::VendorText, "OLDNAME");
+        block.UpdateChecksum();
+        std::copy(block.Data(), block.Data() + record.block.size(), record.block.begin());
+    }
+    return records;
+}
+
 CHistoryDialog::CHistoryDialog(BridgeDevice& device, std::vector<history::HistoryRecord> records,
                                Window* parent)
     : Dialog(HistoryTemplate(records, history::UniqueIdText(device)), parent),

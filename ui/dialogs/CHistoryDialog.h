@@ -36,6 +36,10 @@ std::string HistoryEntryText(const history::HistoryRecord& record);
 // same byte for byte.
 std::vector<std::string> BlockChangeLines(const ConfigBlock& before, const ConfigBlock& after);
 
+// Two made-up records of `device` (a wait time and a vendor text changed), for pictures of the
+// window; nothing is read or written.
+std::vector<history::HistoryRecord> HistoryPictureRecords(const BridgeDevice& device);
+
 // The history of one bridge: its records newest first, what each write changed, and a restore of
 // the selected record through the one checked configuration write (lock, identity, the block read
 // afresh and compared, the record of the block it replaces, read-back). The change list is shown

@@ -5,11 +5,9 @@
 #include <QDir>
 #include <QLayout>
 #include <QMessageBox>
-#include <algorithm>
 #include <iostream>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "firmware/FirmwareDownload.h"
 #include "sim/SimulatedTransport.h"
@@ -134,24 +132,7 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
 
     // The History window over the first bridge, with two made-up records (nothing is written).
     if (BridgeDevice* bridge = app.Document()->GetDevice(0); bridge && bridge->ConfigValid()) {
-        std::vector<history::HistoryRecord> records(2);
-        const char* times[] = {"2026-12-16T03:57:20.123456789Z", "2026-12-15T18:02:11.000000000Z"};
-        ConfigBlock block;
-        block.Assign(bridge->Configuration, BridgeDevice::kConfigurationCapacity);
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            history::HistoryRecord& record = records[i];
-            record.entry = std::to_string(2 - i);
-            record.sequence = 2 - i;
-            record.time = times[i];
-            record.operation = "configuration";
-            record.uniqueId = history::UniqueIdText(*bridge);
-            record.firmware = "1.05";
-            if (i == 0) block.SetNumber(FieldId::StartWaitTime, block.Number(FieldId::StartWaitTime) + 4);
-            if (i == 1) block.SetText(FieldId::VendorText, "OLDNAME");
-            block.UpdateChecksum();
-            std::copy(block.Data(), block.Data() + record.block.size(), record.block.begin());
-        }
-        CHistoryDialog history(*bridge, std::move(records), frame);
+        CHistoryDialog history(*bridge, HistoryPictureRecords(*bridge), frame);
         history.Create();
         r.Save(history, "history");
     }
