@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <functional>
 #include <memory>
 #include <string>
