@@ -11,19 +11,13 @@
 #include "config/RaidSettings.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
+#include "ui/dialogs/UiThreadWrite.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
 namespace {
 
 namespace ids = editor_id;
-
-// A write from the UI thread: another program's write to the same bridge fails this one at once,
-// with the reason below the message, instead of freezing the window while it lasts.
-class UiThreadWrite final : public WriteHooks {
-  public:
-    LockWait BridgeLockWait() override { return WithoutWaiting(); }
-};
 
 }  // namespace
 

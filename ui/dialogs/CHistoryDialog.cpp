@@ -8,6 +8,7 @@
 #include "common/TextFormat.h"
 #include "config/ApplyChanges.h"
 #include "config/BlockFields.h"
+#include "ui/dialogs/UiThreadWrite.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
@@ -193,7 +194,7 @@ void CHistoryDialog::OnRestore() {
     for (const std::string& line : lines) question += "  " + line + "\n";
     question += std::string("\n") + kHistoryRestoreQuestion;
     if (!Prompt().Confirm(question)) return;
-    WriteHooks hooks;
+    UiThreadWrite hooks;
     const WriteStatus status =
         WriteConfigurationChange(device_, next, basis.data(), "restore", Prompt(), hooks);
     if (status != WriteStatus::Written) return;
