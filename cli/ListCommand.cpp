@@ -21,7 +21,11 @@ std::optional<bool> ChecksumMatches(const BridgeDevice& d) {
     return !StoredChecksumDiffers(d.Configuration, ConfigurationSize(d.Chip));
 }
 
-int RunList(CliContext& ctx, bool json) {
+}  // namespace
+
+int RunList(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const bool json = invocation.Given("--json");
     CQuillonDoc& doc = ctx.Document();
     ctx.ReportScanNotes();
     if (json) {
@@ -74,14 +78,6 @@ int RunList(CliContext& ctx, bool json) {
         ctx.out << '\n';
     }
     return kExitOk;
-}
-
-}  // namespace
-
-Command RegisterListCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("list", "List the bridges found, in scan order");
-    auto* json = cmd->add_flag("--json")->description("Print a JSON array (keys in docs/cli.md)");
-    return {cmd, [&ctx, json] { return RunList(ctx, json->count() > 0); }};
 }
 
 }  // namespace quillon::cli

@@ -182,27 +182,6 @@ void PrintHex(std::ostream& out, const ConfigBlock& b) {
     }
 }
 
-int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex) {
-    int status = kExitOk;
-    BridgeDevice* device = LookUpDevice(ctx, selector, status);
-    if (!device) return status;
-    ConfigBlock block;
-    if (!TrustedBlock(ctx, *device, block)) return kExitIoError;
-    const CQuillonDoc& doc = ctx.Document();
-    int index = 0;
-    while (doc.GetDevice(static_cast<std::uint8_t>(index)) != device) ++index;
-    if (asJson) {
-        ctx.out << ShowJson(*device, index, block, hex) << '\n';
-        return kExitOk;
-    }
-    PrintText(ctx.out, *device, index, block);
-    if (hex) {
-        ctx.out << '\n';
-        PrintHex(ctx.out, block);
-    }
-    return kExitOk;
-}
-
 }  // namespace
 
 std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& block, bool hex) {
@@ -211,15 +190,19 @@ std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& b
     return ToJson(device, index, block, hex).Text();
 }
 
-Command RegisterShowCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("show", "Show every field of a bridge's configuration block");
-    auto device = std::make_shared<std::string>();
-    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
-    auto* asJson = cmd->add_flag("--json")->description("Print a JSON object (keys in docs/cli.md)");
-    auto* hex = cmd->add_flag("--hex")->description("Also dump the block's bytes");
-    return {cmd, [&ctx, device, asJson, hex] {
-                return RunShow(ctx, *device, asJson->count() > 0, hex->count() > 0);
-            }};
+int RunShow(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const bool hex = invocation.Given("--hex");
+    if (invocation.Given("--json")) {
+        ctx.out << ShowJson(*invocation.device, invocation.index, invocation.block, hex) << '\n';
+        return kExitOk;
+    }
+    PrintText(ctx.out, *invocation.device, invocation.index, invocation.block);
+    if (hex) {
+        ctx.out << '\n';
+        PrintHex(ctx.out, invocation.block);
+    }
+    return kExitOk;
 }
 
 }  // namespace quillon::cli

@@ -1,0 +1,129 @@
+// SPDX-License-Identifier: MIT
+#include "cli/CommandRunner.h"
+
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
+#include "cli/BridgeWrite.h"
+#include "cli/DeviceSelector.h"
+#include "cli/ExitCode.h"
+
+namespace quillon::cli {
+namespace {
+
+CLI::Validator ExpectIdValidator() {
+    return CLI::Validator(
+        [](std::string& id) -> std::string {
+            const bool ok = id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
+                                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
+                            });
+            return ok ? "" : "--expect-id takes a unique id of 16 hex digits (see list), not " + id;
+        },
+        "");
+}
+
+}  // namespace
+
+CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx) : ctx_(ctx) {
+    for (const CommandSpec& spec : CommandTable()) {
+        const std::string_view name = spec.name;
+        const auto space = name.find(' ');
+        CLI::App* parent = &app;
+        std::string own(name);
+        if (space != std::string_view::npos) {
+            const std::string group(name.substr(0, space));
+            parent = *std::find_if(groups_.begin(), groups_.end(),
+                                   [&group](const CLI::App* g) { return g->get_name() == group; });
+            own = std::string(name.substr(space + 1));
+        }
+        CLI::App* cmd = parent->add_subcommand(own, spec.summary);
+        if (!spec.run) {
+            // A group: one of its commands must follow.
+            cmd->require_subcommand(1);
+            groups_.push_back(cmd);
+            continue;
+        }
+        if (spec.footer) cmd->footer(spec.footer);
+        Entry entry{&spec, cmd, std::make_unique<CommandInvocation>(ctx), {}};
+        CommandInvocation& invocation = *entry.invocation;
+        for (const OptionSpec& o : spec.options) {
+            const std::string key = o.Positional() ? o.names : LongName(o);
+            CLI::Option* added = nullptr;
+            if (key == "--expect-id") {
+                added = cmd->add_option(o.names, ctx.expectId, o.help)->check(ExpectIdValidator());
+            } else if (key == "--accept-bad-checksum") {
+                added = cmd->add_flag(o.names, ctx.acceptBadChecksum, o.help);
+            } else if (o.value) {
+                added = cmd->add_option(o.names, invocation.values[key], o.help);
+            } else {
+                added = cmd->add_flag(o.names)->description(o.help);
+            }
+            if (o.required) added->required();
+            entry.options.emplace_back(key, added);
+        }
+        // Exclusions name options of the same command, so they are set once all are added.
+        for (const OptionSpec& o : spec.options) {
+            if (!o.excludes) continue;
+            cmd->get_option(LongName(o))->excludes(cmd->get_option(o.excludes));
+        }
+        entries_.push_back(std::move(entry));
+    }
+}
+
+std::vector<std::string> CommandRunner::Names() const {
+    std::vector<std::string> names;
+    for (const CommandSpec& spec : CommandTable()) {
+        const std::string name = spec.name;
+        if (name.find(' ') == std::string::npos) names.push_back(name);
+    }
+    return names;
+}
+
+CommandRunner::Entry* CommandRunner::Chosen() {
+    for (Entry& e : entries_)
+        if (e.app->parsed()) return &e;
+    return nullptr;
+}
+
+const CommandRunner::Entry* CommandRunner::Chosen() const {
+    return const_cast<CommandRunner*>(this)->Chosen();
+}
+
+bool CommandRunner::OnlyReads() const {
+    const Entry* e = Chosen();
+    if (!e) return false;
+    if (!(e->spec->needs & kWrites)) return true;
+    return e->spec->readsOnlyWith && e->app->count(e->spec->readsOnlyWith) > 0;
+}
+
+int CommandRunner::Run() {
+    Entry* e = Chosen();
+    if (!e) return kExitUsage;
+    const CommandSpec& spec = *e->spec;
+    CommandInvocation& invocation = *e->invocation;
+    for (const auto& [key, option] : e->options)
+        if (option->count() > 0) invocation.given.insert(key);
+
+    if (spec.check) {
+        if (const int status = spec.check(invocation); status != kExitOk) return status;
+    }
+    // A command whose DEVICE may be left out (firmware --check FILE) looks up none then.
+    if ((spec.needs & kNeedsBridge) && invocation.Given("DEVICE")) {
+        int status = kExitOk;
+        invocation.device = LookUpDevice(ctx_, invocation.Value("DEVICE"), status);
+        if (!invocation.device) return status;
+        const CQuillonDoc& doc = ctx_.Document();
+        for (int i = 0; i < doc.DeviceCount(); ++i)
+            if (doc.GetDevice(static_cast<std::uint8_t>(i)) == invocation.device) invocation.index = i;
+        if ((spec.needs & kNeedsTrustedBlock) && !TrustedBlock(ctx_, *invocation.device, invocation.block))
+            return kExitIoError;
+        if (spec.needs & kTakesExpectId) {
+            if (const int status = CheckExpectedId(ctx_, *invocation.device); status != kExitOk)
+                return status;
+        }
+    }
+    return spec.run(invocation);
+}
+
+}  // namespace quillon::cli
