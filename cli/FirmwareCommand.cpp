@@ -109,12 +109,15 @@ class NamingPrompt final : public UserPrompt {
 
 // The progress window is shown for exactly the transfer: SIGINT, SIGTERM, SIGHUP and SIGQUIT are
 // held meanwhile, so Ctrl-C never cuts an image in half (at the question it still ends the command
-// at once).
+// at once). What not to do meanwhile goes to stderr, which a pipe on stdout does not hide.
 class HoldingProgress final : public ProgressSink {
   public:
-    explicit HoldingProgress(ProgressSink& inner) : inner_(inner) {}
+    HoldingProgress(ProgressSink& inner, std::ostream& notes) : inner_(inner), notes_(notes) {}
     void Show() override {
         held_.emplace(std::chrono::seconds(kWriteBufferTimeoutSeconds + 2 * kReadBufferTimeoutSeconds));
+        notes_ << "Sending the firmware to the bridge in one command.\n"
+                  "Do not unplug the bridge or power it off until this has finished.\n"
+               << std::flush;
         inner_.Show();
     }
     void Close() override {
@@ -133,6 +136,7 @@ class HoldingProgress final : public ProgressSink {
 
   private:
     ProgressSink& inner_;
+    std::ostream& notes_;
     std::optional<HeldSignals> held_;
     int stopped_ = 0;
 };
@@ -205,7 +209,7 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
     SilentProgress silent;
     ProgressSink& progress = ctx.stdoutIsTerminal ? static_cast<ProgressSink&>(terminal) : silent;
 
-    HoldingProgress holding(progress);
+    HoldingProgress holding(progress, ctx.err);
     DownloadServices services{prompt, holding, clock, threads};
     services.ConfirmationText = [&gate](std::uint16_t deviceVersion, std::uint8_t major, std::uint8_t minor) {
         gate.SetOrder(CompareFirmwareVersions(deviceVersion, major, minor));
