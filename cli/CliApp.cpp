@@ -14,6 +14,7 @@
 #include "cli/CommandRunner.h"
 #include "cli/CommandTable.h"
 #include "cli/ExitCode.h"
+#include "cli/MessageLog.h"
 #include "cli/NearestName.h"
 #include "common/HomePath.h"
 #include "common/VersionText.h"
@@ -53,15 +54,38 @@ void NoteWordsTakenAsOptions(const CLI::App& app, int argc, const char* const* a
     }
 }
 
+// A command line that asked for --json and could not be parsed still gets its one object.
+std::string UsageErrorJson(const std::string& said) {
+    std::stringbuf sink;
+    MessageLog log(&sink);
+    log.Keep();
+    std::ostream(&log) << said;
+    nlohmann::json object = {{"formatVersion", kJsonFormatVersion}, {"messages", log.Messages(true)}};
+    const std::string text =
+        object["messages"].empty() ? "" : object["messages"][0]["text"].get<std::string>();
+    object["error"] = {{"exitStatus", kExitUsage}, {"text", text}};
+    return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
            const std::function<void(CliContext&)>& configure) {
-    CliContext ctx(in, out, err);
+    // What the commands say on stderr passes through the log, which keeps it for --json's messages.
+    MessageLog log(err.rdbuf());
+    std::ostream logged(&log);
+    CliContext ctx(in, out, logged);
     if (argc <= 1) {
         err << ShortUsage();
         return kExitUsage;
     }
+    // A usage error said on stderr, and with --json as the one object on stdout too.
+    const bool json = std::find(argv + 1, argv + argc, std::string("--json")) != argv + argc;
+    const auto usageError = [&](const std::string& said) {
+        err << said;
+        if (json) out << UsageErrorJson(said) << std::flush;
+        return kExitUsage;
+    };
 
     CLI::App app{"quillon-cli: configure IEEE 1394 to ATA/ATAPI bridges", "quillon-cli"};
     // Options start with "-" on Windows too: "/" begins a path there ("//./PhysicalDrive1",
@@ -129,10 +153,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         } else {
             if (!commandSeen && !IsCommand(names, a)) {
                 const std::string nearest = NearestName(a, names);
-                err << "quillon-cli: unknown command \"" << a << '"';
-                if (!nearest.empty()) err << "; did you mean \"" << nearest << "\"?";
-                err << "\nRun quillon-cli --help for the commands.\n";
-                return kExitUsage;
+                return usageError("quillon-cli: unknown command \"" + a + '"' +
+                                  (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?") +
+                                  "\nRun quillon-cli --help for the commands.\n");
             }
             if (!commandSeen) {
                 helpOf = "quillon-cli " + a;
@@ -142,10 +165,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
                 const std::vector<std::string> members = GroupMembers(group);
                 if (!members.empty() && !IsCommand(members, a)) {
                     const std::string nearest = NearestName(a, members);
-                    err << "quillon-cli: " << group << ": unknown command \"" << a << '"';
-                    if (!nearest.empty()) err << "; did you mean \"" << nearest << "\"?";
-                    err << "\nRun quillon-cli " << group << " --help for its commands.\n";
-                    return kExitUsage;
+                    return usageError("quillon-cli: " + group + ": unknown command \"" + a + '"' +
+                                      (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?") +
+                                      "\nRun quillon-cli " + group + " --help for its commands.\n");
                 }
                 if (!members.empty()) helpOf += " " + a;
                 group.clear();
@@ -163,6 +185,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         out << o.str() << std::flush;
         err << x.str();
         if (dynamic_cast<const CLI::RequiredError*>(&e)) NoteWordsTakenAsOptions(app, argc, argv, err);
+        if (code != 0 && json) out << UsageErrorJson(x.str()) << std::flush;
         if (!out) {
             // --help or --version into a full disk or a closed pipe did not arrive.
             err << "quillon-cli: standard output could not be written\n";
@@ -172,8 +195,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     }
     if (app.count("--simulate-dir") > 0) {
         if (simulateDir.empty()) {
-            err << "quillon-cli: --simulate= needs a folder; use --simulate alone for the built-in bridges\n";
-            return kExitUsage;
+            return usageError(
+                "quillon-cli: --simulate= needs a folder; use --simulate alone for the built-in bridges\n");
         }
         ctx.simulate = ExpandHome(simulateDir);
     } else if (simulateBuiltin) {
@@ -188,7 +211,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
             explicit Recorder(WriteRecorder* r) { InstallWriteRecorder(r); }
             ~Recorder() { InstallWriteRecorder(nullptr); }
         } recorder(ctx.History());
-        status = runner.Run();
+        status = runner.Run(log);
     } catch (const std::bad_alloc&) {
         err << "quillon-cli: out of memory\n";
         return kExitInternal;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <string>
@@ -37,6 +38,11 @@ struct CommandInvocation {
     std::set<std::string> given;                // filled by the runner after the parse
     // What a command's check read before the scan, for its function (config load's file).
     std::string input;
+    // With --json: what the command found, the members of the one object the runner prints (with
+    // formatVersion, messages and, when the command failed, error).
+    nlohmann::json json = nlohmann::json::object();
+    // Why the command failed, when it said nothing on stderr (list --json with no bridge).
+    std::string failure;
 };
 
 }  // namespace quillon::cli

@@ -23,6 +23,23 @@ CLI::Validator ExpectIdValidator() {
         "");
 }
 
+// The one object of a --json output: what the command found, the format's version, every note
+// and error it said on stderr, and when it failed, why.
+void PrintJson(CliContext& ctx, const CommandInvocation& invocation, int status, const MessageLog& log) {
+    nlohmann::json object = invocation.json;
+    object["formatVersion"] = kJsonFormatVersion;
+    object["messages"] = log.Messages(status != kExitOk);
+    if (status != kExitOk) {
+        std::string text = invocation.failure;
+        for (const auto& m : object["messages"])
+            if (text.empty() && m["severity"] == "error") text = m["text"].get<std::string>();
+        object["error"] = {{"exitStatus", status}, {"text", text}};
+    }
+    // Texts are a bridge's 8-bit characters, not necessarily UTF-8; a byte that is not UTF-8
+    // shows as U+FFFD rather than ending the output.
+    ctx.out << object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+}
+
 }  // namespace
 
 CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx) : ctx_(ctx) {
@@ -97,14 +114,22 @@ bool CommandRunner::OnlyReads() const {
     return e->spec->readsOnlyWith && e->app->count(e->spec->readsOnlyWith) > 0;
 }
 
-int CommandRunner::Run() {
+int CommandRunner::Run(MessageLog& log) {
     Entry* e = Chosen();
     if (!e) return kExitUsage;
+    for (const auto& [key, option] : e->options)
+        if (option->count() > 0) e->invocation->given.insert(key);
+    const bool json = e->invocation->Given("--json");
+    if (json) log.Keep();
+    const int status = Steps(*e);
+    if (json) PrintJson(ctx_, *e->invocation, status, log);
+    return status;
+}
+
+int CommandRunner::Steps(Entry& entry) {
+    Entry* e = &entry;
     const CommandSpec& spec = *e->spec;
     CommandInvocation& invocation = *e->invocation;
-    for (const auto& [key, option] : e->options)
-        if (option->count() > 0) invocation.given.insert(key);
-
     if (spec.check) {
         if (const int status = spec.check(invocation); status != kExitOk) return status;
     }

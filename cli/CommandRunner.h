@@ -8,6 +8,7 @@
 #include "cli/CliContext.h"
 #include "cli/CommandInvocation.h"
 #include "cli/CommandTable.h"
+#include "cli/MessageLog.h"
 
 namespace quillon::cli {
 
@@ -23,8 +24,9 @@ class CommandRunner {
     std::vector<std::string> Names() const;
     // Whether the command parsed only reads (no scenario lock is needed).
     bool OnlyReads() const;
-    // The chosen command's status; kExitUsage when none was chosen.
-    int Run();
+    // The chosen command's status; kExitUsage when none was chosen. With --json, the one object
+    // of its output, with what `log` kept of stderr as its messages.
+    int Run(MessageLog& log);
 
   private:
     struct Entry {
@@ -33,6 +35,7 @@ class CommandRunner {
         std::unique_ptr<CommandInvocation> invocation;
         std::vector<std::pair<std::string, CLI::Option*>> options;
     };
+    int Steps(Entry& entry);
     Entry* Chosen();
     const Entry* Chosen() const;
 

@@ -34,9 +34,11 @@ constexpr OptionSpec kAcceptBadChecksum{
     "--accept-bad-checksum", nullptr,
     "Write even when the block read from the bridge fails its own checksum"};
 constexpr OptionSpec kDryRun{"--dry-run", nullptr, "Show what would change; write nothing"};
+// One object with formatVersion, messages and, on failure, error (docs/cli.md).
+constexpr OptionSpec kJson{"--json", nullptr, "Print one JSON object (format in docs/cli.md)"};
 
 constexpr OptionSpec kListOptions[] = {
-    {"--json", nullptr, "Print a JSON array (keys in docs/cli.md)"},
+    kJson,
 };
 
 constexpr OptionSpec kFirmwareOptions[] = {
@@ -61,7 +63,7 @@ constexpr OptionSpec kPowerCycleOptions[] = {
 
 constexpr OptionSpec kShowOptions[] = {
     kDevice,
-    {"--json", nullptr, "Print a JSON object (keys in docs/cli.md)"},
+    kJson,
     {"--hex", nullptr, "Also dump the block's bytes"},
 };
 
@@ -101,7 +103,7 @@ constexpr OptionSpec kRaidOptions[] = {
 
 constexpr OptionSpec kHistoryOptions[] = {
     kDevice,
-    {"--json", nullptr, "Print a JSON array"},
+    kJson,
 };
 
 constexpr OptionSpec kRestoreOptions[] = {

@@ -33,6 +33,10 @@ struct OptionSpec {
     bool Positional() const { return names[0] != '-'; }
 };
 
+// The version of every --json output's format (docs/cli.md): raised when a member changes its
+// meaning or goes away, not when one is added.
+constexpr int kJsonFormatVersion = 1;
+
 // What the runner does for a command before its function, in this order.
 enum Need : unsigned {
     kNeedsBridge = 1u << 0,        // DEVICE looked up after the scan, the scan's notes said first

@@ -53,7 +53,7 @@ int RunHistory(CommandInvocation& invocation) {
                             {"firmwareVersion", r.firmware},
                             {"blockKnown", r.blockKnown}});
         }
-        ctx.out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        invocation.json["records"] = std::move(rows);
         return kExitOk;
     }
     if (records.empty()) {

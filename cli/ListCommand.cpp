@@ -47,10 +47,10 @@ int RunList(CommandInvocation& invocation) {
                             {"checksumMatches", ChecksumMatches(d) ? nlohmann::json(*ChecksumMatches(d))
                                                                    : nlohmann::json(nullptr)}});
         }
-        // The identification characters are 8-bit, not necessarily UTF-8: a byte that is not
-        // UTF-8 shows as U+FFFD rather than ending the listing.
-        ctx.out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        return doc.DeviceCount() ? kExitOk : kExitNoDevice;
+        invocation.json["bridges"] = std::move(rows);
+        if (doc.DeviceCount()) return kExitOk;
+        invocation.failure = "No device found.";
+        return kExitNoDevice;
     }
     if (doc.DeviceCount() == 0) {
         ctx.err << "No device found.\n";
