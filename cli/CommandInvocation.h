@@ -29,6 +29,8 @@ struct CommandInvocation {
         const auto v = values.find(name);
         return v == values.end() ? std::string() : v->second;
     }
+    // --json or --export: the command fills `json` and prints nothing itself.
+    bool Structured() const { return Given("--json") || Given("--export"); }
     std::optional<std::string> Optional(const std::string& name) const {
         if (!Given(name)) return std::nullopt;
         return Value(name);

@@ -8,6 +8,7 @@
 #include "cli/BridgeWrite.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
+#include "cli/ExportText.h"
 
 namespace quillon::cli {
 namespace {
@@ -123,6 +124,10 @@ int CommandRunner::Run(MessageLog& log) {
     if (json) log.Keep();
     const int status = Steps(*e);
     if (json) PrintJson(ctx_, *e->invocation, status, log);
+    if (e->invocation->Given("--export")) {
+        if (status == kExitOk) ctx_.out << ExportText(e->invocation->json);
+        if (!e->invocation->failure.empty()) ctx_.err << e->invocation->failure << '\n';
+    }
     return status;
 }
 

@@ -36,9 +36,17 @@ constexpr OptionSpec kAcceptBadChecksum{
 constexpr OptionSpec kDryRun{"--dry-run", nullptr, "Show what would change; write nothing"};
 // One object with formatVersion, messages and, on failure, error (docs/cli.md).
 constexpr OptionSpec kJson{"--json", nullptr, "Print one JSON object (format in docs/cli.md)"};
+constexpr OptionSpec kExport{"--export",
+                             nullptr,
+                             "Print KEY=VALUE lines, as sg_inq --export (docs/cli.md)",
+                             false,
+                             Completion::Nothing,
+                             nullptr,
+                             "--json"};
 
 constexpr OptionSpec kListOptions[] = {
     kJson,
+    kExport,
 };
 
 constexpr OptionSpec kFirmwareOptions[] = {
@@ -64,6 +72,7 @@ constexpr OptionSpec kPowerCycleOptions[] = {
 constexpr OptionSpec kShowOptions[] = {
     kDevice,
     kJson,
+    kExport,
     {"--hex", nullptr, "Also dump the block's bytes"},
 };
 

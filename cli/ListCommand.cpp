@@ -25,7 +25,7 @@ std::optional<bool> ChecksumMatches(const BridgeDevice& d) {
 
 int RunList(CommandInvocation& invocation) {
     CliContext& ctx = invocation.ctx;
-    const bool json = invocation.Given("--json");
+    const bool json = invocation.Structured();
     CQuillonDoc& doc = ctx.Document();
     ctx.ReportScanNotes();
     if (json) {

@@ -212,7 +212,7 @@ std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& b
 int RunShow(CommandInvocation& invocation) {
     CliContext& ctx = invocation.ctx;
     const bool hex = invocation.Given("--hex");
-    if (invocation.Given("--json")) {
+    if (invocation.Structured()) {
         invocation.json =
             nlohmann::json::parse(ShowJson(*invocation.device, invocation.index, invocation.block, hex));
         return kExitOk;
