@@ -105,7 +105,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     app.footer("Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.");
     std::string simulateDir;
     bool simulateBuiltin = false;
-    for (const OptionSpec& o : GlobalOptions()) {
+    for (const CommandOption& o : GlobalOptions()) {
         const std::string name = LongName(o);
         bool* flag = name == "--simulate"        ? &simulateBuiltin
                      : name == "--firewire-only" ? &ctx.firewireOnly

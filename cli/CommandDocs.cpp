@@ -8,15 +8,15 @@
 namespace quillon::cli {
 namespace {
 
-std::vector<std::string> Names(const OptionSpec& o) {
+std::vector<std::string> Names(const CommandOption& o) {
     std::vector<std::string> names;
     std::stringstream list(o.names);
     for (std::string n; std::getline(list, n, ',');) names.push_back(n);
     return names;
 }
 
-std::vector<OptionSpec> DocumentedGlobals() {
-    std::vector<OptionSpec> all(GlobalOptions().begin(), GlobalOptions().end());
+std::vector<CommandOption> DocumentedGlobals() {
+    std::vector<CommandOption> all(GlobalOptions().begin(), GlobalOptions().end());
     all.push_back(kVersionOption);
     all.push_back(kHelpOption);
     return all;
@@ -25,7 +25,7 @@ std::vector<OptionSpec> DocumentedGlobals() {
 // Every word a shell may offer for a command line's options outside a command.
 std::string GlobalWords() {
     std::string words;
-    for (const OptionSpec& o : DocumentedGlobals()) {
+    for (const CommandOption& o : DocumentedGlobals()) {
         for (const std::string& n : Names(o)) words += (words.empty() ? "" : " ") + n;
         if (o.value) words += " " + LongName(o) + "=";
     }
@@ -42,19 +42,19 @@ std::string RoffEscaped(std::string_view text) {
 }
 
 // One argument or option in a synopsis: "DEVICE", "[ENTRY]", "[--json]", "[--type TYPE]".
-std::string SynopsisWord(const OptionSpec& o) {
+std::string SynopsisWord(const CommandOption& o) {
     std::string word = o.Positional() ? o.value : LongName(o) + (o.value ? std::string(" ") + o.value : "");
     return o.required ? word : "[" + word + "]";
 }
 
-std::string RoffSynopsisWord(const OptionSpec& o) {
+std::string RoffSynopsisWord(const CommandOption& o) {
     std::string word = o.Positional() ? "\\fI" + RoffEscaped(o.value) + "\\fR"
                                       : "\\fB" + RoffEscaped(LongName(o)) + "\\fR" +
                                             (o.value ? " \\fI" + RoffEscaped(o.value) + "\\fR" : "");
     return o.required ? word : "[" + word + "]";
 }
 
-std::string CompletionKind(const OptionSpec& o) {
+std::string CompletionKind(const CommandOption& o) {
     switch (o.completes) {
         case Completion::Nothing:
             return "nothing";
@@ -90,7 +90,7 @@ std::string ZshDescription(std::string_view text) {
 }
 
 // What zsh's _arguments calls to complete a value of this kind.
-std::string ZshAction(const OptionSpec& o) {
+std::string ZshAction(const CommandOption& o) {
     switch (o.completes) {
         case Completion::Nothing:
             return " ";
@@ -109,22 +109,22 @@ std::string ZshAction(const OptionSpec& o) {
 }
 
 // A global option's value is optional and joined to it (--simulate=DIR); a command's follows it.
-std::string ZshOptionSpec(const OptionSpec& o, bool global = false) {
+std::string ZshOption(const CommandOption& o, bool global = false) {
     const std::vector<std::string> names = Names(o);
-    std::string spec;
+    std::string word;
     if (names.size() > 1) {
-        spec = "(" + names[0];
-        for (std::size_t i = 1; i < names.size(); ++i) spec += " " + names[i];
-        spec += ")'{" + names[0];
-        for (std::size_t i = 1; i < names.size(); ++i) spec += "," + names[i];
-        spec += "}'";
+        word = "(" + names[0];
+        for (std::size_t i = 1; i < names.size(); ++i) word += " " + names[i];
+        word += ")'{" + names[0];
+        for (std::size_t i = 1; i < names.size(); ++i) word += "," + names[i];
+        word += "}'";
     } else {
-        spec = names[0];
+        word = names[0];
     }
-    if (global && o.value) spec += "=-";
-    spec += "[" + ZshDescription(o.help) + "]";
-    if (o.value) spec += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
-    return "'" + spec + "'";
+    if (global && o.value) word += "=-";
+    word += "[" + ZshDescription(o.help) + "]";
+    if (o.value) word += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
+    return "'" + word + "'";
 }
 
 // A fish string in single quotes: backslash and quote are escaped.
@@ -137,7 +137,7 @@ std::string FishQuoted(std::string_view text) {
     return out + "'";
 }
 
-std::string FishOption(const OptionSpec& o, bool global = false) {
+std::string FishOption(const CommandOption& o, bool global = false) {
     std::string line;
     for (const std::string& n : Names(o))
         line += n.rfind("--", 0) == 0 ? " -l " + n.substr(2) : " -s " + n.substr(1);
@@ -173,22 +173,22 @@ std::string Wrapped(const std::string& heading, const std::vector<std::string>& 
 
 }  // namespace
 
-std::string Synopsis(const CommandSpec& command) {
+std::string Synopsis(const Command& command) {
     std::string text = command.name;
-    for (const OptionSpec& o : command.options) text += " " + SynopsisWord(o);
+    for (const CommandOption& o : command.options) text += " " + SynopsisWord(o);
     return text;
 }
 
 std::string ShortUsage() {
     std::string usage = "Usage: quillon-cli";
-    for (const OptionSpec& o : GlobalOptions())
+    for (const CommandOption& o : GlobalOptions())
         usage += " [" + Names(o).front() + (o.value ? std::string("[=") + o.value + "]" : "") + "]";
     std::vector<std::string> commands, checked, dry;
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         if (!c.run) continue;
         commands.push_back(c.name);
         if (c.needs & kTakesExpectId) checked.push_back(c.name);
-        for (const OptionSpec& o : c.options)
+        for (const CommandOption& o : c.options)
             if (LongName(o) == "--dry-run") dry.push_back(c.name);
     }
     return usage + " COMMAND [ARGS...]\n\n" + Wrapped("Commands: ", commands) +
@@ -202,7 +202,7 @@ std::string ShortUsage() {
 
 std::string ManGlobalOptions() {
     std::string roff;
-    for (const OptionSpec& o : DocumentedGlobals()) {
+    for (const CommandOption& o : DocumentedGlobals()) {
         roff += ".TP\n";
         std::string names;
         for (const std::string& n : Names(o))
@@ -215,14 +215,14 @@ std::string ManGlobalOptions() {
 
 std::string ManCommands() {
     std::string roff;
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         if (!c.run) continue;
         roff += ".TP\n\\fB" + RoffEscaped(c.name) + "\\fR";
-        for (const OptionSpec& o : c.options) roff += " " + RoffSynopsisWord(o);
+        for (const CommandOption& o : c.options) roff += " " + RoffSynopsisWord(o);
         roff += "\n" + RoffEscaped(c.summary) + ".";
         if (c.manText) roff += std::string(" ") + c.manText;
         roff += "\n.RS\n";
-        for (const OptionSpec& o : c.options) {
+        for (const CommandOption& o : c.options) {
             roff += ".TP\n";
             if (o.Positional()) {
                 roff += "\\fI" + RoffEscaped(o.value) + "\\fR\n";
@@ -241,7 +241,7 @@ std::string ManCommands() {
 
 std::string BashCompletionTable() {
     std::string commands, groups, options, arguments, values;
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         if (name.find(' ') == std::string::npos) commands += (commands.empty() ? "" : " ") + name;
         if (!c.run) {
@@ -251,7 +251,7 @@ std::string BashCompletionTable() {
             continue;
         }
         std::string opts, args;
-        for (const OptionSpec& o : c.options) {
+        for (const CommandOption& o : c.options) {
             if (o.Positional()) {
                 args += (args.empty() ? "" : "|") + CompletionKind(o);
                 continue;
@@ -292,12 +292,12 @@ std::string ZshCompletion() {
          "  local curcontext=$curcontext state line\n"
          "  local -a commands\n"
          "  _arguments -C \\\n";
-    for (const OptionSpec& o : DocumentedGlobals()) z += "    " + ZshOptionSpec(o, true) + " \\\n";
+    for (const CommandOption& o : DocumentedGlobals()) z += "    " + ZshOption(o, true) + " \\\n";
     z += "    '1:command:->command' '*::argument:->argument'\n"
          "  case $state in\n"
          "    command)\n"
          "      commands=(\n";
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         if (name.find(' ') == std::string::npos)
             z += "        " + ShellQuoted(name + ":" + ZshDescription(c.summary)) + "\n";
@@ -308,20 +308,20 @@ std::string ZshCompletion() {
          "    argument)\n"
          "      case \"${words[1]} ${words[2]}\" in\n";
     // A group's commands first (their words are two), then the others by their first word.
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         if (!c.run || name.find(' ') == std::string::npos) continue;
         z += "        " + ShellQuoted(name) +
              "*)\n          shift words; (( CURRENT-- ))\n          _arguments";
-        for (const OptionSpec& o : c.options) {
+        for (const CommandOption& o : c.options) {
             if (o.Positional())
                 z += " " + ShellQuoted(std::string(o.required ? ":" : "::") + o.value + ":" + ZshAction(o));
             else
-                z += " " + ZshOptionSpec(o);
+                z += " " + ZshOption(o);
         }
         z += "\n          ;;\n";
     }
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         if (name.find(' ') != std::string::npos) continue;
         z += "        " + ShellQuoted(name + " ") + "*)\n          _arguments";
@@ -330,11 +330,11 @@ std::string ZshCompletion() {
             for (const std::string& m : GroupMembers(name)) z += m + " ";
             z += ")'";
         }
-        for (const OptionSpec& o : c.options) {
+        for (const CommandOption& o : c.options) {
             if (o.Positional())
                 z += " " + ShellQuoted(std::string(o.required ? ":" : "::") + o.value + ":" + ZshAction(o));
             else
-                z += " " + ZshOptionSpec(o);
+                z += " " + ZshOption(o);
         }
         z += "\n          ;;\n";
     }
@@ -368,13 +368,13 @@ std::string FishCompletion() {
          "end\n\n"
          "complete -c quillon-cli -f\n";
     std::string all;
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         if (name.find(' ') == std::string::npos) all += (all.empty() ? "" : " ") + name;
     }
-    for (const OptionSpec& o : DocumentedGlobals())
+    for (const CommandOption& o : DocumentedGlobals())
         f += "complete -c quillon-cli" + FishOption(o, true) + "\n";
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         const auto space = name.find(' ');
         if (space == std::string::npos) {
@@ -396,7 +396,7 @@ std::string FishCompletion() {
                                      : "__fish_seen_subcommand_from " + name.substr(space + 1);
         const int words = space == std::string::npos ? 1 : 2;
         int position = 0;
-        for (const OptionSpec& o : c.options) {
+        for (const CommandOption& o : c.options) {
             if (!o.Positional()) {
                 f += "complete -c quillon-cli -n " + FishQuoted(seen) + FishOption(o) + "\n";
                 continue;

@@ -11,7 +11,7 @@ namespace quillon::cli {
 // so --help, the usage, the man page and the completions name the same commands and options.
 
 // "show DEVICE [--json] [--hex]": a command's words, arguments and options.
-std::string Synopsis(const CommandSpec& command);
+std::string Synopsis(const Command& command);
 
 // What quillon-cli alone prints on stderr.
 std::string ShortUsage();

@@ -44,8 +44,8 @@ void PrintJson(CliContext& ctx, const CommandInvocation& invocation, int status,
 }  // namespace
 
 CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx) : ctx_(ctx) {
-    for (const CommandSpec& spec : CommandTable()) {
-        const std::string_view name = spec.name;
+    for (const Command& command : CommandTable()) {
+        const std::string_view name = command.name;
         const auto space = name.find(' ');
         CLI::App* parent = &app;
         std::string own(name);
@@ -55,17 +55,17 @@ CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx) : ctx_(ctx) {
                                    [&group](const CLI::App* g) { return g->get_name() == group; });
             own = std::string(name.substr(space + 1));
         }
-        CLI::App* cmd = parent->add_subcommand(own, spec.summary);
-        if (!spec.run) {
+        CLI::App* cmd = parent->add_subcommand(own, command.summary);
+        if (!command.run) {
             // A group: one of its commands must follow.
             cmd->require_subcommand(1);
             groups_.push_back(cmd);
             continue;
         }
-        if (spec.footer) cmd->footer(spec.footer);
-        Entry entry{&spec, cmd, std::make_unique<CommandInvocation>(ctx), {}};
+        if (command.footer) cmd->footer(command.footer);
+        Entry entry{&command, cmd, std::make_unique<CommandInvocation>(ctx), {}};
         CommandInvocation& invocation = *entry.invocation;
-        for (const OptionSpec& o : spec.options) {
+        for (const CommandOption& o : command.options) {
             const std::string key = o.Positional() ? o.names : LongName(o);
             CLI::Option* added = nullptr;
             if (key == "--expect-id") {
@@ -81,7 +81,7 @@ CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx) : ctx_(ctx) {
             entry.options.emplace_back(key, added);
         }
         // Exclusions name options of the same command, so they are set once all are added.
-        for (const OptionSpec& o : spec.options) {
+        for (const CommandOption& o : command.options) {
             if (!o.excludes) continue;
             cmd->get_option(LongName(o))->excludes(cmd->get_option(o.excludes));
         }
@@ -91,8 +91,8 @@ CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx) : ctx_(ctx) {
 
 std::vector<std::string> CommandRunner::Names() const {
     std::vector<std::string> names;
-    for (const CommandSpec& spec : CommandTable()) {
-        const std::string name = spec.name;
+    for (const Command& command : CommandTable()) {
+        const std::string name = command.name;
         if (name.find(' ') == std::string::npos) names.push_back(name);
     }
     return names;
@@ -111,8 +111,8 @@ const CommandRunner::Entry* CommandRunner::Chosen() const {
 bool CommandRunner::OnlyReads() const {
     const Entry* e = Chosen();
     if (!e) return false;
-    if (!(e->spec->needs & kWrites)) return true;
-    return e->spec->readsOnlyWith && e->app->count(e->spec->readsOnlyWith) > 0;
+    if (!(e->command->needs & kWrites)) return true;
+    return e->command->readsOnlyWith && e->app->count(e->command->readsOnlyWith) > 0;
 }
 
 int CommandRunner::Run(MessageLog& log) {
@@ -133,27 +133,27 @@ int CommandRunner::Run(MessageLog& log) {
 
 int CommandRunner::Steps(Entry& entry) {
     Entry* e = &entry;
-    const CommandSpec& spec = *e->spec;
+    const Command& command = *e->command;
     CommandInvocation& invocation = *e->invocation;
-    if (spec.check) {
-        if (const int status = spec.check(invocation); status != kExitOk) return status;
+    if (command.check) {
+        if (const int status = command.check(invocation); status != kExitOk) return status;
     }
     // A command whose DEVICE may be left out (firmware --check FILE) looks up none then.
-    if ((spec.needs & kNeedsBridge) && invocation.Given("DEVICE")) {
+    if ((command.needs & kNeedsBridge) && invocation.Given("DEVICE")) {
         int status = kExitOk;
         invocation.device = LookUpDevice(ctx_, invocation.Value("DEVICE"), status);
         if (!invocation.device) return status;
         const CQuillonDoc& doc = ctx_.Document();
         for (int i = 0; i < doc.DeviceCount(); ++i)
             if (doc.GetDevice(static_cast<std::uint8_t>(i)) == invocation.device) invocation.index = i;
-        if ((spec.needs & kNeedsTrustedBlock) && !TrustedBlock(ctx_, *invocation.device, invocation.block))
+        if ((command.needs & kNeedsTrustedBlock) && !TrustedBlock(ctx_, *invocation.device, invocation.block))
             return kExitIoError;
-        if (spec.needs & kTakesExpectId) {
+        if (command.needs & kTakesExpectId) {
             if (const int status = CheckExpectedId(ctx_, *invocation.device); status != kExitOk)
                 return status;
         }
     }
-    return spec.run(invocation);
+    return command.run(invocation);
 }
 
 }  // namespace quillon::cli

@@ -30,7 +30,7 @@ class CommandRunner {
 
   private:
     struct Entry {
-        const CommandSpec* spec;
+        const Command* command;
         CLI::App* app;
         std::unique_ptr<CommandInvocation> invocation;
         std::vector<std::pair<std::string, CLI::Option*>> options;

@@ -12,44 +12,44 @@
 namespace quillon::cli {
 namespace {
 
-constexpr OptionSpec Optional(OptionSpec o) {
+constexpr CommandOption Optional(CommandOption o) {
     o.required = false;
     return o;
 }
 
-constexpr OptionSpec WithHelp(OptionSpec o, const char* help) {
+constexpr CommandOption WithHelp(CommandOption o, const char* help) {
     o.help = help;
     return o;
 }
 
 // The one DEVICE of every command that acts on a bridge.
-constexpr OptionSpec kDevice{"DEVICE", "DEVICE", "Index, path or unique id (see list)", true,
-                             Completion::Device};
+constexpr CommandOption kDevice{"DEVICE", "DEVICE", "Index, path or unique id (see list)", true,
+                                Completion::Device};
 // What a write command checks before it changes anything (bound to CliContext::expectId).
-constexpr OptionSpec kExpectId{"--expect-id", "ID",
-                               "Write only when the bridge has this unique id (16 hex digits, see list); "
-                               "safe when indexes shift"};
+constexpr CommandOption kExpectId{"--expect-id", "ID",
+                                  "Write only when the bridge has this unique id (16 hex digits, see list); "
+                                  "safe when indexes shift"};
 // A change built on a block that fails its own checksum (bound to CliContext::acceptBadChecksum).
-constexpr OptionSpec kAcceptBadChecksum{
+constexpr CommandOption kAcceptBadChecksum{
     "--accept-bad-checksum", nullptr,
     "Write even when the block read from the bridge fails its own checksum"};
-constexpr OptionSpec kDryRun{"--dry-run", nullptr, "Show what would change; write nothing"};
+constexpr CommandOption kDryRun{"--dry-run", nullptr, "Show what would change; write nothing"};
 // One object with formatVersion, messages and, on failure, error (docs/cli.md).
-constexpr OptionSpec kJson{"--json", nullptr, "Print one JSON object (format in docs/cli.md)"};
-constexpr OptionSpec kExport{"--export",
-                             nullptr,
-                             "Print KEY=VALUE lines, as sg_inq --export (docs/cli.md)",
-                             false,
-                             Completion::Nothing,
-                             nullptr,
-                             "--json"};
+constexpr CommandOption kJson{"--json", nullptr, "Print one JSON object (format in docs/cli.md)"};
+constexpr CommandOption kExport{"--export",
+                                nullptr,
+                                "Print KEY=VALUE lines, as sg_inq --export (docs/cli.md)",
+                                false,
+                                Completion::Nothing,
+                                nullptr,
+                                "--json"};
 
-constexpr OptionSpec kListOptions[] = {
+constexpr CommandOption kListOptions[] = {
     kJson,
     kExport,
 };
 
-constexpr OptionSpec kFirmwareOptions[] = {
+constexpr CommandOption kFirmwareOptions[] = {
     Optional(kDevice),
     {"FILE", "FILE", "The firmware image, FILE.upd", false, Completion::FirmwareFile},
     {"--check", "FILE",
@@ -65,23 +65,23 @@ constexpr OptionSpec kFirmwareOptions[] = {
      Completion::Nothing, nullptr, "--check"},
 };
 
-constexpr OptionSpec kPowerCycleOptions[] = {
+constexpr CommandOption kPowerCycleOptions[] = {
     WithHelp(kDevice, "Index, path, unique id or scenario name of the bridge"),
 };
 
-constexpr OptionSpec kShowOptions[] = {
+constexpr CommandOption kShowOptions[] = {
     kDevice,
     kJson,
     kExport,
     {"--hex", nullptr, "Also dump the block's bytes"},
 };
 
-constexpr OptionSpec kConfigSaveOptions[] = {
+constexpr CommandOption kConfigSaveOptions[] = {
     kDevice,
     {"FILE", "FILE", "Configuration text file; - for standard output", true, Completion::File},
 };
 
-constexpr OptionSpec kConfigLoadOptions[] = {
+constexpr CommandOption kConfigLoadOptions[] = {
     kDevice,
     {"FILE", "FILE", "Configuration text file; - for standard input", true, Completion::File},
     WithHelp(kDryRun, "Check the file and show what would change; write nothing"),
@@ -89,7 +89,7 @@ constexpr OptionSpec kConfigLoadOptions[] = {
     kAcceptBadChecksum,
 };
 
-constexpr OptionSpec kSetOptions[] = {
+constexpr CommandOption kSetOptions[] = {
     kDevice,
     {"SETTING", "wait-time=SECONDS", "wait-time=SECONDS, 2 to 35", true, Completion::Words, "wait-time="},
     kDryRun,
@@ -97,7 +97,7 @@ constexpr OptionSpec kSetOptions[] = {
     kAcceptBadChecksum,
 };
 
-constexpr OptionSpec kRaidOptions[] = {
+constexpr CommandOption kRaidOptions[] = {
     kDevice,
     {"--type", "TYPE", "none or span; without it the stored type stays", false, Completion::Words,
      "none span"},
@@ -110,12 +110,12 @@ constexpr OptionSpec kRaidOptions[] = {
     kAcceptBadChecksum,
 };
 
-constexpr OptionSpec kHistoryOptions[] = {
+constexpr CommandOption kHistoryOptions[] = {
     kDevice,
     kJson,
 };
 
-constexpr OptionSpec kRestoreOptions[] = {
+constexpr CommandOption kRestoreOptions[] = {
     kDevice,
     {"ENTRY", "ENTRY", "An entry of `history` (default: the newest), or a record file", false,
      Completion::File},
@@ -126,7 +126,7 @@ constexpr OptionSpec kRestoreOptions[] = {
 
 constexpr unsigned kChangesBlock = kNeedsBridge | kNeedsTrustedBlock | kTakesExpectId | kWrites;
 
-const CommandSpec kCommands[] = {
+const Command kCommands[] = {
     {"list", "List the bridges found, in scan order", kListOptions, 0, RunList, nullptr, nullptr, nullptr,
      "FireWire\\-attached units first, then every other disk, CD/DVD and tape node. "
      "\\(lqNo device found.\\(rq and status 3 when there is none."},
@@ -157,7 +157,7 @@ const CommandSpec kCommands[] = {
      kPowerCycleOptions, kWrites, RunPowerCycle},
 };
 
-const OptionSpec kGlobalOptions[] = {
+const CommandOption kGlobalOptions[] = {
     {"--simulate", "DIR",
      "--simulate[=DIR], --simulate DIR: use simulated bridges, the built-in set, or the scenario in DIR (a "
      "missing DIR is created with the built-in set, with a note; its parent must exist)",
@@ -171,28 +171,29 @@ const OptionSpec kGlobalOptions[] = {
 
 }  // namespace
 
-const OptionSpec kVersionOption{"-V,--version", nullptr, "Print the version and licence, and end"};
-const OptionSpec kHelpOption{"-h,--help", nullptr, "Help for the tool or, after a command, for that command"};
+const CommandOption kVersionOption{"-V,--version", nullptr, "Print the version and licence, and end"};
+const CommandOption kHelpOption{"-h,--help", nullptr,
+                                "Help for the tool or, after a command, for that command"};
 
-std::span<const CommandSpec> CommandTable() {
+std::span<const Command> CommandTable() {
     return kCommands;
 }
 
-std::span<const OptionSpec> GlobalOptions() {
+std::span<const CommandOption> GlobalOptions() {
     return kGlobalOptions;
 }
 
 std::vector<std::string> GroupMembers(const std::string& group) {
     std::vector<std::string> members;
     const std::string prefix = group + " ";
-    for (const CommandSpec& c : kCommands) {
+    for (const Command& c : kCommands) {
         const std::string name = c.name;
         if (name.rfind(prefix, 0) == 0) members.push_back(name.substr(prefix.size()));
     }
     return members;
 }
 
-std::string LongName(const OptionSpec& option) {
+std::string LongName(const CommandOption& option) {
     const std::string names = option.names;
     return names.substr(names.rfind(',') + 1);
 }

@@ -21,7 +21,7 @@ enum class Completion {
 
 // An argument or an option of a command, or a global option: CLI11's spelling of its names
 // ("-y,--yes"; a positional has no "-"), the value it takes (none for a flag), its help.
-struct OptionSpec {
+struct CommandOption {
     const char* names;
     const char* value;  // "SECONDS"; nullptr for a flag
     const char* help;
@@ -48,10 +48,10 @@ enum Need : unsigned {
 // One command: its words ("config load" is the group "config" and its command "load"), what
 // `--help` says of it, its arguments and options in `--help`'s order, what the runner does
 // before its function, and the function. A group has no function and no options.
-struct CommandSpec {
+struct Command {
     const char* name;
     const char* summary;
-    std::span<const OptionSpec> options;
+    std::span<const CommandOption> options;
     unsigned needs = 0;
     int (*run)(CommandInvocation&) = nullptr;
     // Checks of the arguments alone, before anything is scanned: kExitOk or the status to end with.
@@ -63,19 +63,19 @@ struct CommandSpec {
 };
 
 // -V,--version; and -h,--help, CLI11's own, named so the documents name it too.
-extern const OptionSpec kVersionOption;
-extern const OptionSpec kHelpOption;
+extern const CommandOption kVersionOption;
+extern const CommandOption kHelpOption;
 
 // Every command, in --help's order; a group before its commands.
-std::span<const CommandSpec> CommandTable();
+std::span<const Command> CommandTable();
 
 // The options that stand before or after any command, in --help's order.
-std::span<const OptionSpec> GlobalOptions();
+std::span<const CommandOption> GlobalOptions();
 
 // The commands of a group ("save", "load" of "config"); none for a word that is no group.
 std::vector<std::string> GroupMembers(const std::string& group);
 
 // An option's long name ("--yes" of "-y,--yes"), by which a command's function asks for it.
-std::string LongName(const OptionSpec& option);
+std::string LongName(const CommandOption& option);
 
 }  // namespace quillon::cli

@@ -106,7 +106,7 @@ TEST(CommandTable, ManPageAndCompletionsNameWhatHelpLists) {
         EXPECT_TRUE(Has(fish, fishName + " ")) << o;
     }
 
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         std::vector<std::string> words = SplitWords(c.name);
         words.push_back("--help");
         const LineResult r = RunLine(words);
@@ -160,12 +160,12 @@ class ChangingCommands : public ::testing::Test {
         EXPECT_EQ(cli_({"set", "0", "wait-time=9"}).code, kExitOk);
     }
 
-    struct Command {
+    struct Case {
         std::vector<const char*> words;
         bool needsBlock;
         bool takesDryRun;
     };
-    std::vector<Command> Commands() const {
+    std::vector<Case> Cases() const {
         return {
             {{"config", "load", "0", file_.c_str()}, true, true},
             {{"set", "0", "wait-time=11"}, true, true},
@@ -183,7 +183,7 @@ class ChangingCommands : public ::testing::Test {
 // --expect-id naming the other bridge stops every one of them before it says or sends anything
 // about a change, a dry run too.
 TEST_F(ChangingCommands, AnotherBridgesIdStopsEachBeforeAnyChange) {
-    for (const Command& c : Commands()) {
+    for (const Case& c : Cases()) {
         for (const bool dry : {false, true}) {
             if (dry && !c.takesDryRun) continue;
             std::vector<const char*> words = c.words;
@@ -205,7 +205,7 @@ TEST_F(ChangingCommands, AnotherBridgesIdStopsEachBeforeAnyChange) {
 // own work: no change list, no question, no write.
 TEST_F(ChangingCommands, AnUntrustedBlockStopsEachThatBuildsOnIt) {
     cli_.Bridges()[0].faults.shortTransferUncounted = {{sim::SimCommand::ConfigRead, 256}};
-    for (const Command& c : Commands()) {
+    for (const Case& c : Cases()) {
         if (!c.needsBlock) continue;
         for (const bool dry : {false, true}) {
             std::vector<const char*> words = c.words;
@@ -274,7 +274,7 @@ TEST(CommandTable, TheShortUsageNamesEveryCommand) {
     const LineResult r = RunLine({});
     std::string flat = r.err;
     for (std::size_t at; (at = flat.find("\n  ")) != std::string::npos;) flat.replace(at, 3, " ");
-    for (const CommandSpec& c : CommandTable()) {
+    for (const Command& c : CommandTable()) {
         if (!c.run) continue;
         EXPECT_TRUE(Has(flat, std::string(" ") + c.name + ",") || Has(flat, std::string(" ") + c.name + "\n"))
             << c.name;
