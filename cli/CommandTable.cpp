@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CommandTable.h"
 
+#include <array>
+#include <cstddef>
+
 #include "cli/ConfigCommand.h"
 #include "cli/FirmwareCommand.h"
 #include "cli/HistoryCommand.h"
@@ -8,6 +11,7 @@
 #include "cli/RaidCommand.h"
 #include "cli/SetCommand.h"
 #include "cli/ShowCommand.h"
+#include "config/EditorLimits.h"
 
 namespace quillon::cli {
 namespace {
@@ -89,9 +93,32 @@ constexpr CommandOption kConfigLoadOptions[] = {
     kAcceptBadChecksum,
 };
 
+// "wait-time=SECONDS, 2 to 35", with the editor's limits.
+constexpr auto kWaitTimeHelp = [] {
+    std::array<char, 48> text{};
+    std::size_t n = 0;
+    const auto put = [&](const char* s) {
+        while (*s) text[n++] = *s++;
+    };
+    const auto number = [&](int v) {
+        char digits[12] = {};
+        int k = 0;
+        do {
+            digits[k++] = static_cast<char>('0' + v % 10);
+            v /= 10;
+        } while (v > 0);
+        while (k > 0) text[n++] = digits[--k];
+    };
+    put("wait-time=SECONDS, ");
+    number(kMinStartWaitTime);
+    put(" to ");
+    number(kMaxStartWaitTime);
+    return text;
+}();
+
 constexpr CommandOption kSetOptions[] = {
     kDevice,
-    {"SETTING", "wait-time=SECONDS", "wait-time=SECONDS, 2 to 35", true, Completion::Words, "wait-time="},
+    {"SETTING", "wait-time=SECONDS", kWaitTimeHelp.data(), true, Completion::Words, "wait-time="},
     kDryRun,
     kExpectId,
     kAcceptBadChecksum,

@@ -56,13 +56,10 @@ class NoPauseClock final : public Clock {
 
 // The question in the terminal's words: lines that fit 80 columns, and what to do before a
 // download from a shell (a mounted file system on the bridge's disk would lose its writes).
-std::string CliConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
-                                std::uint8_t imageMinor) {
-    const std::string current = FormatFirmwareVersion(deviceVersion & 0xFF, (deviceVersion >> 8) & 0xFF);
-    const int order = CompareFirmwareVersions(deviceVersion, imageMajor, imageMinor);
-    return "Version of the current firmware = " + current +
-           "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(imageMajor, imageMinor) +
-           "\n\n" +
+std::string CliConfirmationText(FirmwareVersion bridge, FirmwareVersion image) {
+    const int order = CompareFirmwareVersions(bridge, image);
+    return "Version of the current firmware = " + bridge.Text() +
+           "\nVersion of the firmware to be downloaded = " + image.Text() + "\n\n" +
            (order > 0    ? "This is an older version of the firmware.\n"
             : order == 0 ? "This is the current version of the firmware.\n"
                          : "This is a newer version of the firmware.\n") +
@@ -199,7 +196,6 @@ void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
 }
 
 int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, const Approval& approval) {
-    CQuillonDoc& doc = ctx.Document();
     CliPrompt cliPrompt(ctx, approval.yes);
     VersionGate gate(ctx, approval, cliPrompt);
     NamingPrompt prompt(ctx, *device, gate);
@@ -211,12 +207,12 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
 
     HoldingProgress holding(progress, ctx.err);
     DownloadServices services{prompt, holding, clock, threads};
-    services.ConfirmationText = [&gate](std::uint16_t deviceVersion, std::uint8_t major, std::uint8_t minor) {
-        gate.SetOrder(CompareFirmwareVersions(deviceVersion, major, minor));
-        return CliConfirmationText(deviceVersion, major, minor);
+    services.ConfirmationText = [&gate](FirmwareVersion bridge, FirmwareVersion image) {
+        gate.SetOrder(CompareFirmwareVersions(bridge, image));
+        return CliConfirmationText(bridge, image);
     };
     services.CompletedText = kCliCompleted;
-    const DownloadReport report = DownloadFirmware(doc, *device, file, services);
+    const DownloadReport report = DownloadFirmware(*device, file, services);
     const int stopped = holding.Stopped();
     // Why the transfer failed comes first; the stop is the last thing that happened.
     if (report.Outcome == DownloadOutcome::Failed) ExplainFailure(ctx, report);
@@ -256,32 +252,21 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
 // Loads and checks an image, and with a device whether its path can take it, as a download would
 // before its question; nothing is asked or sent.
 int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
-    // Without a device the image alone is checked: a transport with no bridges lends the
-    // document its buffer, so nothing is scanned or opened.
-    sim::SimulatedTransport none({});
-    std::unique_ptr<CQuillonDoc> own;
-    CQuillonDoc* doc = nullptr;
-    if (!device) {
-        own = std::make_unique<CQuillonDoc>(none);
-        doc = own.get();
-    } else {
-        doc = &ctx.Document();
-    }
+    // Without a device the image alone is checked: nothing is scanned or opened.
     CliPrompt prompt(ctx, false);
     FirmwareLoadFailure why = FirmwareLoadFailure::None;
-    const std::optional<FirmwareImage> image = LoadFirmwareFile(*doc, file, prompt, &why);
+    const std::optional<FirmwareImage> image = LoadFirmwareFile(file, prompt, &why);
     if (!image) {
         if (why == FirmwareLoadFailure::TooLarge) return kExitRefused;
         if (why == FirmwareLoadFailure::CannotOpen) ExplainUnreadableFile(ctx, file);
         return kExitIoError;
     }
-    BridgeDevice anyBridge(none);
-    const FirmwareCheck check = CheckFirmwareImage(device ? *device : anyBridge, *image);
+    const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
         ctx.err << FirmwareCheckMessage(check.Result) << '\n';
         return kExitRefused;
     }
-    const std::string version = FormatFirmwareVersion(check.Major, check.Minor);
+    const std::string version = check.Version.Text();
     if (device) {
         const std::optional<std::uint32_t> limit =
             device->Transport->DescribePath(device->Path).maxTransferBytes;
@@ -290,15 +275,14 @@ int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
                     << device->Path << " passes at most " << *limit << " bytes in one command\n";
             return kExitRefused;
         }
-        const int order = CompareFirmwareVersions(device->FirmwareVersion, check.Major, check.Minor);
+        const FirmwareVersion current = FirmwareVersion::FromWord(device->FirmwareVersion);
+        const int order = CompareFirmwareVersions(current, check.Version);
         ctx.out << file << ": accepted for " << device->Path << ": firmware " << version << " ("
                 << (order > 0    ? "older than"
                     : order == 0 ? "the same as"
                                  : "newer than")
-                << " the bridge's "
-                << FormatFirmwareVersion(device->FirmwareVersion & 0xFF,
-                                         (device->FirmwareVersion >> 8) & 0xFF)
-                << "), " << check.DownloadLength << " bytes to download\n";
+                << " the bridge's " << current.Text() << "), " << check.DownloadLength
+                << " bytes to download\n";
     } else {
         ctx.out << file << ": accepted: firmware " << version << ", " << check.DownloadLength
                 << " bytes to download\n";

@@ -7,7 +7,7 @@
 #include "cli/ConfigCommand.h"
 #include "cli/ExitCode.h"
 #include "common/NumberText.h"
-#include "config/AdvancedOptions.h"
+#include "config/EditorLimits.h"
 
 namespace quillon::cli {
 namespace {

@@ -13,11 +13,6 @@ CQuillonDoc::CQuillonDoc(ScsiTransport& transport) : transport_(transport) {}
 
 CQuillonDoc::~CQuillonDoc() = default;
 
-std::uint8_t* CQuillonDoc::Buffer() const {
-    if (!firmwareBuffer_) firmwareBuffer_ = std::make_unique<std::uint8_t[]>(kFirmwareBufferSize);
-    return firmwareBuffer_.get();
-}
-
 void CQuillonDoc::Clear() {
     for (auto& d : devices_) d.reset();
     deviceCount_ = 0;

@@ -212,14 +212,6 @@ TEST(CQuillonDoc, HungPathCostsItsTimeOutsAndIsSkipped) {
     EXPECT_EQ(clock.Slept(), 2000);
 }
 
-TEST(CQuillonDoc, FirmwareBufferIs256KiB) {
-    sim::SimulatedTransport t({});
-    CQuillonDoc doc(t);
-    ASSERT_NE(doc.FirmwareBuffer(), nullptr);
-    doc.FirmwareBuffer()[CQuillonDoc::kFirmwareBufferSize - 1] = 1;  // within bounds (ASan checks)
-    EXPECT_EQ(CQuillonDoc::kFirmwareBufferSize, 262144u);
-}
-
 }  // namespace
 }  // namespace quillon
 

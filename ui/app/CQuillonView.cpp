@@ -195,11 +195,11 @@ void CQuillonView::DownloadFirmware(BridgeDevice& device) {
                                     /*ReasonInMessage=*/true,
                                     /*NameBridgeInConfirmation=*/false,
                                     // The bridge named above the question, which is the last line.
-                                    [&device](std::uint16_t current, std::uint8_t major, std::uint8_t minor) {
+                                    [&device](FirmwareVersion current, FirmwareVersion image) {
                                         return DownloadConfirmation::QuestionNamingTheBridge(
-                                            FirmwareConfirmationText(current, major, minor), device);
+                                            FirmwareConfirmationText(current, image), device);
                                     }};
-    quillon::DownloadFirmware(doc_, device, *path, services);
+    quillon::DownloadFirmware(device, *path, services);
 }
 
 void CQuillonView::OnRescanBus() {

@@ -113,7 +113,8 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
     }
     {
         // As the program asks it: which bridge above the question, the last line.
-        const std::string question = FirmwareConfirmationText(0x0A01, 2, 0x05);
+        const std::string question =
+            FirmwareConfirmationText(FirmwareVersion(1, 0x0A), FirmwareVersion(2, 0x05));
         const BridgeDevice* bridge = app.Document()->GetDevice(0);
         RenderMessage(r, bridge ? DownloadConfirmation::QuestionNamingTheBridge(question, *bridge) : question,
                       MessageIcon::None, true, frame, "download-confirm");
