@@ -108,7 +108,10 @@ void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
     inquiryScratch_ = outcome.inquiry;
     infoScratch_ = outcome.info;
     if (outcome.isBridge != 1) {
-        if (outcome.why == OpenFailure::PermissionDenied) ++report_.pathsRefused;
+        if (outcome.why == OpenFailure::PermissionDenied) {
+            ++report_.pathsRefused;
+            report_.refusedPaths.push_back(path);
+        }
         if (!outcome.unidentified.empty()) report_.unidentified.push_back({path, outcome.unidentified});
         return;
     }

@@ -21,7 +21,8 @@ struct ScanReport {
         std::string path;
         std::string reason;
     };
-    unsigned pathsRefused = 0;  // nodes that exist but could not be opened for lack of permission
+    unsigned pathsRefused = 0;              // nodes that exist but could not be opened for lack of permission
+    std::vector<std::string> refusedPaths;  // those nodes' paths, in scan order
     std::vector<Unidentified> unidentified;
     unsigned bridgesIgnored = 0;           // distinct bridges found after the list was full
     bool passThroughNodesMissing = false;  // no pass-through node exists at all (Linux: no /dev/sg*)

@@ -147,6 +147,7 @@ TEST(CQuillonDoc, CountsPathsRefusedForPermission) {
     doc.OnNewDocument();
     EXPECT_EQ(ListedPaths(doc), std::vector<std::string>{CdRom(0)});
     EXPECT_EQ(doc.LastScan().pathsRefused, 1u);
+    EXPECT_EQ(doc.LastScan().refusedPaths, std::vector<std::string>{Disk(0)});
 }
 
 // A path that answers no identification for a reason other than its device's refusal may be a

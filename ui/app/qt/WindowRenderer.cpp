@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "firmware/FirmwareDownload.h"
 #include "sim/SimulatedTransport.h"
@@ -17,6 +18,7 @@
 #include "ui/app/CQuillonView.h"
 #include "ui/app/DownloadConfirmation.h"
 #include "ui/app/ScanningNotice.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/dialogs/qt/RenderEditingDialogs.h"
 #include "ui/toolkit/qt/QtPrompt.h"
 #include "ui/toolkit/qt/WidgetRenderer.h"
@@ -127,6 +129,13 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
     RenderMessage(r, "Download Firmware Failed!", MessageIcon::Error, false, frame, "download-failed");
     RenderMessage(r, CQuillonView::kCannotGetConfiguration, MessageIcon::Error, false, frame,
                   "editor-refused");
+
+    // The History window over the first bridge, with two made-up records (nothing is written).
+    if (BridgeDevice* bridge = app.Document()->GetDevice(0); bridge && bridge->ConfigValid()) {
+        CHistoryDialog history(*bridge, HistoryPictureRecords(*bridge), frame);
+        history.Create();
+        r.Save(history, "history");
+    }
 
     // The editing dialogs over the first bridge, and over a sample that shows every kind of state.
     if (BridgeDevice* bridge = app.Document()->GetDevice(0)) {
