@@ -45,7 +45,8 @@ TEST(BridgeLock, TheSameBridgeIsWaitedForAndThenRefusedAnotherIsNot) {
         } else {
             EXPECT_EQ(notes, 1) << c.what << ": the wait is said once";
             EXPECT_GE(clock.Slept(), 5000) << c.what << ": the bound is waited out";
-            EXPECT_EQ(lock.Failure(), std::string("Another Quillon program kept writing to bridge ") + kBridge +
+            EXPECT_EQ(lock.Failure(), std::string("Another Quillon program kept writing to bridge ") +
+                                          kBridge +
                                           " for too long; nothing was sent. Try again when it has finished.")
                 << c.what;
         }

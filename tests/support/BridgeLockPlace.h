@@ -30,7 +30,9 @@ class BridgeLockPlace {
     }
 
     // What a transport answers for BridgeLockFolder.
-    const std::string& Text() const { return text_; }
+    const std::string& Text() const {
+        return text_;
+    }
 
   private:
     std::optional<TempFolder> folder_;

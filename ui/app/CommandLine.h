@@ -17,6 +17,14 @@ struct AppOptions {
     bool quitAfterFirstPaint = false;      // end once the main window has been painted (benchmarks)
 };
 
+// Whether this program draws its windows into files (--render-windows): the Qt one does; the
+// Windows one neither takes nor lists the option (its pictures are screen shots).
+#if defined(QUILLON_TOOLKIT_WIN32)
+inline constexpr bool kRendersWindows = false;
+#else
+inline constexpr bool kRendersWindows = true;
+#endif
+
 struct ParsedCommandLine {
     AppOptions options;
     std::string error;  // empty when the arguments were understood
@@ -26,6 +34,7 @@ struct ParsedCommandLine {
 // ignored: the program keeps no documents, so it starts as without one.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The options this program takes, and no other.
 std::string UsageText();
 
 }  // namespace quillon::ui
