@@ -21,14 +21,14 @@
 #include "tests/support/FakeWork.h"
 #include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/toolkit/ScriptedFileChooser.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/ScanningNotice.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedFileChooser.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui {
 namespace {

@@ -10,12 +10,12 @@
 #include "sim/SimulatedTransport.h"
 #include "tests/support/FakeWork.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/toolkit/ScriptedFileChooser.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedFileChooser.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::test {
 

@@ -5,11 +5,11 @@
 #include <QTest>
 #include <QToolButton>
 
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/UpDownControl.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui {
 namespace {

@@ -5,7 +5,7 @@
 #include <QTemporaryDir>
 
 #include "tests/dialogs/EditorOnSimBridge.h"
-#include "ui/toolkit/EditControl.h"
+#include "ui/toolkit/qt/EditControl.h"
 
 namespace quillon::ui {
 namespace {

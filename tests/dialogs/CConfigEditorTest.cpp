@@ -8,8 +8,8 @@
 #include "tests/support/EditorShownValues.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
-#include "ui/toolkit/EditControl.h"
 #include "ui/toolkit/UpDownControl.h"
+#include "ui/toolkit/qt/EditControl.h"
 
 namespace quillon::ui {
 namespace {

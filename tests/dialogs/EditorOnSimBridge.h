@@ -12,11 +12,11 @@
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/toolkit/ScriptedFileChooser.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedFileChooser.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui::testing {
 

@@ -6,10 +6,10 @@
 #include "cli/ExitCode.h"
 #include "tests/cli/SimCli.h"
 #include "tests/support/SimBridges.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui {
 namespace {

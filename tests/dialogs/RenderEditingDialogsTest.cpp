@@ -4,11 +4,11 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
-#include "ui/dialogs/RenderEditingDialogs.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
+#include "ui/dialogs/qt/RenderEditingDialogs.h"
 
 namespace quillon::ui {
 namespace {

@@ -15,10 +15,10 @@
 #include "tests/toolkit/SampleTemplate.h"
 #include "ui/toolkit/ControlHost.h"
 #include "ui/toolkit/Dialog.h"
-#include "ui/toolkit/EditControl.h"
-#include "ui/toolkit/GroupBoxControl.h"
 #include "ui/toolkit/ProgressControl.h"
 #include "ui/toolkit/UpDownControl.h"
+#include "ui/toolkit/qt/EditControl.h"
+#include "ui/toolkit/qt/GroupBoxControl.h"
 
 namespace quillon::ui {
 namespace {

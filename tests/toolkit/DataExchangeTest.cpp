@@ -4,11 +4,11 @@
 #include <climits>
 #include <string>
 
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/toolkit/DataExchange.h"
 #include "ui/toolkit/Dialog.h"
-#include "ui/toolkit/EditControl.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
+#include "ui/toolkit/qt/EditControl.h"
 
 namespace quillon::ui {
 namespace {

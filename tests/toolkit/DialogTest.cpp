@@ -5,9 +5,9 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui {
 namespace {

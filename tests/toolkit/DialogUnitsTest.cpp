@@ -6,7 +6,7 @@
 #include <QFontMetrics>
 #include <cmath>
 
-#include "ui/toolkit/DialogUnits.h"
+#include "ui/toolkit/qt/DialogUnits.h"
 
 namespace quillon::ui {
 namespace {

@@ -3,7 +3,7 @@
 
 #include <QTest>
 
-#include "ui/toolkit/EditControl.h"
+#include "ui/toolkit/qt/EditControl.h"
 
 namespace quillon::ui {
 namespace {

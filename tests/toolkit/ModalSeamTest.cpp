@@ -3,10 +3,10 @@
 
 #include <string>
 
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui {
 namespace {

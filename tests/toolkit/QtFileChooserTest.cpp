@@ -3,7 +3,7 @@
 
 #include <QFileDialog>
 
-#include "ui/toolkit/QtFileChooser.h"
+#include "ui/toolkit/qt/QtFileChooser.h"
 
 namespace quillon::ui {
 namespace {

@@ -6,7 +6,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "ui/toolkit/QtPrompt.h"
+#include "ui/toolkit/qt/QtPrompt.h"
 
 namespace quillon::ui {
 namespace {

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "ui/toolkit/Dialog.h"
-#include "ui/toolkit/EditControl.h"
 #include "ui/toolkit/UpDownControl.h"
+#include "ui/toolkit/qt/EditControl.h"
 
 namespace quillon::ui {
 namespace {

@@ -10,7 +10,7 @@
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/ProgressControl.h"
 #include "ui/toolkit/UpDownControl.h"
-#include "ui/toolkit/WidgetRenderer.h"
+#include "ui/toolkit/qt/WidgetRenderer.h"
 
 namespace quillon::ui {
 namespace {

@@ -4,11 +4,11 @@
 
 #include <vector>
 
+#include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "ui/app/CAboutDialog.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/InputBlocker.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
 
 namespace quillon::ui {
 namespace {

@@ -3,12 +3,12 @@
 #include <windows.h>
 
 #include "tests/support/RaidControlsOfType.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui {
 namespace {

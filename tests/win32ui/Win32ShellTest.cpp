@@ -20,6 +20,9 @@
 #include "tests/support/FakeWork.h"
 #include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
+#include "tests/support/toolkit/ScriptedFileChooser.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
@@ -28,9 +31,6 @@
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedFileChooser.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 #include "ui/toolkit/win32/Latin1.h"
 
 namespace quillon::ui {

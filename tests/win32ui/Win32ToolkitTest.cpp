@@ -4,10 +4,10 @@
 
 #include <cstring>
 
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedModalRunner.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 #include "ui/toolkit/win32/DialogTemplateBuilder.h"
 #include "ui/toolkit/win32/OwnerWindow.h"
 #include "ui/toolkit/win32/Win32FileChooser.h"

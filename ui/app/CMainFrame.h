@@ -1,61 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-// The Windows program's main window is its own (win32/CMainFrame.h), with the same names and calls.
+// Each toolkit brings its own CMainFrame with the same names and calls; the build chooses.
 #if defined(QUILLON_TOOLKIT_WIN32)
 #include "ui/app/win32/CMainFrame.h"
 #else
-
-#include <QMainWindow>
-#include <map>
-
-#include "ui/app/MainFrameBase.h"
-
-class QAction;
-class QScrollArea;
-
-namespace quillon::ui {
-
-// The main window: menu 128 and icon 128, the device view as its client, no tool or status bar.
-class CMainFrame : public QMainWindow, public MainFrameBase {
-  public:
-    explicit CMainFrame(QWidget* parent = nullptr);
-    ~CMainFrame() override;
-
-    // Puts the view in the client area; the frame owns it.
-    void SetView(QWidget* view);
-    QWidget* View() const { return view_; }
-
-    // Makes the client area `client`, smaller or larger, as far as the screen's free area allows: a
-    // form that grew with the desktop's fonts or DPI opens whole, without scroll bars.
-    void FitClientTo(QSize client);
-    // The client area: the window below the menu.
-    QSize ClientSize() const;
-
-    // Shows the window with its caption, painted.
-    void ShowWithCaption();
-
-    // While a dialogue of the view is under way the frame takes no input: its menu and its client
-    // are disabled (not the window itself, which would disable the dialogs it owns).
-    void SetInputEnabled(bool enabled);
-    bool InputEnabled() const;
-
-    // The menu item of a command id; null when the menu has none.
-    QAction* Action(int id) const;
-
-  protected:
-    // The window stays while work runs behind an InputBlocker (a scan, a firmware transfer).
-    void closeEvent(QCloseEvent* event) override;
-    void CloseFrame() override { close(); }
-
-  private:
-    QAction* AddMenuItem(class QMenu* menu, const char* text, int id);
-
-    QScrollArea* client_ = nullptr;
-    QWidget* view_ = nullptr;
-    std::map<int, QAction*> actions_;
-};
-
-}  // namespace quillon::ui
-
+#include "ui/app/qt/CMainFrame.h"
 #endif

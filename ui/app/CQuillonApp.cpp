@@ -13,7 +13,7 @@
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
 #ifdef QUILLON_HAVE_UDEV
-#include "ui/app/UdevEventSource.h"
+#include "ui/app/qt/UdevEventSource.h"
 #endif
 #ifdef QUILLON_TOOLKIT_WIN32
 #include "ui/app/win32/DeviceChangeEventSource.h"

@@ -7,8 +7,8 @@
 #include "ui/toolkit/win32/Win32FileChooser.h"
 #include "ui/toolkit/win32/Win32Prompt.h"
 #else
-#include "ui/toolkit/QtFileChooser.h"
-#include "ui/toolkit/QtPrompt.h"
+#include "ui/toolkit/qt/QtFileChooser.h"
+#include "ui/toolkit/qt/QtPrompt.h"
 #endif
 
 namespace quillon::ui {

@@ -3,7 +3,7 @@
 
 #include <QApplication>
 
-#include "ui/app/SvgPictures.h"
+#include "ui/app/qt/SvgPictures.h"
 #include "ui/toolkit/ApplicationTitle.h"
 
 namespace quillon::ui {

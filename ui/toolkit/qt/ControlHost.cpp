@@ -14,9 +14,9 @@
 #include <QTreeWidget>
 #include <algorithm>
 
-#include "ui/toolkit/EditControl.h"
-#include "ui/toolkit/GroupBoxControl.h"
 #include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/qt/EditControl.h"
+#include "ui/toolkit/qt/GroupBoxControl.h"
 #include "ui/toolkit/qt/ProgressControl.h"
 #include "ui/toolkit/qt/UpDownControl.h"
 

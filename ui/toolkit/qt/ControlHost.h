@@ -9,7 +9,7 @@
 
 #include "ui/toolkit/ControlBindings.h"
 #include "ui/toolkit/DialogTemplate.h"
-#include "ui/toolkit/DialogUnits.h"
+#include "ui/toolkit/qt/DialogUnits.h"
 
 class QAbstractButton;
 class QButtonGroup;

@@ -8,7 +8,7 @@
 
 #include "common/NumberText.h"
 #include "ui/toolkit/DataExchange.h"
-#include "ui/toolkit/EditControl.h"
+#include "ui/toolkit/qt/EditControl.h"
 
 namespace quillon::ui {
 

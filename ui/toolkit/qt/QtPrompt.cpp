@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/toolkit/QtPrompt.h"
+#include "ui/toolkit/qt/QtPrompt.h"
 
 #include <QApplication>
 #include <QMainWindow>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/toolkit/GroupBoxControl.h"
+#include "ui/toolkit/qt/GroupBoxControl.h"
 
 #include <QPainter>
 #include <QStyle>

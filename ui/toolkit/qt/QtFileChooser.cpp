@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/toolkit/QtFileChooser.h"
+#include "ui/toolkit/qt/QtFileChooser.h"
 
 #include <QFile>
 #include <QFileDialog>

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/app/CMainFrame.h"
+#include "ui/app/qt/CMainFrame.h"
 
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -10,7 +10,7 @@
 #include <algorithm>
 
 #include "ui/app/InputBlocker.h"
-#include "ui/app/SvgPictures.h"
+#include "ui/app/qt/SvgPictures.h"
 
 namespace quillon::ui {
 

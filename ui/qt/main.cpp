@@ -16,7 +16,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CommandLine.h"
-#include "ui/app/WindowRenderer.h"
+#include "ui/app/qt/WindowRenderer.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/app/UdevEventSource.h"
+#include "ui/app/qt/UdevEventSource.h"
 
 #include <libudev.h>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/toolkit/EditControl.h"
+#include "ui/toolkit/qt/EditControl.h"
 
 #include <QValidator>
 #include <algorithm>

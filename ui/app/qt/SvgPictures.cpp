@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/app/SvgPictures.h"
+#include "ui/app/qt/SvgPictures.h"
 
 #include <QPainter>
 #include <QSvgRenderer>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
-#include "ui/app/CScsiTreeCtrl.h"
+#include "ui/app/qt/CScsiTreeCtrl.h"
 
 #include <QScrollBar>
 #include <QTreeWidget>
 
 #include "device/CQuillonDoc.h"
 #include "ui/app/CQuillonView.h"
-#include "ui/app/SvgPictures.h"
+#include "ui/app/qt/SvgPictures.h"
 
 namespace quillon::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/app/WindowRenderer.h"
+#include "ui/app/qt/WindowRenderer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -17,9 +17,9 @@
 #include "ui/app/CQuillonView.h"
 #include "ui/app/DownloadConfirmation.h"
 #include "ui/app/ScanningNotice.h"
-#include "ui/dialogs/RenderEditingDialogs.h"
-#include "ui/toolkit/QtPrompt.h"
-#include "ui/toolkit/WidgetRenderer.h"
+#include "ui/dialogs/qt/RenderEditingDialogs.h"
+#include "ui/toolkit/qt/QtPrompt.h"
+#include "ui/toolkit/qt/WidgetRenderer.h"
 
 namespace quillon::ui {
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/toolkit/WidgetRenderer.h"
+#include "ui/toolkit/qt/WidgetRenderer.h"
 
 #include <QFontMetrics>
 #include <QPainter>

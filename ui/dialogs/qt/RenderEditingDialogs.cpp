@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/dialogs/RenderEditingDialogs.h"
+#include "ui/dialogs/qt/RenderEditingDialogs.h"
 
 #include <cstring>
 

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "ui/toolkit/DialogUnits.h"
+#include "ui/toolkit/qt/DialogUnits.h"
 
 #include <QApplication>
 #include <QFontMetrics>
