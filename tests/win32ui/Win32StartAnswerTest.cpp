@@ -9,11 +9,11 @@
 
 #include "tests/support/FakeWork.h"
 #include "tests/support/UsageOptions.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/win32/ConsolelessOutput.h"
 #include "ui/toolkit/UiServices.h"
-#include "ui/toolkit/testing/ScriptedPrompt.h"
 
 namespace quillon::ui {
 namespace {
