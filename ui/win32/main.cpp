@@ -21,8 +21,10 @@
 namespace {
 
 // A program without a console still answers --help and --version in the console it was started
-// from; false when it was started from none.
+// from, or where its output was sent (a file, a pipe); false when it has neither.
 bool UseParentConsole() {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE) return true;
     if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
     std::freopen("CONOUT$", "w", stdout);
     std::freopen("CONOUT$", "w", stderr);
@@ -45,7 +47,8 @@ std::vector<std::string> Arguments() {
 namespace {
 
 int Run() {
-    // Started from the Start menu or Explorer: the answer to --help or a bad option in a box.
+    // Started from the Start menu or Explorer, with nowhere to write: the answer to --help or a bad
+    // option in a box.
     std::optional<quillon::ui::ConsolelessOutput> kept;
     if (!UseParentConsole()) kept.emplace();
     quillon::ui::CQuillonApp app;
