@@ -6,6 +6,7 @@
 
 #include "cli/CliText.h"
 #include "common/TextFormat.h"
+#include "config/EditorLimits.h"
 
 namespace quillon::cli {
 namespace {
@@ -27,7 +28,7 @@ std::string ChangeText(const BlockField& f, const ConfigBlock& block) {
         case FieldFormat::Seconds:
             return std::to_string(n) + " seconds";
         case FieldFormat::Payload:
-            return std::to_string(n * 256) + " bytes";
+            return std::to_string(n * kPayloadUnitBytes) + " bytes";
         case FieldFormat::RaidType:
         case FieldFormat::DeviceOrder:
             return FieldHexText(f, n) + "h";

@@ -30,17 +30,6 @@
 namespace quillon::cli {
 namespace {
 
-// The file named on the command line stands in for the file dialogs.
-class NamedFile final : public FileChooser {
-  public:
-    explicit NamedFile(std::string path) : path_(std::move(path)) {}
-    std::optional<std::string> ChooseSaveFile() override { return path_; }
-    std::optional<std::string> ChooseOpenFile() override { return path_; }
-
-  private:
-    std::string path_;
-};
-
 constexpr char kStandardStream[] = "-";
 
 void NoteShortenedVendorText(CliContext& ctx, const WorkingValues& values) {
@@ -86,19 +75,12 @@ int RunSave(CliContext& ctx, const std::string& selector, const std::string& fil
         return kExitOk;
     }
     CliPrompt prompt(ctx);
-    NamedFile chooser(file);
+    if (!ValidateForSave(editor.Values, TextSourcesOf(editor.Values), prompt)) return kExitRefused;
     PlatformProfileStore store;
-    const SaveResult r =
-        OnSaveConfigFile(editor.Values, TextSourcesOf(editor.Values), chooser, store, prompt);
-    switch (r.outcome) {
-        case SaveOutcome::Saved:
-            return kExitOk;
-        case SaveOutcome::Invalid:
-            return kExitRefused;
-        default:
-            if (!r.why.empty()) ctx.err << "quillon-cli: " << Printable(r.why) << '\n';
-            return kExitFailed;
-    }
+    std::string why;
+    if (WriteConfigFile(file, editor.Values, store, prompt, &why)) return kExitOk;
+    if (!why.empty()) ctx.err << "quillon-cli: " << Printable(why) << '\n';
+    return kExitFailed;
 }
 
 // Standard input, read to its end: a read that fails (a closed descriptor, a folder) is an error,

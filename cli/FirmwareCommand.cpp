@@ -56,13 +56,10 @@ class NoPauseClock final : public Clock {
 
 // The question in the terminal's words: lines that fit 80 columns, and what to do before a
 // download from a shell (a mounted file system on the bridge's disk would lose its writes).
-std::string CliConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
-                                std::uint8_t imageMinor) {
-    const std::string current = FormatFirmwareVersion(deviceVersion & 0xFF, (deviceVersion >> 8) & 0xFF);
-    const int order = CompareFirmwareVersions(deviceVersion, imageMajor, imageMinor);
-    return "Version of the current firmware = " + current +
-           "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(imageMajor, imageMinor) +
-           "\n\n" +
+std::string CliConfirmationText(FirmwareVersion bridge, FirmwareVersion image) {
+    const int order = CompareFirmwareVersions(bridge, image);
+    return "Version of the current firmware = " + bridge.Text() +
+           "\nVersion of the firmware to be downloaded = " + image.Text() + "\n\n" +
            (order > 0    ? "This is an older version of the firmware.\n"
             : order == 0 ? "This is the current version of the firmware.\n"
                          : "This is a newer version of the firmware.\n") +
@@ -199,7 +196,6 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
     int status = kExitOk;
     BridgeDevice* device = LookUpDevice(ctx, selector, status);
     if (!device) return status;
-    CQuillonDoc& doc = ctx.Document();
 
     if (status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
 
@@ -214,12 +210,12 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
 
     HoldingProgress holding(progress);
     DownloadServices services{prompt, holding, clock, threads};
-    services.ConfirmationText = [&gate](std::uint16_t deviceVersion, std::uint8_t major, std::uint8_t minor) {
-        gate.SetOrder(CompareFirmwareVersions(deviceVersion, major, minor));
-        return CliConfirmationText(deviceVersion, major, minor);
+    services.ConfirmationText = [&gate](FirmwareVersion bridge, FirmwareVersion image) {
+        gate.SetOrder(CompareFirmwareVersions(bridge, image));
+        return CliConfirmationText(bridge, image);
     };
     services.CompletedText = kCliCompleted;
-    const DownloadReport report = DownloadFirmware(doc, *device, file, services);
+    const DownloadReport report = DownloadFirmware(*device, file, services);
     const int stopped = holding.Stopped();
     // Why the transfer failed comes first; the stop is the last thing that happened.
     if (report.Outcome == DownloadOutcome::Failed) ExplainFailure(ctx, report);
@@ -259,36 +255,27 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
 // Loads and checks an image, and with a device whether its path can take it, as a download would
 // before its question; nothing is asked or sent.
 int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string& selector) {
-    // Without a device the image alone is checked: a transport with no bridges lends the
-    // document its buffer, so nothing is scanned or opened.
-    sim::SimulatedTransport none({});
-    std::unique_ptr<CQuillonDoc> own;
-    CQuillonDoc* doc = nullptr;
+    // Without a device the image alone is checked: nothing is scanned or opened.
     BridgeDevice* device = nullptr;
-    if (selector.empty()) {
-        own = std::make_unique<CQuillonDoc>(none);
-        doc = own.get();
-    } else {
+    if (!selector.empty()) {
         int status = kExitOk;
         device = LookUpDevice(ctx, selector, status);
         if (!device) return status;
-        doc = &ctx.Document();
     }
     CliPrompt prompt(ctx, false);
     FirmwareLoadFailure why = FirmwareLoadFailure::None;
-    const std::optional<FirmwareImage> image = LoadFirmwareFile(*doc, file, prompt, &why);
+    const std::optional<FirmwareImage> image = LoadFirmwareFile(file, prompt, &why);
     if (!image) {
         if (why == FirmwareLoadFailure::TooLarge) return kExitRefused;
         if (why == FirmwareLoadFailure::CannotOpen) ExplainUnreadableFile(ctx, file);
         return kExitIoError;
     }
-    BridgeDevice anyBridge(none);
-    const FirmwareCheck check = CheckFirmwareImage(device ? *device : anyBridge, *image);
+    const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
         ctx.err << FirmwareCheckMessage(check.Result) << '\n';
         return kExitRefused;
     }
-    const std::string version = FormatFirmwareVersion(check.Major, check.Minor);
+    const std::string version = check.Version.Text();
     if (device) {
         const std::optional<std::uint32_t> limit =
             device->Transport->DescribePath(device->Path).maxTransferBytes;
@@ -297,15 +284,14 @@ int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string
                     << device->Path << " passes at most " << *limit << " bytes in one command\n";
             return kExitRefused;
         }
-        const int order = CompareFirmwareVersions(device->FirmwareVersion, check.Major, check.Minor);
+        const FirmwareVersion current = FirmwareVersion::FromWord(device->FirmwareVersion);
+        const int order = CompareFirmwareVersions(current, check.Version);
         ctx.out << file << ": accepted for " << device->Path << ": firmware " << version << " ("
                 << (order > 0    ? "older than"
                     : order == 0 ? "the same as"
                                  : "newer than")
-                << " the bridge's "
-                << FormatFirmwareVersion(device->FirmwareVersion & 0xFF,
-                                         (device->FirmwareVersion >> 8) & 0xFF)
-                << "), " << check.DownloadLength << " bytes to download\n";
+                << " the bridge's " << current.Text() << "), " << check.DownloadLength
+                << " bytes to download\n";
     } else {
         ctx.out << file << ": accepted: firmware " << version << ", " << check.DownloadLength
                 << " bytes to download\n";

@@ -5,7 +5,7 @@
 #include "cli/ConfigCommand.h"
 #include "cli/ExitCode.h"
 #include "common/NumberText.h"
-#include "config/AdvancedOptions.h"
+#include "config/EditorLimits.h"
 
 namespace quillon::cli {
 namespace {
@@ -44,7 +44,10 @@ Command RegisterSetCommand(CLI::App& app, CliContext& ctx) {
     auto device = std::make_shared<std::string>();
     auto setting = std::make_shared<std::string>();
     cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
-    cmd->add_option("SETTING", *setting, "wait-time=SECONDS, 2 to 35")->required();
+    cmd->add_option("SETTING", *setting,
+                    "wait-time=SECONDS, " + std::to_string(kMinStartWaitTime) + " to " +
+                        std::to_string(kMaxStartWaitTime))
+        ->required();
     AddExpectIdOption(cmd, ctx);
     AddAcceptBadChecksumOption(cmd, ctx);
     return {cmd, [&ctx, device, setting] { return RunSet(ctx, *device, *setting); }};

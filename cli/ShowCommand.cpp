@@ -12,6 +12,7 @@
 #include "common/TextFormat.h"
 #include "config/AdvancedOptions.h"
 #include "config/ConfigBlock.h"
+#include "config/EditorLimits.h"
 #include "config/RaidSettings.h"
 #include "config/TransferModes.h"
 #include "config/WorkingValues.h"
@@ -35,8 +36,10 @@ std::vector<int> OrderSlots(std::uint8_t order, int count) {
 }
 
 std::string PayloadText(std::uint32_t units) {
-    std::string text = std::to_string(units * 256) + " bytes";
-    if (units < kMinPayloadUnits || units > kMaxPayloadUnits) text += " (outside the editor's 512-4096)";
+    std::string text = std::to_string(units * kPayloadUnitBytes) + " bytes";
+    if (units < kMinPayloadUnits || units > kMaxPayloadUnits)
+        text += " (outside the editor's " + std::to_string(kMinPayloadBytes) + "-" +
+                std::to_string(kMaxPayloadBytes) + ")";
     return text;
 }
 
@@ -118,7 +121,7 @@ JsonObjectText ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, bo
                 break;
             }
             case FieldFormat::Payload:
-                j.Number(f.name, n * 256);
+                j.Number(f.name, n * kPayloadUnitBytes);
                 break;
             case FieldFormat::RaidType:
                 j.String(f.name, FieldHexText(f, n));

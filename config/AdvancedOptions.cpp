@@ -44,7 +44,7 @@ void TakeAdvancedValues(const AdvancedValues& a, WorkingValues& v) {
 
 std::string PayloadEntryText(int entry) {
     if (entry < 0 || entry >= kEntryCount) return {};
-    return std::to_string((entry + kMinPayloadUnits) * 256);
+    return std::to_string((entry + kMinPayloadUnits) * kPayloadUnitBytes);
 }
 
 }  // namespace quillon

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "config/EditorLimits.h"
 #include "config/WorkingValues.h"
 
 namespace quillon {
@@ -21,11 +22,6 @@ struct AdvancedValues {
 
     friend bool operator==(const AdvancedValues&, const AdvancedValues&) = default;
 };
-
-inline constexpr int kMinStartWaitTime = 2;
-inline constexpr int kMaxStartWaitTime = 35;
-inline constexpr int kMinPayloadUnits = 2;   // entry 0, "512"
-inline constexpr int kMaxPayloadUnits = 16;  // entry 14, "4096"
 
 // What the editor hands the dialog. A mode that is absent from its mask leaves its entry at 0.
 // A payload outside 2..16 gives an entry outside the list, which then shows no selection.

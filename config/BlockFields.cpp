@@ -77,7 +77,7 @@ void WriteFieldText(const BlockField& field, std::uint8_t* bytes, std::string_vi
 
 std::string FieldHexText(const BlockField& field, std::uint32_t value) {
     const std::uint32_t mask = field.width < 4 ? (1u << (8 * field.width)) - 1 : 0xFFFFFFFFu;
-    return Hex(value & mask, static_cast<int>(2 * field.width));
+    return Hex(value & mask, static_cast<int>(HexDigits(field)));
 }
 
 std::string ModeKey(const BlockField& modes, const ModeKind& kind) {

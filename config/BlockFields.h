@@ -163,6 +163,11 @@ std::string ReadFieldText(const BlockField& field, const std::uint8_t* bytes);
 // Space-fills the field and copies at most its width of characters.
 void WriteFieldText(const BlockField& field, std::uint8_t* bytes, std::string_view text);
 
+// The hex digits of a field at its full width: two a byte.
+constexpr std::size_t HexDigits(const BlockField& field) {
+    return 2 * field.width;
+}
+
 // A number field's value as upper-case hex of the field's full width ("000AB0", "0003").
 std::string FieldHexText(const BlockField& field, std::uint32_t value);
 

@@ -57,10 +57,11 @@ class ConfigBlock : public ConfigBlockBase {
     // The checksum UpdateChecksum would store (0 for an empty block).
     std::uint8_t ComputeChecksum() const;
 
-    std::uint8_t GetReadMaxPayload() const override;
-    void SetReadMaxPayload(std::uint8_t value) override;
-    std::uint8_t GetWriteMaxPayload() const override;
-    void SetWriteMaxPayload(std::uint8_t value) override;
+    // Units of 256 bytes.
+    std::uint8_t GetReadMaxPayload() const;
+    void SetReadMaxPayload(std::uint8_t value);
+    std::uint8_t GetWriteMaxPayload() const;
+    void SetWriteMaxPayload(std::uint8_t value);
 
     std::uint16_t GetProductID() const;
 

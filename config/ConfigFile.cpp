@@ -6,8 +6,9 @@
 
 #include "common/InputFile.h"
 #include "common/NumberText.h"
+#include "common/ParseHex.h"
 #include "common/TextFormat.h"
-#include "config/ParseHex.h"
+#include "config/EditorLimits.h"
 #include "config/ProfileText.h"
 #include "config/TransferModes.h"
 
@@ -19,7 +20,6 @@ namespace quillon {
 namespace {
 
 constexpr std::size_t kEntryCapacity = 32;  // 31 characters and a terminator, as the file reader takes them
-constexpr std::size_t kMaxTextLength = 16;
 
 bool HasLineBreak(const std::string& s) {
     return s.find_first_of("\r\n") != std::string::npos;
@@ -39,7 +39,7 @@ std::string EntryText(const BlockField& f, const WorkingValues& v) {
         case FieldFormat::Hex:
             return FieldHexText(f, n);
         case FieldFormat::Payload:
-            return std::to_string(n * 256);
+            return std::to_string(n * kPayloadUnitBytes);
         default:
             return std::to_string(n);  // flags as 0 and 1, seconds
     }
@@ -81,7 +81,7 @@ ConfigFileReadResult Fail(const std::string& line) {
 // An identifier: exactly two hex digits a byte of its field.
 bool ReadId(Reader& read, FieldId id, std::uint32_t& value) {
     const std::string text = read(id);
-    return text.size() == 2 * Field(id).width && ParseHex(text, value);
+    return text.size() == HexDigitsOf(id) && ParseHex(text, value);
 }
 
 // Mode n of a kind stands for the modes 0 to n of that kind.
@@ -97,8 +97,8 @@ bool ReadMode(const std::string& text, int maxMode, std::optional<int> TransferM
 
 bool ReadPayload(const std::string& text, std::uint8_t& units) {
     const std::int32_t bytes = ReadLeadingDecimal(text);
-    if (bytes < 512 || bytes > 4096 || bytes % 256 != 0) return false;
-    units = static_cast<std::uint8_t>(bytes / 256);
+    if (bytes < kMinPayloadBytes || bytes > kMaxPayloadBytes || bytes % kPayloadUnitBytes != 0) return false;
+    units = static_cast<std::uint8_t>(bytes / kPayloadUnitBytes);
     return true;
 }
 
@@ -109,10 +109,23 @@ bool ReadFlag(const std::string& text, bool& flag) {
     return true;
 }
 
-std::string Formatted(const char* format, int a, int b, int c = 0) {
+template <typename... Args>
+std::string Formatted(const char* format, Args... args) {
     char line[160];
-    std::snprintf(line, sizeof line, format, a, b, c);
+    std::snprintf(line, sizeof line, format, args...);
     return line;
+}
+
+// A text the file gives longer than the editor takes.
+ConfigFileReadResult TooLong(const char* label) {
+    return Fail(
+        Formatted("%s can't be more than %d characters.\n", label, static_cast<int>(kMaxEditorTextLength)));
+}
+
+// An identifier whose text is not the field's digits.
+ConfigFileReadResult NotHex(const char* key, FieldId id) {
+    return Fail(
+        Formatted("%s must be a %d-digit hexadecimal number.\n", key, static_cast<int>(HexDigitsOf(id))));
 }
 
 std::string TrimBlanks(const std::string& s) {
@@ -192,25 +205,18 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
     WorkingValues next = values;
 
     next.VendorText = read(FieldId::VendorText);
-    if (next.VendorText.size() > kMaxTextLength)
-        return Fail("Vendor text can't be more than 16 characters.\n");
+    if (next.VendorText.size() > kMaxEditorTextLength) return TooLong("Vendor text");
     next.MasterModelText = read(FieldId::MasterModelText);
-    if (next.MasterModelText.size() > kMaxTextLength)
-        return Fail("Master model text can't be more than 16 characters.\n");
+    if (next.MasterModelText.size() > kMaxEditorTextLength) return TooLong("Master model text");
     next.SlaveModelText = read(FieldId::SlaveModelText);
-    if (next.SlaveModelText.size() > kMaxTextLength)
-        return Fail("Slave model text can't be more than 16 characters.\n");
+    if (next.SlaveModelText.size() > kMaxEditorTextLength) return TooLong("Slave model text");
 
-    if (!ReadId(read, FieldId::VendorID, next.VendorID))
-        return Fail("Vendor ID must be a 6-digit hexadecimal number.\n");
-    if (!ReadId(read, FieldId::ModelID, next.ModelID))
-        return Fail("Model ID must be a 6-digit hexadecimal number.\n");
+    if (!ReadId(read, FieldId::VendorID, next.VendorID)) return NotHex("Vendor ID", FieldId::VendorID);
+    if (!ReadId(read, FieldId::ModelID, next.ModelID)) return NotHex("Model ID", FieldId::ModelID);
     std::uint32_t chipHi = 0;
-    if (!ReadId(read, FieldId::ChipIDHi, chipHi))
-        return Fail("ChipIDHi must be a 2-digit hexadecimal number.\n");
+    if (!ReadId(read, FieldId::ChipIDHi, chipHi)) return NotHex("ChipIDHi", FieldId::ChipIDHi);
     next.ChipIDHi = static_cast<std::uint8_t>(chipHi);
-    if (!ReadId(read, FieldId::ChipIDLo, next.ChipIDLo))
-        return Fail("ChipIDLo must be a 6-digit hexadecimal number.\n");
+    if (!ReadId(read, FieldId::ChipIDLo, next.ChipIDLo)) return NotHex("ChipIDLo", FieldId::ChipIDLo);
 
     // Rebuilt from nothing, including bits that stand for no mode.
     next.MasterModes = 0;
@@ -231,17 +237,18 @@ ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& valu
     }
 
     const std::int32_t wait = ReadLeadingDecimal(read(FieldId::StartWaitTime));
-    if (wait < 2 || wait > 35)
-        return Fail(Formatted("Start wait time must be in between %d and %d seconds.\n", 2, 35));
+    if (wait < kMinStartWaitTime || wait > kMaxStartWaitTime)
+        return Fail(Formatted("Start wait time must be in between %d and %d seconds.\n", kMinStartWaitTime,
+                              kMaxStartWaitTime));
     next.StartWaitTime = static_cast<std::uint8_t>(wait);
     if (!ReadPayload(read(FieldId::ReadMaxPayload), next.ReadMaxPayload))
         return Fail(
-            Formatted("Max read payload must be in between %d and %d bytes, in multiple of %d bytes.\n", 512,
-                      4096, 256));
+            Formatted("Max read payload must be in between %d and %d bytes, in multiple of %d bytes.\n",
+                      kMinPayloadBytes, kMaxPayloadBytes, kPayloadUnitBytes));
     if (!ReadPayload(read(FieldId::WriteMaxPayload), next.WriteMaxPayload))
         return Fail(
-            Formatted("Max write payload must be in between %d and %d bytes, in multiple of %d bytes.\n", 512,
-                      4096, 256));
+            Formatted("Max write payload must be in between %d and %d bytes, in multiple of %d bytes.\n",
+                      kMinPayloadBytes, kMaxPayloadBytes, kPayloadUnitBytes));
 
     // Rebuilt from clear, including bits that stand for no flag.
     next.VendorTextFrom = next.ModelTextFrom = next.ChipIDHiFrom = false;

@@ -1,20 +1,29 @@
 // SPDX-License-Identifier: MIT
 #include "config/EditorValidation.h"
 
-#include "config/ParseHex.h"
+#include "common/ParseHex.h"
+#include "config/EditorLimits.h"
 
 namespace quillon {
 namespace {
 
-constexpr std::size_t kMaxTextLength = 16;
-
-// Exactly `digits` hex digits: the length is tested first, so leading zeros must be typed.
-bool ParseId(const std::string& text, std::size_t digits, std::uint32_t& value) {
-    return text.size() == digits && ParseHex(text, value);
+// Exactly the field's digits: the length is tested first, so leading zeros must be typed.
+bool ParseId(const std::string& text, FieldId id, std::uint32_t& value) {
+    return text.size() == HexDigitsOf(id) && ParseHex(text, value);
 }
 
-ValidationResult Fail(const char* message, EditorField field) {
-    return {false, message, field};
+ValidationResult TooLong(const char* label, EditorField field) {
+    return {
+        false,
+        std::string(label) + " can't have more than " + std::to_string(kMaxEditorTextLength) + " characters",
+        field};
+}
+
+ValidationResult NotHex(const char* label, FieldId id, EditorField field) {
+    return {
+        false,
+        std::string(label) + " must be a " + std::to_string(HexDigitsOf(id)) + "-digit hexadecimal number",
+        field};
 }
 
 }  // namespace
@@ -25,22 +34,20 @@ TextSources TextSourcesOf(const WorkingValues& v) {
 
 ValidationResult ValidateAll(WorkingValues& v, const TextSources& sources) {
     using F = EditorField;
-    if (v.VendorText.size() > kMaxTextLength)
-        return Fail("Vendor text can't have more than 16 characters", F::VendorText);
-    if (!ParseId(v.VendorIDText, 6, v.VendorID))
-        return Fail("Vendor ID must be a 6-digit hexadecimal number", F::VendorID);
+    if (v.VendorText.size() > kMaxEditorTextLength) return TooLong("Vendor text", F::VendorText);
+    if (!ParseId(v.VendorIDText, FieldId::VendorID, v.VendorID))
+        return NotHex("Vendor ID", FieldId::VendorID, F::VendorID);
     std::uint32_t chipHi = 0;
-    if (!ParseId(v.ChipIDHiText, 2, chipHi))
-        return Fail("Chip ID Hi must be a 2-digit hexadecimal number", F::ChipIDHi);
+    if (!ParseId(v.ChipIDHiText, FieldId::ChipIDHi, chipHi))
+        return NotHex("Chip ID Hi", FieldId::ChipIDHi, F::ChipIDHi);
     v.ChipIDHi = static_cast<std::uint8_t>(chipHi);
-    if (!ParseId(v.ChipIDLoText, 6, v.ChipIDLo))
-        return Fail("Chip ID Lo must be a 6-digit hexadecimal number", F::ChipIDLo);
-    if (!ParseId(v.ModelIDText, 6, v.ModelID))
-        return Fail("Model ID must be a 6-digit hexadecimal number", F::ModelID);
-    if (v.MasterModelText.size() > kMaxTextLength)
-        return Fail("Master model text can't have more than 16 characters", F::MasterModelText);
-    if (v.SlaveModelText.size() > kMaxTextLength)
-        return Fail("Slave model text can't have more than 16 characters", F::SlaveModelText);
+    if (!ParseId(v.ChipIDLoText, FieldId::ChipIDLo, v.ChipIDLo))
+        return NotHex("Chip ID Lo", FieldId::ChipIDLo, F::ChipIDLo);
+    if (!ParseId(v.ModelIDText, FieldId::ModelID, v.ModelID))
+        return NotHex("Model ID", FieldId::ModelID, F::ModelID);
+    if (v.MasterModelText.size() > kMaxEditorTextLength)
+        return TooLong("Master model text", F::MasterModelText);
+    if (v.SlaveModelText.size() > kMaxEditorTextLength) return TooLong("Slave model text", F::SlaveModelText);
 
     v.VendorTextFrom = !sources.VendorTextFromDrive;
     v.ModelTextFrom = !sources.ModelTextFromDrive;

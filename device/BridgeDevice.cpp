@@ -7,19 +7,13 @@
 #include "common/TextFormat.h"
 #include "device/BridgeLock.h"
 #include "device/ConfigBlockBase.h"
-#include "device/HexDigit.h"
+#include "device/FirmwareVersion.h"
 #include "device/ScsiCommands.h"
 #include "device/ScsiResult.h"
 #include "device/WriteRecorder.h"
 
 namespace quillon {
 namespace {
-
-// A revision character that is no hexadecimal digit counts as 0, so a bridge reporting
-// "1.0 " or "V1.x" still gets a version made of the digits it does have.
-unsigned RevisionDigit(std::uint8_t c) {
-    return HexDigitValue(static_cast<char>(c)).value_or(0);
-}
 
 using Block = std::array<std::uint8_t, BridgeDevice::kConfigurationCapacity>;
 
@@ -96,9 +90,8 @@ void BridgeDevice::Identify(const InquiryData& inquiry, const DeviceInfoBlock& i
     std::memcpy(&UniqueId[1], &info.bytes[DeviceInfoBlock::kUniqueId + 4], 4);
     std::memset(Description, 0, sizeof Description);
     std::memcpy(Description, &info.bytes[DeviceInfoBlock::kVendorField], 28);
-    const std::uint8_t* rev = &info.bytes[DeviceInfoBlock::kRevisionField];
-    FirmwareVersion = static_cast<std::uint16_t>(((RevisionDigit(rev[2]) * 16 + RevisionDigit(rev[3])) << 8) +
-                                                 RevisionDigit(rev[0]));
+    FirmwareVersion =
+        quillon::FirmwareVersion::FromRevision(&info.bytes[DeviceInfoBlock::kRevisionField]).Word();
 }
 
 int BridgeDevice::ReadConfiguration() {
@@ -264,7 +257,7 @@ std::array<std::uint8_t, 8> BridgeDevice::UniqueIdBytes() const {
 }
 
 std::string BridgeDevice::FirmwareVersionText() const {
-    return VersionText(FirmwareVersion & 0xFFu, (FirmwareVersion >> 8) & 0xFFu);
+    return quillon::FirmwareVersion::FromWord(FirmwareVersion).Text();
 }
 
 }  // namespace quillon

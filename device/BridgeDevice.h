@@ -72,14 +72,14 @@ class BridgeDevice {
     // The identity bytes in the order the bridge reported them.
     std::array<std::uint8_t, 8> UniqueIdBytes() const;
 
-    // "%01X.%02X": major (low byte) then minor (high byte).
+    // "%01X.%02X" (quillon::FirmwareVersion::Text).
     std::string FirmwareVersionText() const;
 
     std::uint8_t Flags = 0;
     std::uint8_t DeviceType = 0;
     const ChipType* Chip = nullptr;
     std::string Path;
-    std::uint16_t FirmwareVersion = 0;
+    std::uint16_t FirmwareVersion = 0;  // read through quillon::FirmwareVersion::FromWord
     std::uint32_t UniqueId[2] = {0, 0};
     char Description[kDescriptionSize] = {};
     std::uint8_t Configuration[kConfigurationCapacity] = {};

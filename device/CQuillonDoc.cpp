@@ -13,11 +13,6 @@ CQuillonDoc::CQuillonDoc(ScsiTransport& transport) : transport_(transport) {}
 
 CQuillonDoc::~CQuillonDoc() = default;
 
-std::uint8_t* CQuillonDoc::Buffer() const {
-    if (!firmwareBuffer_) firmwareBuffer_ = std::make_unique<std::uint8_t[]>(kFirmwareBufferSize);
-    return firmwareBuffer_.get();
-}
-
 void CQuillonDoc::Clear() {
     for (auto& d : devices_) d.reset();
     deviceCount_ = 0;
@@ -113,7 +108,10 @@ void CQuillonDoc::Settle(const std::string& path, const ProbeOutcome& outcome) {
     inquiryScratch_ = outcome.inquiry;
     infoScratch_ = outcome.info;
     if (outcome.isBridge != 1) {
-        if (outcome.why == OpenFailure::PermissionDenied) ++report_.pathsRefused;
+        if (outcome.why == OpenFailure::PermissionDenied) {
+            ++report_.pathsRefused;
+            report_.refusedPaths.push_back(path);
+        }
         if (!outcome.unidentified.empty()) report_.unidentified.push_back({path, outcome.unidentified});
         return;
     }

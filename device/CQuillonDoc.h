@@ -21,7 +21,8 @@ struct ScanReport {
         std::string path;
         std::string reason;
     };
-    unsigned pathsRefused = 0;  // nodes that exist but could not be opened for lack of permission
+    unsigned pathsRefused = 0;              // nodes that exist but could not be opened for lack of permission
+    std::vector<std::string> refusedPaths;  // those nodes' paths, in scan order
     std::vector<Unidentified> unidentified;
     unsigned bridgesIgnored = 0;           // distinct bridges found after the list was full
     bool passThroughNodesMissing = false;  // no pass-through node exists at all (Linux: no /dev/sg*)
@@ -31,13 +32,12 @@ struct ScanReport {
 // time-out when devices hang instead of one per hung path.
 enum class ScanMode { Sequential, Concurrent };
 
-// The document: the bridges present and the firmware buffer.
+// The document: the bridges present. (A firmware image is its download's own: firmware/FirmwareImage.)
 class CQuillonDoc {
   public:
     static constexpr unsigned kProbeThreads = 16;
 
     static constexpr std::size_t kMaxDevices = 16;
-    static constexpr std::size_t kFirmwareBufferSize = 262144;
 
     explicit CQuillonDoc(ScsiTransport& transport);
     ~CQuillonDoc();
@@ -65,10 +65,6 @@ class CQuillonDoc {
     const ScanReport& LastScan() const { return report_; }
     ScsiTransport& Transport() const { return transport_; }
 
-    // Zeroed, and allocated on first use: most runs (a `list`) never load firmware.
-    std::uint8_t* FirmwareBuffer() { return Buffer(); }
-    const std::uint8_t* FirmwareBuffer() const { return Buffer(); }
-
   private:
     struct ProbeOutcome {
         int isBridge = 0;
@@ -89,8 +85,6 @@ class CQuillonDoc {
     std::uint8_t deviceCount_ = 0;
     InquiryData inquiryScratch_{};
     DeviceInfoBlock infoScratch_{};
-    std::uint8_t* Buffer() const;
-    mutable std::unique_ptr<std::uint8_t[]> firmwareBuffer_;
     ScanReport report_;
     ScanMode mode_ = ScanMode::Concurrent;
 };

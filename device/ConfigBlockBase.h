@@ -6,19 +6,11 @@
 
 namespace quillon {
 
-// The bytes of one configuration block, as a bridge holds them. The payload fields are reached
-// through virtual accessors so that a block layout without them can answer 0; the other fields
-// are config/'s business (ConfigBlock).
-//
-// No virtual destructor: blocks are held by value and never deleted through this base.
+// The bytes of one configuration block, as a bridge holds them: what device/ reads, compares and
+// writes. What the bytes mean is config/'s business (ConfigBlock), so nothing here names a field.
 class ConfigBlockBase {
   public:
     static constexpr std::size_t kCapacity = 512;
-
-    virtual std::uint8_t GetReadMaxPayload() const { return 0; }
-    virtual void SetReadMaxPayload(std::uint8_t) {}
-    virtual std::uint8_t GetWriteMaxPayload() const { return 0; }
-    virtual void SetWriteMaxPayload(std::uint8_t) {}
 
     // Sets ValidLength to n (at most 512) and copies n bytes to the start of Data().
     void Assign(const std::uint8_t* source, std::uint32_t n);

@@ -7,8 +7,8 @@
 
 namespace quillon {
 
-DownloadJob::DownloadJob(BridgeDevice& device, const std::uint8_t* image, std::uint32_t length)
-    : device_(device), image_(image), length_(length), answer_(promise_.get_future()) {}
+DownloadJob::DownloadJob(BridgeDevice& device, std::vector<std::uint8_t> image)
+    : device_(device), image_(std::move(image)), answer_(promise_.get_future()) {}
 
 void DownloadJob::Run() {
     FirmwareWriteResult result;
@@ -16,7 +16,8 @@ void DownloadJob::Run() {
     // the waiting side always gets its answer.
     std::string internal;
     try {
-        result.Result = device_.WriteFirmware(image_, length_, &result.Diagnostics);
+        result.Result = device_.WriteFirmware(image_.data(), static_cast<std::uint32_t>(image_.size()),
+                                              &result.Diagnostics);
     } catch (const std::exception& e) {
         internal = e.what();
     } catch (...) {

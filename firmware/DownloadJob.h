@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <future>
 #include <optional>
+#include <vector>
 
 #include "common/Clock.h"
 #include "device/BridgeDevice.h"
@@ -23,7 +24,8 @@ struct FirmwareWriteResult {
 // LastFailure.
 class DownloadJob {
   public:
-    DownloadJob(BridgeDevice& device, const std::uint8_t* image, std::uint32_t length);
+    // `image`: the bytes to send, all of them; the job keeps them for as long as the worker may run.
+    DownloadJob(BridgeDevice& device, std::vector<std::uint8_t> image);
 
     // The worker's side: sends the image to the bridge, then makes the answer ready. Once.
     void Run();
@@ -39,8 +41,7 @@ class DownloadJob {
 
   private:
     BridgeDevice& device_;
-    const std::uint8_t* image_;
-    std::uint32_t length_;
+    const std::vector<std::uint8_t> image_;
     std::promise<FirmwareWriteResult> promise_;
     std::future<FirmwareWriteResult> answer_;
     std::optional<FirmwareWriteResult> outcome_;

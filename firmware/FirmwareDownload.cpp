@@ -54,24 +54,14 @@ void FinishBar(ProgressSink& progress, Clock& clock, int upper) {
 
 }  // namespace
 
-int CompareFirmwareVersions(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor) {
-    const std::uint8_t deviceMajor = deviceVersion & 0xFF;
-    const std::uint8_t deviceMinor = (deviceVersion >> 8) & 0xFF;
-    return deviceMajor != imageMajor ? (deviceMajor > imageMajor ? 1 : -1)
-                                     : (deviceMinor > imageMinor   ? 1
-                                        : deviceMinor < imageMinor ? -1
-                                                                   : 0);
+int CompareFirmwareVersions(FirmwareVersion bridge, FirmwareVersion image) {
+    return bridge > image ? 1 : bridge < image ? -1 : 0;
 }
 
-std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
-                                     std::uint8_t imageMinor) {
-    const std::uint8_t deviceMajor = deviceVersion & 0xFF;
-    const std::uint8_t deviceMinor = (deviceVersion >> 8) & 0xFF;
-    std::string text =
-        "Version of the current firmware = " + FormatFirmwareVersion(deviceMajor, deviceMinor) +
-        "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(imageMajor, imageMinor) +
-        "\n\n";
-    const int order = CompareFirmwareVersions(deviceVersion, imageMajor, imageMinor);
+std::string FirmwareConfirmationText(FirmwareVersion bridge, FirmwareVersion image) {
+    std::string text = "Version of the current firmware = " + bridge.Text() +
+                       "\nVersion of the firmware to be downloaded = " + image.Text() + "\n\n";
+    const int order = CompareFirmwareVersions(bridge, image);
     if (order > 0) {
         text += "You're downloading an older version of \n";
     } else if (order == 0) {
@@ -93,18 +83,18 @@ std::string FirmwareBridgeLines(const BridgeDevice& device) {
            "\n\nDo not unplug or power off the bridge until the transfer has finished.";
 }
 
-DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
+DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
                                 const DownloadServices& services) {
     DownloadReport report;
     UserPrompt& prompt = services.Prompt;
 
-    const std::optional<FirmwareImage> image = LoadFirmwareFile(doc, path, prompt, &report.LoadFailure);
+    const std::optional<FirmwareImage> image = LoadFirmwareFile(path, prompt, &report.LoadFailure);
     if (!image) {
         report.Outcome = DownloadOutcome::NotLoaded;
         return report;
     }
 
-    const FirmwareCheck check = CheckFirmwareImage(device, *image);
+    const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
         prompt.Message(FirmwareCheckMessage(check.Result), MessageIcon::Error);
         report.Outcome = check.Result == FirmwareCheckResult::WrongDevice ? DownloadOutcome::WrongDevice
@@ -126,9 +116,9 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
         return report;
     }
 
-    std::string question = services.ConfirmationText
-                               ? services.ConfirmationText(device.FirmwareVersion, check.Major, check.Minor)
-                               : FirmwareConfirmationText(device.FirmwareVersion, check.Major, check.Minor);
+    const FirmwareVersion current = FirmwareVersion::FromWord(device.FirmwareVersion);
+    std::string question = services.ConfirmationText ? services.ConfirmationText(current, check.Version)
+                                                     : FirmwareConfirmationText(current, check.Version);
     if (services.NameBridgeInConfirmation) question += "\n\n" + FirmwareBridgeLines(device);
     if (!prompt.Confirm(question)) {
         report.Outcome = DownloadOutcome::NotConfirmed;
@@ -152,8 +142,10 @@ DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const st
     progress.SetStep((upper - lower) / 10);
     progress.Show();
 
-    // Shared with the worker, so it outlives this frame should the wait end by an exception.
-    const auto job = std::make_shared<DownloadJob>(device, image->Bytes, check.DownloadLength);
+    // Shared with the worker, so it and its bytes outlive this frame should the wait end by an
+    // exception.
+    const auto job = std::make_shared<DownloadJob>(
+        device, std::vector<std::uint8_t>(image->Bytes(), image->Bytes() + check.DownloadLength));
     report.WorkerStarted = services.Threads.Start([job] { FirmwareDownloadWorker(*job); });
 
     bool succeeded = false;

@@ -9,7 +9,6 @@
 #include "common/Clock.h"
 #include "common/UserPrompt.h"
 #include "device/BridgeDevice.h"
-#include "device/CQuillonDoc.h"
 #include "firmware/FirmwareImage.h"
 #include "firmware/ProgressSink.h"
 #include "firmware/ThreadStarter.h"
@@ -35,8 +34,7 @@ struct DownloadServices {
     bool NameBridgeInConfirmation = false;
     // The question and the note after success, for a front end that words them its own way; the
     // desktop program's texts when empty.
-    std::function<std::string(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor)>
-        ConfirmationText = nullptr;
+    std::function<std::string(FirmwareVersion bridge, FirmwareVersion image)> ConfirmationText = nullptr;
     std::string CompletedText = std::string();
 };
 
@@ -64,19 +62,17 @@ struct DownloadReport {
 
 // The whole dialogue after the user has chosen a file: load and check it, ask with both versions,
 // send it on a worker thread while the progress window runs, and report the outcome.
-DownloadReport DownloadFirmware(CQuillonDoc& doc, BridgeDevice& device, const std::string& path,
+DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
                                 const DownloadServices& services);
 
 // The lines that name `device` below the confirmation question, with the warning not to unplug it.
 std::string FirmwareBridgeLines(const BridgeDevice& device);
 
-// 1 when the image is older than the device's firmware, 0 when the same, -1 when newer. The
-// device's version has the major number in its low byte.
-int CompareFirmwareVersions(std::uint16_t deviceVersion, std::uint8_t imageMajor, std::uint8_t imageMinor);
+// 1 when the image is older than the bridge's firmware, 0 when the same, -1 when newer.
+int CompareFirmwareVersions(FirmwareVersion bridge, FirmwareVersion image);
 
 // The confirmation question: both versions, then the paragraph for a newer, the current or an
-// older image. The device's version has the major number in its low byte.
-std::string FirmwareConfirmationText(std::uint16_t deviceVersion, std::uint8_t imageMajor,
-                                     std::uint8_t imageMinor);
+// older image.
+std::string FirmwareConfirmationText(FirmwareVersion bridge, FirmwareVersion image);
 
 }  // namespace quillon

@@ -1,12 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include "firmware/FirmwareImage.h"
 
-#include <cstdio>
-#include <cstring>
-#include <memory>
+#include <algorithm>
 
 #include "common/InputFile.h"
-#include "common/TextFormat.h"
 
 namespace quillon {
 namespace {
@@ -20,13 +17,17 @@ std::optional<FirmwareImage> Refuse(UserPrompt& prompt, const std::string& text,
 
 }  // namespace
 
-std::optional<FirmwareImage> LoadFirmwareFile(CQuillonDoc& doc, const std::string& path, UserPrompt& prompt,
+FirmwareImage::FirmwareImage(std::vector<std::uint8_t> file)
+    : bytes_(std::move(file)), length_(static_cast<std::uint32_t>(bytes_.size())) {
+    bytes_.resize(std::max<std::size_t>(bytes_.size(), kFirmwareMinorOffset + 1), 0);
+}
+
+std::optional<FirmwareImage> LoadFirmwareFile(const std::string& path, UserPrompt& prompt,
                                               FirmwareLoadFailure* why) {
     // Only a regular file is read, without blocking: a FIFO or a device would stall the download or
     // never end. A full buffer refuses the file even if the end would come next, so the largest
-    // file that loads is one byte short of the buffer; what was read stays in the buffer.
-    constexpr std::size_t capacity = CQuillonDoc::kFirmwareBufferSize;
-    const InputFile file = ReadInputFile(path, capacity);
+    // file that loads is one byte short of the capacity.
+    const InputFile file = ReadInputFile(path, FirmwareImage::kCapacity);
     switch (file.status) {
         case InputFileStatus::Ok:
         case InputFileStatus::NotText:
@@ -40,19 +41,14 @@ std::optional<FirmwareImage> LoadFirmwareFile(CQuillonDoc& doc, const std::strin
             return Refuse(prompt, file.Message(path), FirmwareLoadFailure::ReadError, why);
     }
 
-    // The check reads fixed offsets up to byte 121 whatever the file's length; clearing first makes a
-    // short file read as zeros there instead of an earlier file's header.
-    std::uint8_t* buffer = doc.FirmwareBuffer();
-    std::memset(buffer, 0, capacity);
-    std::memcpy(buffer, file.bytes.data(), file.bytes.size());
-    if (file.bytes.size() >= capacity)
+    if (file.bytes.size() >= FirmwareImage::kCapacity)
         return Refuse(prompt, "Not a valid firmware file!", FirmwareLoadFailure::TooLarge, why);
     if (why) *why = FirmwareLoadFailure::None;
-    return FirmwareImage{buffer, static_cast<std::uint32_t>(file.bytes.size())};
+    return FirmwareImage(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()));
 }
 
-FirmwareCheck CheckFirmwareImage(const BridgeDevice& /*device*/, const FirmwareImage& image) {
-    const std::uint8_t* b = image.Bytes;
+FirmwareCheck CheckFirmwareImage(const FirmwareImage& image) {
+    const std::uint8_t* b = image.Bytes();
     FirmwareCheck check;
     if (b[kImageTagOffset] != kImageTag0 || b[kImageTagOffset + 1] != kImageTag1) {
         check.Result = FirmwareCheckResult::WrongDevice;
@@ -61,14 +57,13 @@ FirmwareCheck CheckFirmwareImage(const BridgeDevice& /*device*/, const FirmwareI
     const std::uint8_t* l = b + kDownloadLengthOffset;
     const std::uint32_t length = (std::uint32_t{l[0]} << 24) | (std::uint32_t{l[1]} << 16) |
                                  (std::uint32_t{l[2]} << 8) | std::uint32_t{l[3]};
-    if (length == 0 || length > image.Length) {
+    if (length == 0 || length > image.Length()) {
         check.Result = FirmwareCheckResult::Inconsistent;
         return check;
     }
     check.Result = FirmwareCheckResult::Accepted;
     check.DownloadLength = length;
-    check.Major = b[kFirmwareMajorOffset];
-    check.Minor = b[kFirmwareMinorOffset];
+    check.Version = FirmwareVersion(b[kFirmwareMajorOffset], b[kFirmwareMinorOffset]);
     return check;
 }
 
@@ -82,10 +77,6 @@ const char* FirmwareCheckMessage(FirmwareCheckResult result) {
             return "Inconsistent firmware file";
     }
     return nullptr;
-}
-
-std::string FormatFirmwareVersion(std::uint8_t major, std::uint8_t minor) {
-    return VersionText(major, minor);
 }
 
 }  // namespace quillon

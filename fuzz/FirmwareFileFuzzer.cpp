@@ -55,10 +55,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     static const std::string file = fuzz::ScratchFolder::Instance().File("image.upd");
     fuzz::ScratchFolder::Write(file, data, size);
 
-    // One document for the run, as the program has: its buffer keeps earlier images' bytes.
-    static sim::SimulatedTransport unused({});
-    static CQuillonDoc doc(unused);
-
     // Built once: a fresh copy of it for every input costs far less than working out its block.
     static const sim::SimulatedBridge target = Target();
     sim::SimulatedTransport transport({target});
@@ -74,11 +70,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::QuietPrompt prompt;
     Bar bar;
     test::FakeWork work;  // the worker runs inside Start, so the wait sees it finished
-    const DownloadReport report = DownloadFirmware(doc, device, file, {prompt, bar, work, work});
+    const DownloadReport report = DownloadFirmware(device, file, {prompt, bar, work, work});
 
     const std::vector<sim::SimulatedBridge> bridges = transport.Bridges();
     const std::vector<std::uint8_t>& sent = bridges[0].firmware;
-    if (size >= CQuillonDoc::kFirmwareBufferSize) {
+    if (size >= FirmwareImage::kCapacity) {
         Require(report.Outcome == DownloadOutcome::NotLoaded, "an oversized file was loaded");
         Require(prompt.last == "Not a valid firmware file!", "wrong message for an oversized file");
         Require(sent.empty(), "an oversized file reached the bridge");

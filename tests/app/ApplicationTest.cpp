@@ -3,6 +3,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -28,6 +29,7 @@
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/ScanningNotice.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
@@ -100,8 +102,8 @@ TEST_F(ApplicationTest, HasTheTwoMenusAndNoBars) {
             items.emplace_back(item->text().toStdString(), item->data().toInt());
     }
     EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Help"}));
-    EXPECT_EQ(items,
-              (std::vector<std::pair<std::string, int>>{{"E&xit", 57665}, {"&About Quillon...", 57664}}));
+    EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{
+                         {"&History...", 32771}, {"", 0}, {"E&xit", 57665}, {"&About Quillon...", 57664}}));
     EXPECT_TRUE(frame->findChildren<QToolBar*>().isEmpty());
     EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);
 }
@@ -229,6 +231,47 @@ TEST_F(SimulateOptionTest, AnUnreadableScenarioFolderIsMessage100NamingTheFile) 
     ASSERT_EQ(prompt.Said().size(), 1u);
     EXPECT_NE(prompt.Said()[0].text.find("Quillon could not start."), std::string::npos);
     EXPECT_NE(prompt.Said()[0].text.find("broken.bridge"), std::string::npos);
+}
+
+// File > History... on the selected bridge: the history --simulate=DIR keeps beside its scenarios,
+// none for the built-in set, and a word when no bridge is selected.
+TEST_F(SimulateOptionTest, HistoryFromTheMenuListsTheSelectedBridgesRecords) {
+    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
+    QAction* history = app.MainFrame()->Action(CMainFrame::IdHistory);
+    ASSERT_NE(history, nullptr);
+    BridgeDevice& bridge = *app.Document()->GetDevice(0);
+    const std::string id = history::UniqueIdText(bridge);
+
+    history->trigger();
+    EXPECT_EQ(prompt.LastText(), "No history for bridge " + id + ": nothing has been written to it yet.");
+
+    ConfigBlock block;
+    block.Assign(bridge.Configuration, 512);
+    block.SetNumber(FieldId::StartWaitTime, 11);
+    block.UpdateChecksum();
+    ASSERT_EQ(bridge.WriteConfiguration(block), 1);
+    int entries = -1;
+    modal.Then([&](Dialog& dlg) {
+        entries = dlg.ComboBox(history_id::kRecordList)->count();
+        dlg.Click(Dialog::IdCancel);
+    });
+    prompt.Clear();
+    history->trigger();
+    EXPECT_EQ(modal.Ran(), std::vector<int>{history_id::kTemplate});
+    EXPECT_EQ(entries, 1);
+    EXPECT_TRUE(prompt.Said().empty());
+
+    app.View()->TreeCtrl().Widget()->setCurrentItem(app.View()->TreeCtrl().RootItem());
+    history->trigger();
+    EXPECT_EQ(prompt.LastText(), CQuillonView::kHistoryNeedsBridge);
+    EXPECT_EQ(modal.Ran().size(), 1u);
+}
+
+TEST_F(SimulateOptionTest, TheBuiltInBridgesKeepNoHistory) {
+    ASSERT_TRUE(app.InitInstance({"--simulate"}));
+    app.MainFrame()->Action(CMainFrame::IdHistory)->trigger();
+    EXPECT_EQ(prompt.LastText(), CQuillonView::kNoHistoryKept);
+    EXPECT_TRUE(modal.Ran().empty());
 }
 
 TEST_F(ApplicationTest, HelpAndBadOptionsEndWithoutAWindow) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <optional>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -118,6 +119,46 @@ TEST(CommandLineTest, TheUsageListsEveryOptionTaken) {
         std::vector<std::string> arguments{option};
         if (option == "--render-windows") arguments.push_back("out");
         EXPECT_EQ(ParseCommandLine(arguments).error, "") << option;
+    }
+}
+
+}  // namespace
+}  // namespace quillon::ui
+
+namespace quillon::ui {
+namespace {
+
+// The one answer to --help and --version, for every entry of the program: wherever they stand,
+// whatever else is given (an option only Qt knows, one nobody knows), and the first of them wins.
+TEST(CommandLineTest, HelpAndVersionAreAnsweredBeforeAnythingElse) {
+    const std::string usage = UsageText();
+    const struct {
+        std::vector<std::string> arguments;
+        std::optional<int> status;
+        bool usage;  // else the version line
+    } cases[] = {
+        {{"--help"}, 0, true},
+        {{"-h"}, 0, true},
+        {{"--version"}, 0, false},
+        {{"--simulate", "-platform", "offscreen", "--help"}, 0, true},
+        {{"--frobnicate", "--version"}, 0, false},
+        {{"--version", "--help"}, 0, false},
+        {{"--simulate"}, std::nullopt, false},
+        {{"--help=yes"}, std::nullopt, false},
+        {{}, std::nullopt, false},
+    };
+    for (const auto& c : cases) {
+        std::ostringstream out;
+        EXPECT_EQ(AnswerInformationOptions(c.arguments, out), c.status)
+            << ::testing::PrintToString(c.arguments);
+        if (!c.status) {
+            EXPECT_EQ(out.str(), "");
+        } else if (c.usage) {
+            EXPECT_EQ(out.str(), usage);
+        } else {
+            EXPECT_EQ(out.str().rfind("quillon ", 0), 0u) << out.str();
+            EXPECT_EQ(out.str().back(), '\n');
+        }
     }
 }
 

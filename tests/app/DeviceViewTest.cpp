@@ -382,13 +382,33 @@ TEST(DeviceViewTest, PathsRefusedForLackOfPermissionAreCountedWithWhatToDo) {
     ASSERT_NE(h.view->ScanNotes(), nullptr);
     const std::string text = h.view->ScanNotes()->text().toStdString();
     EXPECT_FALSE(h.view->ScanNotes()->isHidden());
-    EXPECT_EQ(text.rfind("2 device paths were refused for lack of permission.", 0), 0u) << text;
+    const std::string named =
+        "2 device paths were refused for lack of permission (" + Disk(0) + ", " + Disk(1) + ").";
+    EXPECT_EQ(text.rfind(named, 0), 0u) << text;
     EXPECT_NE(text.find("then rescan"), std::string::npos) << text;
     // The access rule by name, not only root.
     EXPECT_NE(text.find("udev rule 70-quillon.rules"), std::string::npos) << text;
 
     ViewHarness fine({MakeBridge("b", {Disk(2)}, 2)});
     EXPECT_TRUE(fine.view->ScanNotes()->isHidden());
+
+    // A few paths by name, the others counted.
+    const struct {
+        std::size_t refused;
+        const char* start;
+    } counts[] = {
+        {1, "1 device path was refused for lack of permission (/dev/sg0). "},
+        {3, "3 device paths were refused for lack of permission (/dev/sg0, /dev/sg1, /dev/sg2). "},
+        {5, "5 device paths were refused for lack of permission (/dev/sg0, /dev/sg1, /dev/sg2 and 2 more). "},
+    };
+    for (const auto& c : counts) {
+        ScanReport refused;
+        refused.pathsRefused = static_cast<unsigned>(c.refused);
+        for (std::size_t i = 0; i < c.refused; ++i)
+            refused.refusedPaths.push_back("/dev/sg" + std::to_string(i));
+        EXPECT_EQ(CQuillonView::ScanNotesText(refused).rfind(c.start, 0), 0u)
+            << CQuillonView::ScanNotesText(refused);
+    }
 
     ScanReport missing;
     missing.passThroughNodesMissing = true;

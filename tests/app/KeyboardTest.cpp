@@ -5,8 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <QTest>
 #include <QTreeWidget>
+#include <cstdlib>
 #include <vector>
 
 #include "tests/app/ViewHarness.h"
@@ -71,6 +73,51 @@ TEST_F(KeyboardTest, EnterOrADoubleClickOnABridgeOpensTheEditorAndNothingElse) {
     TreeWidget()->setCurrentItem(h.Root());
     QTest::keyClick(TreeWidget(), Qt::Key_Return);
     EXPECT_EQ(h.modal.Ran().size(), 2u);
+}
+
+// The focus shows on the tree whatever the style: the current bridge in the selection colour with a
+// dotted frame while the tree has the focus, grey and unframed once the focus is elsewhere.
+TEST_F(KeyboardTest, TheSelectedBridgeShowsWhetherTheTreeHasTheFocus) {
+    QApplication::setActiveWindow(&h.frame);
+    TreeWidget()->setFocus();
+    ASSERT_TRUE(TreeWidget()->hasFocus());
+    QTreeWidgetItem* current = h.Current();
+    ASSERT_NE(current, nullptr);
+    ASSERT_TRUE(current->isSelected());
+    const QRect item = TreeWidget()->visualItemRect(current);
+    const QPalette palette = TreeWidget()->palette();  // as focused
+    const auto look = [&] {
+        const QImage image = TreeWidget()->viewport()->grab().toImage();
+        struct {
+            QColor inside;
+            QColor rowStart;      // left of the item, in the row's indentation
+            int framePixels = 0;  // the frame's colour along the item's top edge
+        } seen;
+        seen.inside = image.pixelColor(item.right() - 4, item.center().y());
+        seen.rowStart = image.pixelColor(0, item.center().y());
+        for (int x = item.left(); x <= item.right(); ++x)
+            seen.framePixels += image.pixelColor(x, item.top()) == palette.color(QPalette::HighlightedText);
+        return seen;
+    };
+    // Styles shade a selection slightly; a few steps either way are still its colour.
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.red() - b.red()) <= 4 && std::abs(a.green() - b.green()) <= 4 &&
+               std::abs(a.blue() - b.blue()) <= 4;
+    };
+    const auto focused = look();
+    EXPECT_TRUE(near(focused.inside, palette.color(QPalette::Highlight)))
+        << focused.inside.name().toStdString();
+    EXPECT_GT(focused.framePixels, item.width() / 4);
+
+    h.view->Focus(CQuillonView::IdRescanBus);
+    ASSERT_FALSE(TreeWidget()->hasFocus());
+    const auto elsewhere = look();
+    EXPECT_TRUE(near(elsewhere.inside, palette.color(QPalette::Mid)))
+        << elsewhere.inside.name().toStdString();
+    EXPECT_EQ(elsewhere.framePixels, 0);
+    // The whole row turns grey, not only the item.
+    EXPECT_FALSE(near(elsewhere.rowStart, palette.color(QPalette::Highlight)))
+        << elsewhere.rowStart.name().toStdString();
 }
 
 }  // namespace

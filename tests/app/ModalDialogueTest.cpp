@@ -94,8 +94,8 @@ void PrintTo(const ChangeUnderQuestion& c, std::ostream* os) {
 class ChangedUnderTheQuestion : public ModalDialogueTest,
                                 public ::testing::WithParamInterface<ChangeUnderQuestion> {};
 
-// Should anything get past the refusals (the document rescanned, another file loaded into the
-// buffer), the answer no longer counts: nothing is sent and the user is told why.
+// Should anything get past the refusals (the document rescanned), the answer no longer counts: nothing is
+// sent and the user is told why.
 TEST_P(ChangedUnderTheQuestion, AnOkSendsNothing) {
     h.files.Choose(dir.WriteFile("good.upd", image));
     h.prompt.AnswerConfirm(true);
@@ -117,10 +117,7 @@ INSTANTIATE_TEST_SUITE_P(Changes, ChangedUnderTheQuestion, ::testing::Values(
                         DownloadConfirmation::kBridgeChanged},
     ChangeUnderQuestion{"TheBridgeWentAway",
                         [](test::ViewHarness& h) { h.Unplug("a"); h.doc.Rescan(); },
-                        DownloadConfirmation::kBridgeChanged},
-    ChangeUnderQuestion{"AnotherImageWasLoaded",
-                        [](test::ViewHarness& h) { h.doc.FirmwareBuffer()[100] ^= 0xFF; },
-                        DownloadConfirmation::kImageChanged}),
+                        DownloadConfirmation::kBridgeChanged}),
     [](const auto& info) { return std::string(info.param.what); });
 // clang-format on
 

@@ -22,24 +22,19 @@ ConfigBlock FullBlock() {
     return b;
 }
 
-TEST(ConfigBlockBase, NewBlockIsEmptyAndPayloadsAreZero) {
+TEST(ConfigBlockBase, NewBlockIsEmptyAndZero) {
     ConfigBlockBase base;
     EXPECT_EQ(base.ValidLength, 0u);
-    base.SetReadMaxPayload(9);
-    base.SetWriteMaxPayload(9);
-    EXPECT_EQ(base.GetReadMaxPayload(), 0);
-    EXPECT_EQ(base.GetWriteMaxPayload(), 0);
     for (std::size_t i = 0; i < ConfigBlockBase::kCapacity; ++i) ASSERT_EQ(base.Data()[i], 0) << i;
 }
 
-TEST(ConfigBlock, PayloadsGoThroughTheVirtualAccessors) {
+TEST(ConfigBlock, PayloadsAreBytes58And59) {
     ConfigBlock block = FullBlock();
-    ConfigBlockBase& base = block;
-    base.SetReadMaxPayload(8);
-    base.SetWriteMaxPayload(16);
+    block.SetReadMaxPayload(8);
+    block.SetWriteMaxPayload(16);
     EXPECT_EQ(Bytes(block, 58, 2), (std::vector<std::uint8_t>{8, 16}));
-    EXPECT_EQ(base.GetReadMaxPayload(), 8);
-    EXPECT_EQ(base.GetWriteMaxPayload(), 16);
+    EXPECT_EQ(block.GetReadMaxPayload(), 8);
+    EXPECT_EQ(block.GetWriteMaxPayload(), 16);
 }
 
 TEST(ConfigBlock, AssignCopiesAtMost512Bytes) {

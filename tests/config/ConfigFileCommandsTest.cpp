@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include "config/ConfigFile.h"
 #include "config/ConfigFileCommands.h"
 #include "config/ProfileFile.h"
 #include "tests/support/RecordingPrompt.h"
@@ -12,21 +13,6 @@ namespace {
 using test::RecordingPrompt;
 using test::TempFolder;
 using Shown = RecordingPrompt::Shown;
-
-class ScriptedChooser final : public FileChooser {
-  public:
-    std::optional<std::string> ChooseSaveFile() override {
-        ++saveAsked;
-        return answer;
-    }
-    std::optional<std::string> ChooseOpenFile() override {
-        ++openAsked;
-        return answer;
-    }
-    std::optional<std::string> answer;
-    int saveAsked = 0;
-    int openAsked = 0;
-};
 
 class ConfigFileCommands : public ::testing::Test {
   protected:
@@ -40,43 +26,30 @@ class ConfigFileCommands : public ::testing::Test {
         values_.StartWaitTime = 5;
         values_.ReadMaxPayload = values_.WriteMaxPayload = 8;
         RefreshControls(values_);
-        chooser_.answer = file_;
     }
 
     TempFolder folder_;
     std::string file_ = folder_.File("saved.txt");
     WorkingValues values_;
-    ScriptedChooser chooser_;
     ProfileFile store_;
     RecordingPrompt prompt_;
 };
 
-TEST_F(ConfigFileCommands, SaveValidatesFirstAndShowsNoDialogOnAFailure) {
+TEST_F(ConfigFileCommands, AFailingFieldIsSaidAndNamed) {
     values_.ModelIDText = "12345";
-    const SaveResult r = OnSaveConfigFile(values_, TextSourcesOf(values_), chooser_, store_, prompt_);
-    EXPECT_EQ(r.outcome, SaveOutcome::Invalid);
+    const ValidationResult r = ValidateForSave(values_, TextSourcesOf(values_), prompt_);
+    EXPECT_FALSE(r);
     EXPECT_EQ(r.field, EditorField::ModelID);
-    EXPECT_EQ(chooser_.saveAsked, 0);
     EXPECT_EQ(prompt_.shown,
               (std::vector<Shown>{{"Model ID must be a 6-digit hexadecimal number", MessageIcon::Error}}));
-    EXPECT_FALSE(std::filesystem::exists(file_));
-}
-
-TEST_F(ConfigFileCommands, CancelledDialogsDoNothing) {
-    chooser_.answer.reset();
-    const WorkingValues before = values_;
-    EXPECT_EQ(OnSaveConfigFile(values_, TextSourcesOf(values_), chooser_, store_, prompt_).outcome,
-              SaveOutcome::Cancelled);
-    EXPECT_EQ(OnLoadConfigFile(values_, chooser_, store_, prompt_).outcome, LoadOutcome::Cancelled);
-    EXPECT_TRUE(prompt_.shown.empty());
-    EXPECT_EQ(values_, before);
 }
 
 TEST_F(ConfigFileCommands, SaveTakesTheControlsThenWrites) {
     values_.VendorIDText = "abcdef";
     values_.ChipIDHiSource = 1;
-    const SaveResult r = OnSaveConfigFile(values_, {false, true}, chooser_, store_, prompt_);
-    EXPECT_EQ(r.outcome, SaveOutcome::Saved);
+    ASSERT_TRUE(ValidateForSave(values_, {false, true}, prompt_));
+    EXPECT_TRUE(prompt_.shown.empty());
+    EXPECT_TRUE(WriteConfigFile(file_, values_, store_, prompt_));
     EXPECT_EQ(prompt_.shown,
               (std::vector<Shown>{{"Configuration file saved successfully!", MessageIcon::Information}}));
     const std::string c = TempFolder::Read(file_);
@@ -86,17 +59,9 @@ TEST_F(ConfigFileCommands, SaveTakesTheControlsThenWrites) {
     EXPECT_NE(c.find("ModelTextFrom=0\n"), std::string::npos);
 }
 
-TEST_F(ConfigFileCommands, FailedSaveReportsIt) {
-    chooser_.answer = folder_.File("missing/saved.txt");
-    EXPECT_EQ(OnSaveConfigFile(values_, TextSourcesOf(values_), chooser_, store_, prompt_).outcome,
-              SaveOutcome::Failed);
-    EXPECT_EQ(prompt_.shown,
-              (std::vector<Shown>{{"Error when saving configuration file!", MessageIcon::Error}}));
-}
-
 TEST_F(ConfigFileCommands, LoadRefreshesTheIdentifierTexts) {
     TempFolder::Write(file_, "[1394 Config ROM]\nVendorID=00000a\n[Firmware Control]\nChipIDHiFrom=1\n");
-    const LoadResult r = OnLoadConfigFile(values_, chooser_, store_, prompt_);
+    const LoadResult r = LoadConfigFile(file_, values_, store_, prompt_);
     ASSERT_EQ(r.outcome, LoadOutcome::Loaded);
     EXPECT_TRUE(prompt_.shown.empty());
     EXPECT_EQ(values_.VendorIDText, "00000A");
@@ -108,7 +73,7 @@ TEST_F(ConfigFileCommands, LoadRefreshesTheIdentifierTexts) {
 TEST_F(ConfigFileCommands, FailedLoadShowsTheLineAndKeepsTheValues) {
     TempFolder::Write(file_, "[Hardware Control]\nMasterPIO=5\n");
     const WorkingValues before = values_;
-    EXPECT_EQ(OnLoadConfigFile(values_, chooser_, store_, prompt_).outcome, LoadOutcome::Failed);
+    EXPECT_EQ(LoadConfigFile(file_, values_, store_, prompt_).outcome, LoadOutcome::Failed);
     EXPECT_EQ(prompt_.shown, (std::vector<Shown>{{"Configuration file parsing error:\n\n"
                                                   "Unsupported PIO mode for master device.\n",
                                                   MessageIcon::Error}}));

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <map>
 
+#include "common/ParseHex.h"
 #include "config/ConfigFile.h"
-#include "config/ParseHex.h"
 #include "config/ProfileFile.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"

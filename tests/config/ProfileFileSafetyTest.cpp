@@ -160,16 +160,6 @@ TEST(ConfigFileKeys, UnknownAndDefaultedKeysAreNamed) {
     EXPECT_EQ(r.defaulted[0].defaultText, "Tevano");
 }
 
-class OneFile final : public FileChooser {
-  public:
-    explicit OneFile(std::string path) : path_(std::move(path)) {}
-    std::optional<std::string> ChooseSaveFile() override { return path_; }
-    std::optional<std::string> ChooseOpenFile() override { return path_; }
-
-  private:
-    std::string path_;
-};
-
 // The editor's load refuses what is no text file with an error naming it, and keeps its values;
 // a missing file still loads every default.
 TEST(ConfigFileLoadInput, WhatIsNoTextFileIsRefusedByName) {
@@ -190,11 +180,9 @@ TEST(ConfigFileLoadInput, WhatIsNoTextFileIsRefusedByName) {
         WorkingValues values;
         values.StartWaitTime = 9;
         const WorkingValues before = values;
-        OneFile chooser(c.path);
         ProfileFile store;
         test::RecordingPrompt prompt;
-        EXPECT_EQ(OnLoadConfigFile(values, chooser, store, prompt).outcome, LoadOutcome::Unreadable)
-            << c.path;
+        EXPECT_EQ(LoadConfigFile(c.path, values, store, prompt).outcome, LoadOutcome::Unreadable) << c.path;
         EXPECT_TRUE(values == before) << c.path;
         ASSERT_EQ(prompt.shown.size(), 1u) << c.path;
         EXPECT_EQ(prompt.shown[0].text, c.path + ": " + c.reason +
@@ -204,10 +192,9 @@ TEST(ConfigFileLoadInput, WhatIsNoTextFileIsRefusedByName) {
         EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
     }
     WorkingValues values;
-    OneFile missing(folder.File("missing.txt"));
     ProfileFile store;
     test::RecordingPrompt prompt;
-    EXPECT_EQ(OnLoadConfigFile(values, missing, store, prompt).outcome, LoadOutcome::Loaded);
+    EXPECT_EQ(LoadConfigFile(folder.File("missing.txt"), values, store, prompt).outcome, LoadOutcome::Loaded);
     EXPECT_EQ(values.VendorText, "Tevano");
 }
 

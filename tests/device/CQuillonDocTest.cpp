@@ -147,6 +147,7 @@ TEST(CQuillonDoc, CountsPathsRefusedForPermission) {
     doc.OnNewDocument();
     EXPECT_EQ(ListedPaths(doc), std::vector<std::string>{CdRom(0)});
     EXPECT_EQ(doc.LastScan().pathsRefused, 1u);
+    EXPECT_EQ(doc.LastScan().refusedPaths, std::vector<std::string>{Disk(0)});
 }
 
 // A path that answers no identification for a reason other than its device's refusal may be a
@@ -210,14 +211,6 @@ TEST(CQuillonDoc, HungPathCostsItsTimeOutsAndIsSkipped) {
     doc.OnNewDocument();
     EXPECT_EQ(ListedPaths(doc), std::vector<std::string>{Disk(1)});
     EXPECT_EQ(clock.Slept(), 2000);
-}
-
-TEST(CQuillonDoc, FirmwareBufferIs256KiB) {
-    sim::SimulatedTransport t({});
-    CQuillonDoc doc(t);
-    ASSERT_NE(doc.FirmwareBuffer(), nullptr);
-    doc.FirmwareBuffer()[CQuillonDoc::kFirmwareBufferSize - 1] = 1;  // within bounds (ASan checks)
-    EXPECT_EQ(CQuillonDoc::kFirmwareBufferSize, 262144u);
 }
 
 }  // namespace

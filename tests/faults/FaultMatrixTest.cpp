@@ -562,7 +562,7 @@ TEST_P(FaultMatrix, OutcomeIsToldAndNothingIsHalfWritten) {
             RecordingPrompt prompt;
             QuietBar bar;
             test::FakeWork work;  // the worker runs inside Start
-            const DownloadReport report = DownloadFirmware(*doc, *device, file, {prompt, bar, work, work});
+            const DownloadReport report = DownloadFirmware(*device, file, {prompt, bar, work, work});
             const auto& firmware = bridges.Saved("faulty").firmware;
             if (row.download == Download::Completed) {
                 EXPECT_EQ(report.Outcome, DownloadOutcome::Completed);

@@ -22,7 +22,7 @@ TEST(FirmwareDownloadWorker, SendsTheJobAndAnswersIt) {
     BridgeDevice device(transport);
     test::IdentifyAs(device, bridge, Disk(0));
     const std::vector<std::uint8_t> image(300, 0xA5);
-    DownloadJob job(device, image.data(), 256);
+    DownloadJob job(device, std::vector<std::uint8_t>(image.begin(), image.begin() + 256));
     EXPECT_FALSE(job.IsDone());
     EXPECT_EQ(FirmwareDownloadWorker(job), 0);
     EXPECT_TRUE(job.IsDone());
@@ -40,7 +40,7 @@ TEST(FirmwareDownloadWorker, AWorkerThatThrowsAnswersAFailure) {
     BridgeDevice device(transport);
     test::IdentifyAs(device, bridge, Disk(0));
     const std::vector<std::uint8_t> image(300, 0xA5);
-    DownloadJob job(device, image.data(), 256);
+    DownloadJob job(device, std::vector<std::uint8_t>(image.begin(), image.begin() + 256));
     std::thread worker([&job] { FirmwareDownloadWorker(job); });
     worker.join();
     ASSERT_TRUE(job.IsDone());
@@ -58,7 +58,7 @@ TEST(DownloadJob, AWaitEndsWithTheWorkersAnswer) {
     BridgeDevice device(transport);
     test::IdentifyAs(device, bridge, Disk(0));
     const std::vector<std::uint8_t> image(300, 0xA5);
-    DownloadJob job(device, image.data(), 256);
+    DownloadJob job(device, std::vector<std::uint8_t>(image.begin(), image.begin() + 256));
     test::FakeClock clock;
 
     EXPECT_FALSE(job.WaitFor(clock, std::chrono::milliseconds(800)));

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "cli/CliApp.h"
+#include "firmware/FirmwareImage.h"
 #include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/LimitedTransport.h"
@@ -189,8 +190,7 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
         const char* reason;  // the operating system's, on a line of its own after the message
     } cases[] = {
         {"no such file", std::nullopt, 5, "Couldn't find firmware file !\n", "No such file or directory"},
-        {"too large", MakeImage(CQuillonDoc::kFirmwareBufferSize), 4, "Not a valid firmware file!\n",
-         nullptr},
+        {"too large", MakeImage(FirmwareImage::kCapacity), 4, "Not a valid firmware file!\n", nullptr},
         {"wrong tag", wrongTag, 4, "The firmware is not for this selected device\n", nullptr},
         {"length past the end", MakeImage(500, 501), 4, "Inconsistent firmware file\n", nullptr},
         {"empty file", std::vector<std::uint8_t>{}, 4, "The firmware is not for this selected device\n",

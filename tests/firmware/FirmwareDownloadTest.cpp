@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "device/CQuillonDoc.h"
 #include "firmware/FirmwareDownload.h"
 #include "firmware/ProgressBarModel.h"
 #include "sim/SimulatedTransport.h"
@@ -73,7 +74,7 @@ class Download : public ::testing::Test {
     }
 
     DownloadReport Run(const std::string& path, bool explainPathLimit = true) {
-        return DownloadFirmware(doc, *device, path, {prompt, progress, work, work, explainPathLimit});
+        return DownloadFirmware(*device, path, {prompt, progress, work, work, explainPathLimit});
     }
     std::string Image(std::size_t size, std::uint32_t length, std::uint8_t major = 2,
                       std::uint8_t minor = 0x0A) {
@@ -270,7 +271,7 @@ TEST_F(Download, ARefusedFileStopsBeforeTheQuestion) {
         const char* message;
     } cases[] = {
         {"no file", {}, DownloadOutcome::NotLoaded, "Couldn't find firmware file !"},
-        {"too large", MakeImage(CQuillonDoc::kFirmwareBufferSize), DownloadOutcome::NotLoaded,
+        {"too large", MakeImage(FirmwareImage::kCapacity), DownloadOutcome::NotLoaded,
          "Not a valid firmware file!"},
         {"wrong tag", MakeImage(500, 500), DownloadOutcome::WrongDevice,
          "The firmware is not for this selected device"},
@@ -362,7 +363,7 @@ TEST_F(Download, TheDesktopProgramSaysWhyBelowTheFailureMessage) {
         prompt.shown.clear();
         prompt.questions.clear();
         DownloadServices desktop{prompt, progress, work, work, false, true, true};
-        const DownloadReport report = DownloadFirmware(doc, *device, Image(5000, 4096), desktop);
+        const DownloadReport report = DownloadFirmware(*device, Image(5000, 4096), desktop);
         device->Transport = &transport;
         EXPECT_NE(report.Outcome, DownloadOutcome::Completed);
         ASSERT_EQ(prompt.shown.size(), 1u);
@@ -398,9 +399,8 @@ TEST(DownloadOnAThread, TheWaitingSideSeesTheWorkersResult) {
         RecordingProgress progress;
         test::FakeClock clock;
         StdThreadStarter threads;
-        const DownloadReport report =
-            DownloadFirmware(doc, *doc.GetDevice(0), dir.WriteFile("f.upd", MakeImage(20000)),
-                             {prompt, progress, clock, threads});
+        const DownloadReport report = DownloadFirmware(
+            *doc.GetDevice(0), dir.WriteFile("f.upd", MakeImage(20000)), {prompt, progress, clock, threads});
         EXPECT_TRUE(report.WorkerStarted);
         EXPECT_EQ(report.Outcome, fails ? DownloadOutcome::Failed : DownloadOutcome::Completed);
         EXPECT_EQ(report.Diagnostics.scsiStatus, fails ? 0x02 : 0x00);
@@ -431,14 +431,15 @@ TEST(FirmwareConfirmationText, ComparesMajorThenMinor) {
         SCOPED_TRACE(c.versions);
         const std::string expected =
             std::string("Version of the current firmware = ") + c.versions +
-            "\nVersion of the firmware to be downloaded = " + FormatFirmwareVersion(c.major, c.minor) +
+            "\nVersion of the firmware to be downloaded = " + FirmwareVersion(c.major, c.minor).Text() +
             "\n\n" + c.paragraph + tail;
-        EXPECT_EQ(FirmwareConfirmationText(c.device, c.major, c.minor), expected);
+        EXPECT_EQ(FirmwareConfirmationText(FirmwareVersion::FromWord(c.device), {c.major, c.minor}),
+                  expected);
     }
 }
 
 TEST(FirmwareConfirmationText, OlderTextInFull) {
-    EXPECT_EQ(FirmwareConfirmationText(0x0502, 0x01, 0x10),
+    EXPECT_EQ(FirmwareConfirmationText(FirmwareVersion::FromWord(0x0502), {0x01, 0x10}),
               "Version of the current firmware = 2.05\nVersion of the firmware to be downloaded = 1.10\n\n"
               "You're downloading an older version of \nfirmware. Make sure all applications are\nclosed "
               "before downloading.\n \nDo you want to continue ?");

@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "firmware/FirmwareImage.h"
-#include "sim/SimulatedTransport.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
@@ -18,13 +17,10 @@ namespace {
 
 using test::MakeImage;
 
-constexpr std::size_t kBuffer = CQuillonDoc::kFirmwareBufferSize;
+constexpr std::size_t kBuffer = 262144;  // 256 KiB
 
 class LoadFirmware : public ::testing::Test {
   protected:
-    sim::SimulatedTransport transport{{}};
-    CQuillonDoc doc{transport};
-    BridgeDevice device{transport};
     test::RecordingPrompt prompt;
     test::TempFolder dir;
 };
@@ -43,33 +39,28 @@ TEST_F(LoadFirmware, TheLargestFileIsOneByteShortOfTheBuffer) {
         prompt.shown.clear();
         const auto bytes = MakeImage(c.size);
         FirmwareLoadFailure why = FirmwareLoadFailure::None;
-        const auto image = LoadFirmwareFile(doc, dir.WriteFile("f.upd", bytes), prompt, &why);
+        const auto image = LoadFirmwareFile(dir.WriteFile("f.upd", bytes), prompt, &why);
         ASSERT_EQ(image.has_value(), c.loads);
         if (c.loads) {
-            EXPECT_EQ(image->Length, c.size);
-            EXPECT_EQ(image->Bytes, doc.FirmwareBuffer());
-            EXPECT_EQ(std::memcmp(image->Bytes, bytes.data(), c.size), 0);
+            EXPECT_EQ(image->Length(), c.size);
+            EXPECT_EQ(std::memcmp(image->Bytes(), bytes.data(), c.size), 0);
             EXPECT_TRUE(prompt.shown.empty());
         } else {
             EXPECT_EQ(why, FirmwareLoadFailure::TooLarge);
             ASSERT_EQ(prompt.shown.size(), 1u);
             EXPECT_EQ(prompt.shown[0].text, "Not a valid firmware file!");
             EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
-            // What was read before the refusal stays: the whole buffer.
-            EXPECT_EQ(std::memcmp(doc.FirmwareBuffer(), bytes.data(), kBuffer), 0);
         }
     }
 }
 
-TEST_F(LoadFirmware, AFileThatCannotBeOpenedLeavesTheBufferAlone) {
-    std::memset(doc.FirmwareBuffer(), 0x5A, kBuffer);
+TEST_F(LoadFirmware, AMissingFileIsRefused) {
     FirmwareLoadFailure why = FirmwareLoadFailure::None;
-    EXPECT_FALSE(LoadFirmwareFile(doc, (dir.Path() / "missing.upd").string(), prompt, &why));
+    EXPECT_FALSE(LoadFirmwareFile((dir.Path() / "missing.upd").string(), prompt, &why));
     EXPECT_EQ(why, FirmwareLoadFailure::CannotOpen);
     ASSERT_EQ(prompt.shown.size(), 1u);
     EXPECT_EQ(prompt.shown[0].text, "Couldn't find firmware file !");
     EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
-    for (std::size_t i = 0; i < kBuffer; ++i) ASSERT_EQ(doc.FirmwareBuffer()[i], 0x5A) << i;
 }
 
 #ifndef _WIN32
@@ -87,7 +78,7 @@ TEST_F(LoadFirmware, WhatIsNoRegularFileIsRefusedByName) {
     for (const auto& c : cases) {
         prompt.shown.clear();
         FirmwareLoadFailure why = FirmwareLoadFailure::None;
-        EXPECT_FALSE(LoadFirmwareFile(doc, c.path, prompt, &why)) << c.path;
+        EXPECT_FALSE(LoadFirmwareFile(c.path, prompt, &why)) << c.path;
         EXPECT_EQ(why, FirmwareLoadFailure::NotRegular) << c.path;
         ASSERT_EQ(prompt.shown.size(), 1u);
         EXPECT_EQ(prompt.shown[0].text, c.path + ": " + c.reason);
@@ -102,35 +93,36 @@ TEST_F(LoadFirmware, ReadsRawBytesWithoutNewlineTranslation) {
     bytes[11] = '\n';
     bytes[12] = 0x1A;  // end-of-file character in text mode elsewhere
     bytes[13] = 0x00;
-    const auto image = LoadFirmwareFile(doc, dir.WriteFile("raw.upd", bytes), prompt);
+    const auto image = LoadFirmwareFile(dir.WriteFile("raw.upd", bytes), prompt);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->Length, 300u);
-    EXPECT_EQ(std::memcmp(image->Bytes, bytes.data(), bytes.size()), 0);
+    EXPECT_EQ(image->Length(), 300u);
+    EXPECT_EQ(std::memcmp(image->Bytes(), bytes.data(), bytes.size()), 0);
 }
 
 TEST_F(LoadFirmware, ASecondShorterFileIsCheckedOnItsOwnBytes) {
-    ASSERT_TRUE(LoadFirmwareFile(doc, dir.WriteFile("long.upd", MakeImage(4000)), prompt));
+    ASSERT_TRUE(LoadFirmwareFile(dir.WriteFile("long.upd", MakeImage(4000)), prompt));
     // Tag but no length field: with the first file's header left behind, its length would pass.
     const std::vector<std::uint8_t> full = MakeImage(4000);
     const std::vector<std::uint8_t> shorter(full.begin(), full.begin() + 70);
-    const auto image = LoadFirmwareFile(doc, dir.WriteFile("short.upd", shorter), prompt);
+    const auto image = LoadFirmwareFile(dir.WriteFile("short.upd", shorter), prompt);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->Length, 70u);
-    EXPECT_EQ(CheckFirmwareImage(device, *image).Result, FirmwareCheckResult::Inconsistent);
+    EXPECT_EQ(image->Length(), 70u);
+    EXPECT_EQ(CheckFirmwareImage(*image).Result, FirmwareCheckResult::Inconsistent);
 
     // A short file without even the tag reads as zeros there.
-    const auto tiny = LoadFirmwareFile(doc, dir.WriteFile("tiny.upd", {1, 2, 3}), prompt);
+    const auto tiny = LoadFirmwareFile(dir.WriteFile("tiny.upd", {1, 2, 3}), prompt);
     ASSERT_TRUE(tiny);
-    EXPECT_EQ(CheckFirmwareImage(device, *tiny).Result, FirmwareCheckResult::WrongDevice);
-    for (std::size_t i = 3; i < 122; ++i) ASSERT_EQ(doc.FirmwareBuffer()[i], 0) << i;
+    EXPECT_EQ(tiny->Length(), 3u);
+    EXPECT_EQ(CheckFirmwareImage(*tiny).Result, FirmwareCheckResult::WrongDevice);
+    for (std::size_t i = 3; i < 122; ++i) ASSERT_EQ(tiny->Bytes()[i], 0) << i;
 }
 
 TEST_F(LoadFirmware, AnEmptyFileLoadsButIsNeverAccepted) {
-    ASSERT_TRUE(LoadFirmwareFile(doc, dir.WriteFile("full.upd", MakeImage(500)), prompt));
-    const auto image = LoadFirmwareFile(doc, dir.WriteFile("empty.upd", {}), prompt);
+    ASSERT_TRUE(LoadFirmwareFile(dir.WriteFile("full.upd", MakeImage(500)), prompt));
+    const auto image = LoadFirmwareFile(dir.WriteFile("empty.upd", {}), prompt);
     ASSERT_TRUE(image);
-    EXPECT_EQ(image->Length, 0u);
-    EXPECT_NE(CheckFirmwareImage(device, *image).Result, FirmwareCheckResult::Accepted);
+    EXPECT_EQ(image->Length(), 0u);
+    EXPECT_NE(CheckFirmwareImage(*image).Result, FirmwareCheckResult::Accepted);
 }
 
 struct CheckCase {
@@ -152,17 +144,13 @@ TEST_P(CheckImage, TagThenLength) {
     const CheckCase& c = GetParam();
     std::vector<std::uint8_t> bytes = MakeImage(c.size);
     for (const auto& [offset, value] : c.bytes) bytes[offset] = value;
-    sim::SimulatedTransport transport{{}};
-    CQuillonDoc doc{transport};
-    BridgeDevice device{transport};
-    std::memcpy(doc.FirmwareBuffer(), bytes.data(), bytes.size());
-    const FirmwareImage image{doc.FirmwareBuffer(), static_cast<std::uint32_t>(c.size)};
+    const FirmwareImage image(bytes);
 
-    const FirmwareCheck check = CheckFirmwareImage(device, image);
+    const FirmwareCheck check = CheckFirmwareImage(image);
     EXPECT_EQ(check.Result, c.result);
     if (c.result == FirmwareCheckResult::Accepted) {
         EXPECT_EQ(check.DownloadLength, c.length);
-        EXPECT_EQ(FormatFirmwareVersion(check.Major, check.Minor), c.version);
+        EXPECT_EQ(check.Version.Text(), c.version);
     }
 }
 
@@ -201,18 +189,6 @@ TEST(FirmwareCheckMessage, OneTextPerRefusal) {
     EXPECT_STREQ(FirmwareCheckMessage(FirmwareCheckResult::WrongDevice),
                  "The firmware is not for this selected device");
     EXPECT_STREQ(FirmwareCheckMessage(FirmwareCheckResult::Inconsistent), "Inconsistent firmware file");
-}
-
-TEST(FormatFirmwareVersion, MajorInAtLeastOneDigitMinorInTwo) {
-    const struct {
-        std::uint8_t major, minor;
-        const char* text;
-    } cases[] = {{0x01, 0x05, "1.05"},
-                 {0x02, 0x0A, "2.0A"},
-                 {0x1A, 0x0F, "1A.0F"},
-                 {0x00, 0x00, "0.00"},
-                 {0xFF, 0xFF, "FF.FF"}};
-    for (const auto& c : cases) EXPECT_EQ(FormatFirmwareVersion(c.major, c.minor), c.text);
 }
 
 }  // namespace

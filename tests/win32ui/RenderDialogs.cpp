@@ -24,6 +24,7 @@
 #include "ui/app/ScanningNotice.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/dialogs/CRAIDEditor.h"
 
 namespace {
@@ -123,6 +124,11 @@ int main(int argc, char** argv) {
     ok = Shoot(raid, 10, dir + "\\raid-config.bmp") && ok;
     raid.HideWindow();
     editor.HideWindow();
+
+    CHistoryDialog history(*doc.GetDevice(0), HistoryPictureRecords(*doc.GetDevice(0)));
+    history.Create();
+    ok = Shoot(history, 10, dir + "\\history.bmp") && ok;
+    history.HideWindow();
 
     CAboutDialog about;
     about.Create();

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "tests/support/ProgressWindowChecks.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "ui/app/CAboutDialog.h"
 #include "ui/app/CProgressDialog.h"
@@ -26,48 +27,36 @@ TEST(Win32AppDialogTest, AboutShowsTheNameAndVersionAndEndsWithOk) {
     EXPECT_EQ(dlg.TemplateId(), 100);
     EXPECT_EQ(Caption(dlg.Handle()), "About Quillon");
     bool labelFound = false;
+    HICON icon = nullptr;  // the picture beside the text: the program's own icon
     for (HWND child = GetWindow(dlg.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         labelFound = labelFound || Caption(child) == CAboutDialog::kText;
+        if ((GetWindowLongW(child, GWL_STYLE) & SS_TYPEMASK) == SS_ICON)
+            icon = reinterpret_cast<HICON>(SendMessageW(child, STM_GETICON, 0, 0));
     }
     EXPECT_TRUE(labelFound);
+    EXPECT_NE(icon, nullptr);
     modal.Then([](Dialog& d) { d.Click(Dialog::IdOk); });
     EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
 }
 
 TEST(Win32AppDialogTest, TheProgressWindowIsTemplate141WithAFreshBarAndNoCloseBox) {
     CProgressDialog dlg;
-    EXPECT_EQ(dlg.TemplateId(), 141);
+    test::ExpectAFreshProgressWindow(dlg);
     EXPECT_EQ(Caption(dlg.Handle()), "Download In Progress ...");
     EXPECT_FALSE(GetWindowLongW(dlg.Handle(), GWL_STYLE) & WS_SYSMENU);
     EXPECT_EQ(GetWindow(dlg.Handle(), GW_OWNER), nullptr);
-    EXPECT_EQ(dlg.Progress(CProgressDialog::IdProgress), &dlg.Bar());
-    int lower = -1, upper = -1;
-    dlg.GetRange(lower, upper);
-    EXPECT_EQ(lower, 0);
-    EXPECT_EQ(upper, 100);
-    EXPECT_EQ(dlg.GetPos(), 0);
+}
 
-    dlg.SetStep(30);
-    std::vector<int> positions;
-    for (int i = 0; i < 4; ++i) {
-        dlg.StepIt();
-        positions.push_back(dlg.GetPos());
-    }
-    EXPECT_EQ(positions, (std::vector<int>{30, 60, 90, 0}));
+TEST(Win32AppDialogTest, TheProgressWindowStepsAndStartsOverPastTheEnd) {
+    CProgressDialog dlg;
+    test::ExpectStepsStartOverPastTheEnd(dlg);
 }
 
 TEST(Win32AppDialogTest, TheProgressWindowStaysUpThroughOkAndCancelUntilTheDownloadClosesIt) {
     CProgressDialog dlg;
-    dlg.Show();
-    EXPECT_TRUE(IsWindowVisible(dlg.Handle()));
-    EXPECT_TRUE(InputBlocker::Active());
-    dlg.SendCommand(Dialog::IdCancel);
-    dlg.SendCommand(Dialog::IdOk);
-    SendMessageW(dlg.Handle(), WM_CLOSE, 0, 0);
-    EXPECT_TRUE(IsWindowVisible(dlg.Handle()));
-    dlg.Close();
-    EXPECT_FALSE(IsWindowVisible(dlg.Handle()));
-    EXPECT_FALSE(InputBlocker::Active());
+    test::ExpectItStaysUpUntilTheDownloadClosesIt(
+        dlg, [&dlg] { return IsWindowVisible(dlg.Handle()) != FALSE; },
+        [&dlg] { SendMessageW(dlg.Handle(), WM_CLOSE, 0, 0); });
 }
 
 TEST(Win32AppDialogTest, InputIsDroppedWhileABlockerLives) {

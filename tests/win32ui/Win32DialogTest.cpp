@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 #include <windows.h>
 
+#include "tests/support/AdvancedOptionsChecks.h"
 #include "tests/support/RaidControlsOfType.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
@@ -61,49 +62,11 @@ TEST_F(Win32DialogTest, TheDialogsAreMadeFromTheirTemplates) {
 
 TEST_F(Win32DialogTest, AdvancedOptionsOnlyTheUpDownControlIsUsable) {
     CAdvancedEditor dlg;
-    for (int id : {ad::kMasterPIO, ad::kMasterDMA, ad::kMasterUDMA, ad::kSlavePIO, ad::kSlaveDMA,
-                   ad::kSlaveUDMA, ad::kReadPayload, ad::kWritePayload})
-        EXPECT_FALSE(dlg.IsEnabled(id)) << id;
-    for (int id : {ad::kWaitTimeUpDown, 1, 2}) EXPECT_TRUE(dlg.IsEnabled(id)) << id;
-    // The wait time's edit is read-only rather than disabled, so that its up-down works and the
-    // keyboard reaches it: nothing can be typed into it.
-    EXPECT_TRUE(dlg.IsEnabled(ad::kWaitTime));
-    EXPECT_TRUE(dlg.IsReadOnly(ad::kWaitTime));
-    EXPECT_FALSE(dlg.Type(ad::kWaitTime, "9"));
-    const struct {
-        int id;
-        int count;
-    } lists[] = {{ad::kMasterPIO, 5}, {ad::kMasterDMA, 3}, {ad::kMasterUDMA, 7},   {ad::kSlavePIO, 5},
-                 {ad::kSlaveDMA, 3},  {ad::kSlaveUDMA, 7}, {ad::kReadPayload, 15}, {ad::kWritePayload, 15}};
-    for (const auto& l : lists) EXPECT_EQ(Count(dlg, l.id), l.count) << l.id;
-    dlg.Create();
-    EXPECT_EQ(dlg.UpDown(ad::kWaitTimeUpDown)->Lower(), 2);
-    EXPECT_EQ(dlg.UpDown(ad::kWaitTimeUpDown)->Upper(), 35);
+    test::ExpectOnlyTheWaitTimeIsUsable(dlg, [&dlg](int id) { return Count(dlg, id); });
 }
 
 TEST_F(Win32DialogTest, AdvancedOptionsShowsAndReadsTheEntriesAndTheSteppedWaitTime) {
-    CAdvancedEditor dlg;
-    dlg.SetValues({.WaitTime = 34,
-                   .MasterPIO = 3,
-                   .MasterDMA = 1,
-                   .MasterUDMA = 5,
-                   .SlavePIO = 0,
-                   .SlaveDMA = 2,
-                   .SlaveUDMA = 6,
-                   .ReadPayload = 14,
-                   .WritePayload = 15});  // no such entry
-    modal_.Then([](Dialog& d) {
-        EXPECT_EQ(d.Text(ad::kWaitTime), "34");
-        EXPECT_EQ(d.Text(ad::kMasterPIO), "PIO 3");
-        EXPECT_EQ(d.Text(ad::kSlaveUDMA), "UDMA 6");
-        EXPECT_EQ(d.Text(ad::kReadPayload), "4096");
-        EXPECT_EQ(d.Selection(ad::kWritePayload), -1);
-        for (int i = 0; i < 3; ++i) d.UpDown(ad::kWaitTimeUpDown)->StepUp();  // stops at 35
-        EXPECT_EQ(d.Text(ad::kWaitTime), "35");
-        d.Click(Dialog::IdOk);
-    });
-    ASSERT_EQ(dlg.DoModal(), Dialog::IdOk);
-    EXPECT_EQ(dlg.Values(), (AdvancedValues{35, 3, 1, 5, 0, 2, 6, 14, -1}));
+    test::ExpectEntriesShownAndReadBack(modal_);
 }
 
 // The native control, as the user drives it: Up and Down pressed in the edit, clicks on the arrows.
@@ -143,32 +106,7 @@ TEST_F(Win32DialogTest, AdvancedOptionsTheWaitTimeStepsByTheNativeArrowsAndKeys)
 }
 
 TEST_F(Win32DialogTest, AdvancedOptionsRefusesAWaitTimeOutsideTheRange) {
-    const struct {
-        const char* text;
-        const char* refusal;
-    } cases[] = {{"abc", "Please enter an integer."},
-                 {"36", "Please enter an integer between 2 and 35."},
-                 {" 35 ", nullptr}};
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.text);
-        prompt_.Clear();
-        CAdvancedEditor dlg;
-        dlg.SetValues({.WaitTime = 5});
-        modal_.Then([&](Dialog& d) {
-            d.SetReadOnly(ad::kWaitTime, false);
-            ASSERT_TRUE(d.Type(ad::kWaitTime, c.text));
-            d.Click(Dialog::IdOk);
-        });
-        const int result = dlg.DoModal();
-        if (c.refusal) {
-            EXPECT_EQ(result, -1);
-            EXPECT_EQ(prompt_.Texts(), std::vector<std::string>{c.refusal});
-            EXPECT_EQ(dlg.FocusedId(), ad::kWaitTime);
-        } else {
-            EXPECT_EQ(result, Dialog::IdOk);
-            EXPECT_EQ(dlg.Values().WaitTime, 35);
-        }
-    }
+    test::ExpectOkChecksTheWaitTime(prompt_, modal_);
 }
 
 TEST_F(Win32DialogTest, RaidConfigOpensWithTheControlsOfItsType) {

@@ -10,8 +10,10 @@
 #include <dbt.h>
 // clang-format on
 
+#include <algorithm>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "config/ConfigBlock.h"
@@ -30,6 +32,7 @@
 #include "ui/app/win32/DeviceChangeEventSource.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/win32/Latin1.h"
 
@@ -120,27 +123,110 @@ TEST_F(Win32ShellTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow) 
     EXPECT_TRUE(prompt.Said().empty());
 }
 
-TEST_F(Win32ShellTest, MenuHasFileExitAndHelpAbout) {
+TEST_F(Win32ShellTest, MenuHasFileHistoryExitAndHelpAbout) {
     ASSERT_TRUE(Start({}));
     auto menu = static_cast<HMENU>(app.MainFrame()->Menu());
     ASSERT_NE(menu, nullptr);
+    struct Item {
+        int id;  // 0: a separator
+        const char* text;
+    };
     const struct {
         int position;
         const char* title;
-        int item;
-        const char* itemText;
-    } expected[] = {{0, "&File", CMainFrame::IdAppExit, "E&xit"},
-                    {1, "&Help", CMainFrame::IdAppAbout, "&About Quillon..."}};
+        std::vector<Item> items;
+    } expected[] = {
+        {0, "&File", {{CMainFrame::IdHistory, "&History..."}, {0, ""}, {CMainFrame::IdAppExit, "E&xit"}}},
+        {1, "&Help", {{CMainFrame::IdAppAbout, "&About Quillon..."}}}};
     EXPECT_EQ(GetMenuItemCount(menu), 2);
     for (const auto& e : expected) {
         char text[64] = {};
         GetMenuStringA(menu, e.position, text, sizeof text, MF_BYPOSITION);
         EXPECT_STREQ(text, e.title);
         HMENU sub = GetSubMenu(menu, e.position);
-        ASSERT_EQ(GetMenuItemCount(sub), 1);
-        EXPECT_EQ(static_cast<int>(GetMenuItemID(sub, 0)), e.item);
-        GetMenuStringA(sub, 0, text, sizeof text, MF_BYPOSITION);
-        EXPECT_STREQ(text, e.itemText);
+        ASSERT_EQ(GetMenuItemCount(sub), static_cast<int>(e.items.size()));
+        for (std::size_t i = 0; i < e.items.size(); ++i) {
+            const int at = static_cast<int>(i);
+            EXPECT_EQ(static_cast<int>(GetMenuItemID(sub, at)), e.items[i].id);
+            text[0] = 0;
+            GetMenuStringA(sub, at, text, sizeof text, MF_BYPOSITION);
+            EXPECT_STREQ(text, e.items[i].text);
+        }
+    }
+}
+
+// File > History... on the Win32 menu, the History window driven by native messages: the record
+// chosen in the list shows what its write changed, and Restore writes its block back after the
+// question that ends the change list.
+TEST_F(Win32ShellTest, HistoryFromTheMenuRestoresARecordThroughTheNativeControls) {
+    test::TempFolder dir;
+    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
+    BridgeDevice& bridge = *app.Document()->GetDevice(0);
+    ConfigBlock original;
+    original.Assign(bridge.Configuration, 512);
+    ConfigBlock changed = original;
+    changed.SetNumber(FieldId::StartWaitTime, 11);
+    changed.UpdateChecksum();
+    ASSERT_EQ(bridge.WriteConfiguration(changed), 1);
+
+    int entries = -1;
+    std::string changes;
+    modal.Then([&](Dialog& dlg) {
+        HWND hwnd = dlg.Handle();
+        HWND list = GetDlgItem(hwnd, history_id::kRecordList);
+        entries = static_cast<int>(SendMessageW(list, CB_GETCOUNT, 0, 0));
+        SendMessageW(list, CB_SETCURSEL, 0, 0);
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(history_id::kRecordList, CBN_SELCHANGE),
+                     reinterpret_cast<LPARAM>(list));
+        changes = WindowText(GetDlgItem(hwnd, history_id::kChanges));
+        prompt.AnswerConfirm(true);
+        HWND restore = GetDlgItem(hwnd, history_id::kRestore);
+        SendMessageW(hwnd, WM_COMMAND, MAKEWPARAM(history_id::kRestore, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(restore));
+    });
+    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdHistory, 0), 0);
+
+    EXPECT_EQ(modal.Ran(), std::vector<int>{history_id::kTemplate});
+    EXPECT_EQ(entries, 1);
+    EXPECT_NE(changes.find("Startup wait time: "), std::string::npos) << changes;
+    EXPECT_NE(changes.find(" -> 11 seconds"), std::string::npos) << changes;
+    ASSERT_FALSE(prompt.Said().empty());
+    EXPECT_TRUE(prompt.Said()[0].question);
+    EXPECT_NE(prompt.Said()[0].text.find("Startup wait time: 11 seconds -> "), std::string::npos);
+    ASSERT_EQ(bridge.ReadConfiguration(), 1);
+    EXPECT_TRUE(std::equal(original.Data(), original.Data() + 512, bridge.Configuration));
+}
+
+// A move to a screen of another DPI: the frame takes the size Windows suggests and the tree's
+// pictures are drawn anew at that DPI's size, with every picture still there.
+TEST_F(Win32ShellTest, AnotherScreensDpiRedrawsTheTreesPicturesAtItsSize) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
+    RECT before{};
+    GetWindowRect(Frame(), &before);
+    const auto iconSize = [this] {
+        int cx = 0, cy = 0;
+        ImageList_GetIconSize(TreeView_GetImageList(TreeCtrl().Widget(), TVSIL_NORMAL), &cx, &cy);
+        return std::pair{cx, cy};
+    };
+    const int start = iconSize().first;
+    EXPECT_GE(start, 16);
+    const struct {
+        unsigned dpi;
+        int size;
+    } screens[] = {{144, 24}, {168, 28}, {96, 16}};
+    for (const auto& screen : screens) {
+        SCOPED_TRACE(screen.dpi);
+        RECT suggested{before.left, before.top,
+                       before.left + MulDiv(before.right - before.left, screen.dpi, 96),
+                       before.top + MulDiv(before.bottom - before.top, screen.dpi, 96)};
+        SendMessageW(Frame(), WM_DPICHANGED, MAKEWPARAM(screen.dpi, screen.dpi),
+                     reinterpret_cast<LPARAM>(&suggested));
+        EXPECT_EQ(iconSize(), (std::pair{screen.size, screen.size}));
+        EXPECT_EQ(TreeCtrl().ImageCount(), 6);
+        RECT now{};
+        GetWindowRect(Frame(), &now);
+        EXPECT_EQ(now.right - now.left, suggested.right - suggested.left);
+        EXPECT_EQ(now.bottom - now.top, suggested.bottom - suggested.top);
     }
 }
 
@@ -526,10 +612,9 @@ TEST_F(Win32ShellTest, PathsRefusedForLackOfRightsAskToRunAsAdministrator) {
     denied.pathFaults[Disk(1)].openDenied = true;
     ASSERT_TRUE(Start({denied, MakeBridge("b", {Disk(2)}, 2)}));
     EXPECT_TRUE(Visible(View().ScanNotes()));
-    EXPECT_EQ(
-        WindowText(View().ScanNotes()),
-        "2 device paths were refused for lack of permission. Start Quillon with \"Run as administrator\", "
-        "then rescan.");
+    EXPECT_EQ(WindowText(View().ScanNotes()),
+              "2 device paths were refused for lack of permission (" + Disk(0) + ", " + Disk(1) +
+                  "). Start Quillon with \"Run as administrator\", then rescan.");
 
     transport->Modify("a", [](sim::SimulatedBridge& b) { b.pathFaults.clear(); });
     EXPECT_TRUE(View().Click(CQuillonView::IdRescanBus));

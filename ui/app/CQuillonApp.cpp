@@ -3,10 +3,10 @@
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "common/PathText.h"
-#include "common/VersionText.h"
 #include "device/WriteRecorder.h"
 #include "sim/ScenarioFolderRule.h"
 #include "sim/TransportFactory.h"
@@ -57,21 +57,15 @@ std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
 }
 
 bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
+    if (const std::optional<int> answered = AnswerInformationOptions(arguments, std::cout)) {
+        exitCode_ = *answered;
+        return false;
+    }
     const ParsedCommandLine parsed = ParseCommandLine(arguments);
     options_ = parsed.options;
     if (!parsed.error.empty()) {
         std::cerr << "quillon: " << parsed.error << "\n\n" << UsageText();
         exitCode_ = 2;
-        return false;
-    }
-    if (options_.help) {
-        std::cout << UsageText();
-        exitCode_ = 0;
-        return false;
-    }
-    if (options_.version) {
-        std::cout << VersionText("quillon") << '\n';
-        exitCode_ = 0;
         return false;
     }
 
@@ -113,6 +107,8 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     frame_->MapCommand(CMainFrame::IdAppAbout, [this] { OnAppAbout(); });
     view_ = new CQuillonView(*doc_, frame_.get());
     view_->SetWorkSeams(*clock_, *threads_);
+    view_->SetHistory(history_.get());
+    frame_->MapCommand(CMainFrame::IdHistory, [this] { view_->OnHistory(); });
     frame_->SetView(view_);
     view_->OnInitialUpdate();
 #ifdef QUILLON_HAVE_UDEV

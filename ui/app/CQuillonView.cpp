@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/CQuillonView.h"
 
+#include <algorithm>
 #include <exception>
 #include <string>
+#include <vector>
 
 #include "common/BlockChecksum.h"
 #include "config/ApplyChanges.h"
@@ -13,6 +15,7 @@
 #include "ui/app/DownloadConfirmation.h"
 #include "ui/app/InputBlocker.h"
 #include "ui/dialogs/CConfigEditor.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
@@ -110,17 +113,24 @@ std::string CQuillonView::ScanNotesText(const ScanReport& scan) {
         text += more;
     };
     if (scan.pathsRefused > 0) {
-        paragraph(
-            std::to_string(scan.pathsRefused) +
-            (scan.pathsRefused == 1 ? " device path was" : " device paths were") +
+        // Which nodes, so the user knows what the rule or the rights must reach; a few by name,
+        // the rest counted, so the note stays beside the buttons.
+        std::string paths;
+        const std::size_t named = std::min(scan.refusedPaths.size(), kRefusedPathsNamed);
+        for (std::size_t i = 0; i < named; ++i) paths += (i ? ", " : "") + scan.refusedPaths[i];
+        if (scan.refusedPaths.size() > named)
+            paths += " and " + std::to_string(scan.refusedPaths.size() - named) + " more";
+        paragraph(std::to_string(scan.pathsRefused) +
+                  (scan.pathsRefused == 1 ? " device path was" : " device paths were") +
+                  " refused for lack of permission" + (paths.empty() ? "" : " (" + paths + ")") +
 #ifdef _WIN32
-            " refused for lack of permission. Start Quillon with \"Run as administrator\", then rescan.");
+                  ". Start Quillon with \"Run as administrator\", then rescan.");
 #else
-            // The access rule the package installs is what gives a user the nodes; root is
-            // the way round it.
-            " refused for lack of permission. The udev rule 70-quillon.rules gives the user at the "
-            "seat the SCSI generic nodes of FireWire bridges: install it (it comes with the "
-            "package) and reconnect the bridge, or run Quillon as root, then rescan.");
+                  // The access rule the package installs is what gives a user the nodes; root is
+                  // the way round it.
+                  ". The udev rule 70-quillon.rules gives the user at the "
+                  "seat the SCSI generic nodes of FireWire bridges: install it (it comes with the "
+                  "package) and reconnect the bridge, or run Quillon as root, then rescan.");
 #endif
     }
     // A path that would not be identified may be a bridge missing from the tree.
@@ -173,6 +183,41 @@ void CQuillonView::OnConfigurationEditor() {
     editor.DoModal();
 }
 
+void CQuillonView::OnHistory() {
+    if (busy_ > 0 || scanning_) return;
+    const DialogueScope dialogue(*this);
+    BridgeDevice* device = GetSelectedBridge();
+    if (!device) {
+        Prompt().Message(kHistoryNeedsBridge, MessageIcon::Information);
+        return;
+    }
+    if (!history_) {
+        Prompt().Message(kNoHistoryKept, MessageIcon::Information);
+        return;
+    }
+    if (!history_->Refusal().empty()) {
+        Prompt().Message(history_->Refusal(), MessageIcon::Error);
+        return;
+    }
+    // What each write changed and what a restore would change stand on the block as it is now.
+    if (device->ReadConfiguration() == 0) {
+        const std::string why = DescribeDeviceFailure(device->LastFailure);
+        Prompt().Message(why.empty() ? std::string(kCannotGetConfiguration)
+                                     : std::string(kCannotGetConfiguration) + "\n" + why,
+                         MessageIcon::Error);
+        return;
+    }
+    const std::string id = history::UniqueIdText(*device);
+    std::vector<history::HistoryRecord> records = history_->List(id);
+    if (records.empty()) {
+        Prompt().Message("No history for bridge " + id + ": nothing has been written to it yet.",
+                         MessageIcon::Information);
+        return;
+    }
+    CHistoryDialog dlg(*device, std::move(records), FrameWindow());
+    dlg.DoModal();
+}
+
 void CQuillonView::OnActivateBridge() {
     if (tree_.SelectedKind() == CScsiTreeCtrl::ItemKindBridge) OnConfigurationEditor();
 }
@@ -195,11 +240,11 @@ void CQuillonView::DownloadFirmware(BridgeDevice& device) {
                                     /*ReasonInMessage=*/true,
                                     /*NameBridgeInConfirmation=*/false,
                                     // The bridge named above the question, which is the last line.
-                                    [&device](std::uint16_t current, std::uint8_t major, std::uint8_t minor) {
+                                    [&device](FirmwareVersion current, FirmwareVersion image) {
                                         return DownloadConfirmation::QuestionNamingTheBridge(
-                                            FirmwareConfirmationText(current, major, minor), device);
+                                            FirmwareConfirmationText(current, image), device);
                                     }};
-    quillon::DownloadFirmware(doc_, device, *path, services);
+    quillon::DownloadFirmware(device, *path, services);
 }
 
 void CQuillonView::OnRescanBus() {

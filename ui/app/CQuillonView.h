@@ -7,6 +7,7 @@
 #include "device/BridgeDevice.h"
 #include "device/CQuillonDoc.h"
 #include "firmware/ThreadStarter.h"
+#include "history/BlockHistory.h"
 #include "ui/app/CScsiTreeCtrl.h"
 #include "ui/app/GuiClock.h"
 #include "ui/toolkit/Form.h"
@@ -57,6 +58,10 @@ class CQuillonView : public Form {
     static constexpr const char* kScanningText = "Scanning for bridges...";
     static constexpr const char* kBridgesChangedText = "Bridges changed";
     static constexpr const char* kBridgesChangedButton = "Rescan";
+    static constexpr const char* kHistoryNeedsBridge =
+        "Select a bridge to see the history of its configuration.";
+    static constexpr const char* kNoHistoryKept =
+        "No history is kept for these bridges: the built-in simulated set starts afresh each run.";
     // Where the notes sit in the form (dialog units): over the tree while scanning, below the
     // buttons after a scan, on the lower part of the tree when devices changed.
     static constexpr DluRect kScanningNoteAt{17, 60, 139, 16};
@@ -82,6 +87,12 @@ class CQuillonView : public Form {
     // Refused while busy (the note "Bridges changed" then stays up, so the rescan is not lost).
     // F5 anywhere in the main window gives this command too.
     void OnRescanBus();
+    // File > History...: the selected bridge's records in the History window, where one can be
+    // restored. Refused like the three commands; says why when no history is kept.
+    void OnHistory();
+    // The history every write of this program keeps; none when these bridges keep none.
+    void SetHistory(history::BlockHistory* history) { history_ = history; }
+
     // Enter or a double-click on a bridge item: the Configuration Editor; nothing on another item.
     void OnActivateBridge();
 
@@ -107,6 +118,8 @@ class CQuillonView : public Form {
     // What the main window says below its buttons after a scan: paths refused for lack of
     // permission (how many, and what to do), no pass-through nodes at all; empty when all is well.
     static std::string ScanNotesText(const ScanReport& scan);
+    // How many refused paths the note names; the others it counts.
+    static constexpr std::size_t kRefusedPathsNamed = 3;
     Label* ScanNotes() const { return scanNotes_; }
     // "Scanning for bridges..." over the tree; shown while a rescan takes long.
     Label* ScanningNote() const { return scanningNote_; }
@@ -175,6 +188,7 @@ class CQuillonView : public Form {
     Panel* changedNote_ = nullptr;
     PushButton* changedButton_ = nullptr;
     bool cursorSet_ = false;
+    history::BlockHistory* history_ = nullptr;
 };
 
 }  // namespace quillon::ui

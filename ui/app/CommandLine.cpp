@@ -2,6 +2,7 @@
 #include "ui/app/CommandLine.h"
 
 #include "common/HomePath.h"
+#include "common/VersionText.h"
 
 namespace quillon::ui {
 
@@ -47,6 +48,20 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         if (!parsed.error.empty()) break;
     }
     return parsed;
+}
+
+std::optional<int> AnswerInformationOptions(const std::vector<std::string>& arguments, std::ostream& out) {
+    for (const std::string& a : arguments) {
+        if (a == "--help" || a == "-h") {
+            out << UsageText();
+            return 0;
+        }
+        if (a == "--version") {
+            out << VersionText("quillon") << '\n';
+            return 0;
+        }
+    }
+    return std::nullopt;
 }
 
 std::string UsageText() {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -36,5 +37,10 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 // The options this program takes, and no other.
 std::string UsageText();
+
+// --help (-h) and --version, the first of them anywhere in the arguments: its text on `out` and
+// the status to end with; nothing when neither is given. They need no display and no window, so
+// each program's entry asks this before it makes either, whatever else the arguments hold.
+std::optional<int> AnswerInformationOptions(const std::vector<std::string>& arguments, std::ostream& out);
 
 }  // namespace quillon::ui

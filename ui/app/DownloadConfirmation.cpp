@@ -1,8 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "ui/app/DownloadConfirmation.h"
 
-#include <algorithm>
-
 #include "firmware/FirmwareDownload.h"
 
 namespace quillon::ui {
@@ -26,18 +24,10 @@ void DownloadConfirmation::Message(const std::string& text, MessageIcon icon) {
 }
 
 bool DownloadConfirmation::Confirm(const std::string& text) {
-    // The image as the question describes it; the whole buffer, since the question is asked
-    // before anything is sent and the buffer is only 256 KiB.
-    const std::uint8_t* buffer = doc_.FirmwareBuffer();
-    const std::vector<std::uint8_t> asked(buffer, buffer + CQuillonDoc::kFirmwareBufferSize);
     if (!prompt_.Confirm(text)) return false;
     // The pointer is only compared, never followed, until the document has shown it is alive.
     if (!BridgeStillListed()) {
         prompt_.Message(kBridgeChanged, MessageIcon::Error);
-        return false;
-    }
-    if (!std::equal(asked.begin(), asked.end(), doc_.FirmwareBuffer())) {
-        prompt_.Message(kImageChanged, MessageIcon::Error);
         return false;
     }
     return true;

@@ -14,18 +14,14 @@ namespace quillon::ui {
 
 // The prompt a firmware download of the desktop program talks through. Its question is the
 // program's own, but an OK counts only when, after the answer, the bridge asked about is still the
-// one the document lists with that unique id, and the image in the document's firmware buffer is
-// still the one the question was about. Either changed while the question was up (a rescan, a
-// second download that loaded another file): the answer is Cancel and the user is told why, so the
-// bridge never receives bytes nobody confirmed, and a bridge the list no longer holds is never
-// touched. Messages pass through unchanged.
+// one the document lists with that unique id. When the list changed while the question was up (a
+// rescan), the answer is Cancel and the user is told why, so a bridge the list no longer holds is
+// never touched. (The image cannot change meanwhile: each download loads its own.) Messages pass
+// through unchanged.
 class DownloadConfirmation final : public UserPrompt {
   public:
     static constexpr const char* kBridgeChanged =
         "Nothing was sent: the list of bridges changed while the question was open. Rescan, then try "
-        "again.";
-    static constexpr const char* kImageChanged =
-        "Nothing was sent: the firmware image changed while the question was open. Choose the file "
         "again.";
 
     // The confirmation as the desktop program asks it: the versions and the advice, then which

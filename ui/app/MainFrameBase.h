@@ -13,9 +13,11 @@ class MainFrameBase {
     static constexpr int kResourceId = 128;
     static constexpr int IdAppAbout = 57664;
     static constexpr int IdAppExit = 57665;
+    static constexpr int IdHistory = 32771;
     static constexpr const char* kCaption = "1394 Configuration Utility ZOLT-HM7712-C3";
-    // The menu as the frame shows it: File with Exit, Help with About.
+    // The menu as the frame shows it: File with History and Exit, Help with About.
     static constexpr const char* kFileMenu = "&File";
+    static constexpr const char* kHistoryItem = "&History...";
     static constexpr const char* kExitItem = "E&xit";
     static constexpr const char* kHelpMenu = "&Help";
     static constexpr const char* kAboutItem = "&About Quillon...";

@@ -3,7 +3,9 @@
 
 #include "config/AdvancedOptions.h"
 #include "config/ApplyChanges.h"
+#include "config/ConfigFile.h"
 #include "config/ConfigFileCommands.h"
+#include "config/EditorLimits.h"
 #include "config/EditorValidation.h"
 #include "config/PlatformProfileStore.h"
 #include "config/RaidSettings.h"
@@ -15,21 +17,6 @@ namespace quillon::ui {
 namespace {
 
 namespace ids = editor_id;
-
-// The configuration file commands ask through the program's file dialogs, owned by the editor.
-class EditorFileChooser final : public quillon::FileChooser {
-  public:
-    explicit EditorFileChooser(Window* owner) : owner_(owner) {}
-    std::optional<std::string> ChooseSaveFile() override {
-        return Files().ChooseSave(kConfigFileFilter, owner_);
-    }
-    std::optional<std::string> ChooseOpenFile() override {
-        return Files().ChooseOpen(kConfigFileFilter, owner_);
-    }
-
-  private:
-    Window* owner_;
-};
 
 }  // namespace
 
@@ -109,13 +96,16 @@ const DialogTemplate& ConfigEditorTemplate() {
 
 CConfigEditor::CConfigEditor(Window* parent) : Dialog(ConfigEditorTemplate(), parent) {
     WorkingValues& v = session_.Values;
-    BindText(ids::kMasterModelText, v.MasterModelText, 16);
-    BindText(ids::kSlaveModelText, v.SlaveModelText, 16);
-    BindText(ids::kVendorText, v.VendorText, 16);
-    BindText(ids::kVendorID, v.VendorIDText, 6);
-    BindText(ids::kChipIDHi, v.ChipIDHiText, 2);
-    BindText(ids::kChipIDLo, v.ChipIDLoText, 6);
-    BindText(ids::kModelID, v.ModelIDText, 6);
+    // Typing stops at the limits validation holds the values to.
+    constexpr int kTextChars = static_cast<int>(kMaxEditorTextLength);
+    const auto digits = [](FieldId id) { return static_cast<int>(HexDigitsOf(id)); };
+    BindText(ids::kMasterModelText, v.MasterModelText, kTextChars);
+    BindText(ids::kSlaveModelText, v.SlaveModelText, kTextChars);
+    BindText(ids::kVendorText, v.VendorText, kTextChars);
+    BindText(ids::kVendorID, v.VendorIDText, digits(FieldId::VendorID));
+    BindText(ids::kChipIDHi, v.ChipIDHiText, digits(FieldId::ChipIDHi));
+    BindText(ids::kChipIDLo, v.ChipIDLoText, digits(FieldId::ChipIDLo));
+    BindText(ids::kModelID, v.ModelIDText, digits(FieldId::ModelID));
     BindRadio(ids::kUseProductID, v.ChipIDHiSource);
 
     MapCommand(ids::kVendorTextFromDevice, [this] { OnVendorTextFromDevice(); });
@@ -250,21 +240,26 @@ void CConfigEditor::OnRaidConfig() {
 }
 
 void CConfigEditor::OnLoadConfigFile() {
-    EditorFileChooser chooser(this);
+    const std::optional<std::string> path = Files().ChooseOpen(kConfigFileFilter, this);
+    if (!path) return;
     PlatformProfileStore store;
-    const LoadResult result = quillon::OnLoadConfigFile(session_.Values, chooser, store, Prompt());
-    if (result.outcome != LoadOutcome::Loaded) return;
+    if (LoadConfigFile(*path, session_.Values, store, Prompt()).outcome != LoadOutcome::Loaded) return;
     ShowRefresh(ControlRefreshFor(session_.Values));
     UpdateData(false);
 }
 
 void CConfigEditor::OnSaveConfigFile() {
     if (!UpdateData(true)) return;
-    EditorFileChooser chooser(this);
+    // The values are checked before the dialog: a failing field shows no dialog.
+    const ValidationResult valid = ValidateForSave(session_.Values, ChosenSources(), Prompt());
+    if (!valid) {
+        Focus(EditorFieldControl(valid.field));
+        return;
+    }
+    const std::optional<std::string> path = Files().ChooseSave(kConfigFileFilter, this);
+    if (!path) return;
     PlatformProfileStore store;
-    const SaveResult result =
-        quillon::OnSaveConfigFile(session_.Values, ChosenSources(), chooser, store, Prompt());
-    if (result.outcome == SaveOutcome::Invalid) Focus(EditorFieldControl(result.field));
+    WriteConfigFile(*path, session_.Values, store, Prompt());
 }
 
 }  // namespace quillon::ui

@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "common/VersionText.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CommandLine.h"
@@ -82,16 +81,10 @@ int main(int argc, char** argv) {
 namespace {
 
 int Run(int argc, char** argv) {
-    // These answer without a window, so they need no display either.
+    // --help and --version answer before the application exists, so they need no display either.
+    if (const auto answered = quillon::ui::AnswerInformationOptions({argv + 1, argv + argc}, std::cout))
+        return *answered;
     for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            std::cout << quillon::ui::UsageText();
-            return 0;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            std::cout << quillon::VersionText("quillon") << '\n';
-            return 0;
-        }
         if (std::strncmp(argv[i], "--render-windows", 16) == 0 &&
             qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
             qputenv("QT_QPA_PLATFORM", "offscreen");

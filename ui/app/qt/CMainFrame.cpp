@@ -18,6 +18,8 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     setWindowIcon(ApplicationIcon());
 
     QMenu* file = menuBar()->addMenu(QString::fromLatin1(kFileMenu));
+    AddMenuItem(file, kHistoryItem, IdHistory);
+    file->addSeparator();
     AddMenuItem(file, kExitItem, IdAppExit);
     QMenu* help = menuBar()->addMenu(QString::fromLatin1(kHelpMenu));
     AddMenuItem(help, kAboutItem, IdAppAbout);

@@ -7,6 +7,7 @@
 #include "device/CQuillonDoc.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/qt/SvgPictures.h"
+#include "ui/app/qt/TreeFocusDelegate.h"
 
 namespace quillon::ui {
 
@@ -39,6 +40,8 @@ void CScsiTreeCtrl::Attach(QTreeWidget& tree, CQuillonView& view) {
     tree.setItemsExpandable(true);
     tree.setAutoScroll(false);
     tree.setIconSize(QSize(kImageSize, kImageSize));
+    // The focus shows on the current item, and leaving the tree greys its selection.
+    tree.setItemDelegate(new TreeFocusDelegate(tree));
     // Sixteen bridges do not fit the form's tree: it scrolls up and down, never sideways.
     tree.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     tree.setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

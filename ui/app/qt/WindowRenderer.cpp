@@ -7,6 +7,7 @@
 #include <QMessageBox>
 #include <iostream>
 #include <memory>
+#include <string>
 
 #include "firmware/FirmwareDownload.h"
 #include "sim/SimulatedTransport.h"
@@ -17,6 +18,7 @@
 #include "ui/app/CQuillonView.h"
 #include "ui/app/DownloadConfirmation.h"
 #include "ui/app/ScanningNotice.h"
+#include "ui/dialogs/CHistoryDialog.h"
 #include "ui/dialogs/qt/RenderEditingDialogs.h"
 #include "ui/toolkit/qt/QtPrompt.h"
 #include "ui/toolkit/qt/WidgetRenderer.h"
@@ -113,7 +115,8 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
     }
     {
         // As the program asks it: which bridge above the question, the last line.
-        const std::string question = FirmwareConfirmationText(0x0A01, 2, 0x05);
+        const std::string question =
+            FirmwareConfirmationText(FirmwareVersion(1, 0x0A), FirmwareVersion(2, 0x05));
         const BridgeDevice* bridge = app.Document()->GetDevice(0);
         RenderMessage(r, bridge ? DownloadConfirmation::QuestionNamingTheBridge(question, *bridge) : question,
                       MessageIcon::None, true, frame, "download-confirm");
@@ -126,6 +129,13 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
     RenderMessage(r, "Download Firmware Failed!", MessageIcon::Error, false, frame, "download-failed");
     RenderMessage(r, CQuillonView::kCannotGetConfiguration, MessageIcon::Error, false, frame,
                   "editor-refused");
+
+    // The History window over the first bridge, with two made-up records (nothing is written).
+    if (BridgeDevice* bridge = app.Document()->GetDevice(0); bridge && bridge->ConfigValid()) {
+        CHistoryDialog history(*bridge, HistoryPictureRecords(*bridge), frame);
+        history.Create();
+        r.Save(history, "history");
+    }
 
     // The editing dialogs over the first bridge, and over a sample that shows every kind of state.
     if (BridgeDevice* bridge = app.Document()->GetDevice(0)) {

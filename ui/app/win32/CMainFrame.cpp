@@ -45,6 +45,18 @@ struct FrameProcedure {
                     return 0;
                 }
                 break;
+            case WM_DPICHANGED: {
+                // To the size Windows suggests for the new screen's DPI; the view draws its
+                // pictures anew at that DPI.
+                const auto* suggested = reinterpret_cast<const RECT*>(lParam);
+                if (suggested)
+                    SetWindowPos(hwnd, nullptr, suggested->left, suggested->top,
+                                 suggested->right - suggested->left, suggested->bottom - suggested->top,
+                                 SWP_NOZORDER | SWP_NOACTIVATE);
+                if (frame->view_ && frame->view_->Handle())
+                    SendMessageW(frame->view_->Handle(), WM_DPICHANGED, wParam, lParam);
+                return 0;
+            }
             case WM_SETFOCUS:
                 // Activation gives the frame the focus; the form passes it on to its control that
                 // had it last (the tree at first), as a frame view does.
@@ -89,6 +101,8 @@ void RegisterFrameClass(HINSTANCE instance) {
 HMENU BuildMenu() {
     HMENU bar = CreateMenu();
     HMENU file = CreatePopupMenu();
+    AppendMenuW(file, MF_STRING, MainFrameBase::IdHistory, WidenLatin1(MainFrameBase::kHistoryItem).c_str());
+    AppendMenuW(file, MF_SEPARATOR, 0, nullptr);
     AppendMenuW(file, MF_STRING, MainFrameBase::IdAppExit, WidenLatin1(MainFrameBase::kExitItem).c_str());
     AppendMenuW(bar, MF_POPUP, reinterpret_cast<UINT_PTR>(file),
                 WidenLatin1(MainFrameBase::kFileMenu).c_str());

@@ -184,7 +184,11 @@ bool CQuillonView::ModalWindowUp() const {
     return search.found;
 }
 
-bool CQuillonView::OnWindowMessage(unsigned message, std::uintptr_t, std::intptr_t lParam) {
+bool CQuillonView::OnWindowMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam) {
+    if (message == WM_DPICHANGED) {
+        tree_.OnDpiChanged(HIWORD(wParam));
+        return true;
+    }
     if (message == WM_SETCURSOR && cursorSet_) {
         // Over the form and its controls the wait cursor stays while a rescan runs; each control
         // asks its parent first.

@@ -24,14 +24,29 @@ void CScsiTreeCtrl::Attach(HWND__* tree, CQuillonView& view) {
     SetWindowLongW(tree, GWL_STYLE, GetWindowLongW(tree, GWL_STYLE) | TVS_NOHSCROLL);
 }
 
+void CScsiTreeCtrl::OnDpiChanged(unsigned dpi) {
+    imageSize_ = MulDiv(kImageSize, static_cast<int>(dpi), 96);
+    BuildImageList();
+    if (tree_) InvalidateRect(tree_, nullptr, TRUE);
+}
+
 void CScsiTreeCtrl::BuildImageList() {
+    if (!images_) {
+        // The first list: the screen's DPI at start-up (later changes come as WM_DPICHANGED).
+        HDC screen = GetDC(nullptr);
+        const int dpi = screen ? GetDeviceCaps(screen, LOGPIXELSY) : 96;
+        if (screen) ReleaseDC(nullptr, screen);
+        imageSize_ = MulDiv(kImageSize, dpi > 0 ? dpi : 96, 96);
+    }
+    // The tree lets go of the old list before it goes.
+    if (tree_) TreeView_SetImageList(tree_, nullptr, TVSIL_NORMAL);
     if (images_) ImageList_Destroy(images_);
-    images_ = ImageList_Create(kImageSize, kImageSize, ILC_COLOR32 | ILC_MASK,
+    images_ = ImageList_Create(imageSize_, imageSize_, ILC_COLOR32 | ILC_MASK,
                                static_cast<int>(kPictures.size()), 0);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (std::size_t i = 0; i < kPictures.size(); ++i) {
         auto icon = static_cast<HICON>(
-            LoadImageW(instance, MAKEINTRESOURCEW(kPictureIds[i]), IMAGE_ICON, kImageSize, kImageSize, 0));
+            LoadImageW(instance, MAKEINTRESOURCEW(kPictureIds[i]), IMAGE_ICON, imageSize_, imageSize_, 0));
         if (!icon) {
             // A program without the pictures shows the tree without them.
             ImageList_RemoveAll(images_);

@@ -31,10 +31,13 @@ class CScsiTreeCtrl : public DeviceTree {
     CScsiTreeCtrl(const CScsiTreeCtrl&) = delete;
     CScsiTreeCtrl& operator=(const CScsiTreeCtrl&) = delete;
 
-    // Takes over the form's tree control: it scrolls up and down, never sideways; 16-pixel pictures.
+    // Takes over the form's tree control: it scrolls up and down, never sideways; pictures of 16
+    // pixels at 96 dpi, scaled to the screen's DPI.
     void Attach(HWND__* tree, CQuillonView& view);
 
     void BuildImageList();
+    // The window moved to a screen of another DPI (WM_DPICHANGED): pictures drawn anew at its size.
+    void OnDpiChanged(unsigned dpi);
     void FillTree();
     Handle InsertBridgeItem(Handle parent, std::uint8_t index);
     // The tree's selection-changed notification; `item` is the newly selected one, or none.
@@ -57,6 +60,8 @@ class CScsiTreeCtrl : public DeviceTree {
     bool IsExpanded(Handle item) const;
     // How many pictures the image list holds (0 when the program carries none).
     int ImageCount() const;
+    // The pictures' width and height in pixels.
+    int ImageSize() const { return imageSize_; }
 
   private:
     Handle InsertItem(Handle parent, const Item& item);
@@ -64,6 +69,7 @@ class CScsiTreeCtrl : public DeviceTree {
     HWND__* tree_ = nullptr;
     CQuillonView* view_ = nullptr;
     _IMAGELIST* images_ = nullptr;
+    int imageSize_ = kImageSize;
 };
 
 }  // namespace quillon::ui

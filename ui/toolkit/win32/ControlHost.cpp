@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ui/toolkit/win32/ControlHost.h"
 
+#include <vector>
+
 // The other Windows headers need what <windows.h> declares.
 // clang-format off
 #include <windows.h>
@@ -42,8 +44,20 @@ ProgressControl* ControlHost::Progress(int id) const {
 void ControlHost::AttachControls() {
     upDowns_.clear();
     progress_.clear();
-    for (const ControlTemplate& c : template_.controls) {
-        HWND h = c.id == kNoId ? nullptr : GetDlgItem(window_.Handle(), c.id);
+    // The dialog manager creates the template's controls in its order, so a control without an id
+    // (the About box's icon) is found by its place among the children.
+    std::vector<HWND> children;
+    for (HWND child = GetWindow(window_.Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+        children.push_back(child);
+    const bool inTemplateOrder = children.size() == template_.controls.size();
+    for (std::size_t i = 0; i < template_.controls.size(); ++i) {
+        const ControlTemplate& c = template_.controls[i];
+        HWND h = nullptr;
+        if (c.id != kNoId) {
+            h = GetDlgItem(window_.Handle(), c.id);
+        } else if (c.kind == ControlKind::Icon && inTemplateOrder) {
+            h = children[i];
+        }
         if (!h) continue;
         switch (c.kind) {
             case ControlKind::DropDownList:

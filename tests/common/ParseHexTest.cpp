@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
-#include "config/ParseHex.h"
+#include "common/ParseHex.h"
 
 namespace quillon {
 namespace {

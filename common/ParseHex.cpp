@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
-#include "config/ParseHex.h"
+#include "common/ParseHex.h"
 
-#include "device/HexDigit.h"
+#include "common/HexDigit.h"
 
 namespace quillon {
 
