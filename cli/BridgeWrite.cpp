@@ -38,8 +38,6 @@ void NameBridge(CliContext& ctx, const BridgeDevice& device) {
 }
 
 bool CliWriteHooks::BeforeWrite(const ConfigBlock& next) {
-    stoppedStatus_ = CheckExpectedId(ctx_, device_);
-    if (stoppedStatus_ != kExitOk) return false;
     // The change list and the compare before the write stand on the block as read; an unread one
     // is no block.
     ConfigBlock before;

@@ -22,9 +22,9 @@ int CheckExpectedId(CliContext& ctx, const BridgeDevice& device);
 // "Bridge: <path>, unique id <id>" on stdout, before a write acts on it.
 void NameBridge(CliContext& ctx, const BridgeDevice& device);
 
-// What the CLI adds around every configuration write: --expect-id checked, the bridge named, the
-// change list against what the bridge holds (nothing is written when nothing changes), `confirm`
-// (when given) asked after it, a block that fails its checksum built on only with
+// What the CLI adds around every configuration write (the runner has checked --expect-id): the bridge named,
+// the change list against what the bridge holds (nothing is written when nothing changes), `confirm` (when
+// given) asked after it, a block that fails its checksum built on only with
 // --accept-bad-checksum, a note while another program holds the bridge, SIGINT, SIGTERM, SIGHUP
 // and SIGQUIT held during the write. Status() is the exit
 // status once the write has run or stopped.

@@ -10,17 +10,12 @@
 #include <string>
 #include <vector>
 
-#include "cli/Command.h"
-#include "cli/ConfigCommand.h"
+#include "cli/CommandDocs.h"
+#include "cli/CommandRunner.h"
+#include "cli/CommandTable.h"
 #include "cli/ExitCode.h"
-#include "cli/FirmwareCommand.h"
-#include "cli/HistoryCommand.h"
-#include "cli/ListCommand.h"
+#include "cli/MessageLog.h"
 #include "cli/NearestName.h"
-#include "cli/RaidCommand.h"
-#include "cli/ReadOnlyCommands.h"
-#include "cli/SetCommand.h"
-#include "cli/ShowCommand.h"
 #include "common/HomePath.h"
 #include "common/VersionText.h"
 #include "device/WriteRecorder.h"
@@ -28,16 +23,6 @@
 namespace quillon::cli {
 
 namespace {
-
-const char* const kShortUsage =
-    "Usage: quillon-cli [--simulate[=DIR]] [--firewire-only] [-v] COMMAND [ARGS...]\n"
-    "\n"
-    "Commands: list, show, config save, config load, set, raid, firmware, power-cycle\n"
-    "\n"
-    "  quillon-cli list                 the bridges on this machine\n"
-    "  quillon-cli --simulate list      the built-in simulated bridges\n"
-    "  quillon-cli COMMAND --help       help for one command\n"
-    "  quillon-cli --help               every option\n";
 
 bool IsCommand(const std::vector<std::string>& names, const std::string& word) {
     return std::find(names.begin(), names.end(), word) != names.end();
@@ -69,15 +54,38 @@ void NoteWordsTakenAsOptions(const CLI::App& app, int argc, const char* const* a
     }
 }
 
+// A command line that asked for --json and could not be parsed still gets its one object.
+std::string UsageErrorJson(const std::string& said) {
+    std::stringbuf sink;
+    MessageLog log(&sink);
+    log.Keep();
+    std::ostream(&log) << said;
+    nlohmann::json object = {{"formatVersion", kJsonFormatVersion}, {"messages", log.Messages(true)}};
+    const std::string text =
+        object["messages"].empty() ? "" : object["messages"][0]["text"].get<std::string>();
+    object["error"] = {{"exitStatus", kExitUsage}, {"text", text}};
+    return object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) + "\n";
+}
+
 }  // namespace
 
 int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& out, std::ostream& err,
            const std::function<void(CliContext&)>& configure) {
-    CliContext ctx(in, out, err);
+    // What the commands say on stderr passes through the log, which keeps it for --json's messages.
+    MessageLog log(err.rdbuf());
+    std::ostream logged(&log);
+    CliContext ctx(in, out, logged);
     if (argc <= 1) {
-        err << kShortUsage;
+        err << ShortUsage();
         return kExitUsage;
     }
+    // A usage error said on stderr, and with --json as the one object on stdout too.
+    const bool json = std::find(argv + 1, argv + argc, std::string("--json")) != argv + argc;
+    const auto usageError = [&](const std::string& said) {
+        err << said;
+        if (json) out << UsageErrorJson(said) << std::flush;
+        return kExitUsage;
+    };
 
     CLI::App app{"quillon-cli: configure IEEE 1394 to ATA/ATAPI bridges", "quillon-cli"};
     // Options start with "-" on Windows too: "/" begins a path there ("//./PhysicalDrive1",
@@ -87,41 +95,34 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     // Global options may follow the command too: the commands pass what they do not know up here.
     // Set before the commands are added, which take it over.
     app.fallthrough();
-    app.set_version_flag("-V,--version", VersionText("quillon-cli"),
-                         "Print the version and licence, and end");
-    app.failure_message([](const CLI::App*, const CLI::Error& e) {
-        return "quillon-cli: " + std::string(e.what()) + "\nRun quillon-cli --help for more information.\n";
+    app.set_version_flag(kVersionOption.names, VersionText("quillon-cli"), kVersionOption.help);
+    // An error in a command's arguments points at that command's help.
+    std::string helpOf = "quillon-cli";
+    app.failure_message([&helpOf](const CLI::App*, const CLI::Error& e) {
+        return "quillon-cli: " + std::string(e.what()) + "\nRun " + helpOf +
+               " --help for more information.\n";
     });
     app.footer("Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.");
     std::string simulateDir;
     bool simulateBuiltin = false;
-    app.add_flag(
-        "--simulate", simulateBuiltin,
-        "--simulate[=DIR], --simulate DIR: use simulated bridges, the built-in set, or the scenario "
-        "in DIR (a missing DIR is created with the built-in set, with a note; its parent must exist)");
+    for (const CommandOption& o : GlobalOptions()) {
+        const std::string name = LongName(o);
+        bool* flag = name == "--simulate"        ? &simulateBuiltin
+                     : name == "--firewire-only" ? &ctx.firewireOnly
+                     : name == "--no-history"    ? &ctx.noHistory
+                     : name == "--verbose"       ? &ctx.verbose
+                                                 : nullptr;
+        if (!flag) throw std::logic_error("global option " + name + " is bound to nothing");
+        app.add_flag(o.names, *flag, o.help);
+    }
     // `--simulate=DIR` and `--simulate DIR` are rewritten to this before parsing, so a bare
     // `--simulate` never takes the command after it as its folder.
     app.add_option("--simulate-dir", simulateDir)->group("");
-    app.add_flag("--firewire-only", ctx.firewireOnly,
-                 "Scan only units attached over IEEE 1394; nothing is sent to internal disks");
-    app.add_flag("--no-history", ctx.noHistory,
-                 "Write without keeping the block each write replaces (nothing to restore later)");
-    app.add_flag("-v,--verbose", ctx.verbose, "Print every command sent and its outcome to stderr");
     app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
     app.add_option("--dev-root", ctx.devRoot)->group("");
 
-    std::vector<Command> commands;
-    commands.push_back(RegisterListCommand(app, ctx));
-    commands.push_back(RegisterFirmwareCommand(app, ctx));
-    commands.push_back(RegisterPowerCycleCommand(app, ctx));
-    commands.push_back(RegisterShowCommand(app, ctx));
-    commands.push_back(RegisterConfigCommand(app, ctx));
-    commands.push_back(RegisterSetCommand(app, ctx));
-    commands.push_back(RegisterRaidCommand(app, ctx));
-    commands.push_back(RegisterHistoryCommand(app, ctx));
-    commands.push_back(RegisterRestoreCommand(app, ctx));
-    std::vector<std::string> names;
-    for (const CLI::App* c : app.get_subcommands({})) names.push_back(c->get_name());
+    CommandRunner runner(app, ctx);
+    const std::vector<std::string> names = runner.Names();
 
     // Before the command only global options stand, so the first other word is the command:
     // an unknown one is named with the nearest known one. `--simulate WORD` takes WORD as its
@@ -129,6 +130,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     // mistyped command, not a folder).
     std::vector<std::string> words;
     bool commandSeen = false;
+    std::string group;  // the group whose command comes next ("config")
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         const std::string next = i + 1 < argc ? argv[i + 1] : "";
@@ -151,10 +153,24 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         } else {
             if (!commandSeen && !IsCommand(names, a)) {
                 const std::string nearest = NearestName(a, names);
-                err << "quillon-cli: unknown command \"" << a << '"';
-                if (!nearest.empty()) err << "; did you mean \"" << nearest << "\"?";
-                err << "\nRun quillon-cli --help for the commands.\n";
-                return kExitUsage;
+                return usageError("quillon-cli: unknown command \"" + a + '"' +
+                                  (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?") +
+                                  "\nRun quillon-cli --help for the commands.\n");
+            }
+            if (!commandSeen) {
+                helpOf = "quillon-cli " + a;
+                group = a;
+            } else if (!group.empty()) {
+                // The word after a group's name names one of its commands.
+                const std::vector<std::string> members = GroupMembers(group);
+                if (!members.empty() && !IsCommand(members, a)) {
+                    const std::string nearest = NearestName(a, members);
+                    return usageError("quillon-cli: " + group + ": unknown command \"" + a + '"' +
+                                      (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?") +
+                                      "\nRun quillon-cli " + group + " --help for its commands.\n");
+                }
+                if (!members.empty()) helpOf += " " + a;
+                group.clear();
             }
             commandSeen = true;
             words.push_back(a);
@@ -169,6 +185,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         out << o.str() << std::flush;
         err << x.str();
         if (dynamic_cast<const CLI::RequiredError*>(&e)) NoteWordsTakenAsOptions(app, argc, argv, err);
+        if (code != 0 && json) out << UsageErrorJson(x.str()) << std::flush;
         if (!out) {
             // --help or --version into a full disk or a closed pipe did not arrive.
             err << "quillon-cli: standard output could not be written\n";
@@ -178,14 +195,14 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     }
     if (app.count("--simulate-dir") > 0) {
         if (simulateDir.empty()) {
-            err << "quillon-cli: --simulate= needs a folder; use --simulate alone for the built-in bridges\n";
-            return kExitUsage;
+            return usageError(
+                "quillon-cli: --simulate= needs a folder; use --simulate alone for the built-in bridges\n");
         }
         ctx.simulate = ExpandHome(simulateDir);
     } else if (simulateBuiltin) {
         ctx.simulate = std::string();
     }
-    ctx.onlyReads = CommandOnlyReads(app);
+    ctx.onlyReads = runner.OnlyReads();
     if (configure) configure(ctx);
     int status = kExitUsage;
     try {
@@ -194,12 +211,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
             explicit Recorder(WriteRecorder* r) { InstallWriteRecorder(r); }
             ~Recorder() { InstallWriteRecorder(nullptr); }
         } recorder(ctx.History());
-        for (const Command& c : commands) {
-            if (c.app->parsed()) {
-                status = c.run();
-                break;
-            }
-        }
+        status = runner.Run(log);
     } catch (const std::bad_alloc&) {
         err << "quillon-cli: out of memory\n";
         return kExitInternal;

@@ -10,8 +10,9 @@ namespace quillon::cli {
 // The CLI's words, shared by its commands: bridge texts made safe for a terminal, and a block's
 // values as `show` and the change list put them.
 
-// A bridge's text as plain output shows it: control characters (a bridge may hold any byte) are
-// written as \xNN, so they never reach the terminal raw and move the cursor or change colours.
+// A bridge's text (or a file name) as plain output shows it: control characters, C0 and C1 (a
+// bridge may hold any byte), are written as \xNN, so they never reach the terminal raw and move
+// the cursor or change colours. Well-formed UTF-8 other than a C1 control passes unchanged.
 std::string Printable(std::string_view text);
 
 // How an absent mode kind reads: `show` says "no DMA mode", the change list "no DMA".

@@ -59,30 +59,6 @@ class EditorWriteHooks final : public WriteHooks {
     CliWriteHooks cli_;
 };
 
-int RunSave(CliContext& ctx, const std::string& selector, const std::string& file) {
-    if (file.empty()) {
-        ctx.err << "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n";
-        return kExitUsage;
-    }
-    ConfigEditorSession editor;
-    if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
-    if (file == kStandardStream) {
-        // The file goes to stdout; the result message goes to stderr, out of its way.
-        CliPrompt prompt(ctx.in, ctx.err, ctx.err, ctx.stdinIsTerminal);
-        ProfileText text;
-        if (!WriteConfigFile("", editor.Values, text, prompt)) return kExitFailed;
-        ctx.out << text.Text() << std::flush;
-        return kExitOk;
-    }
-    CliPrompt prompt(ctx);
-    if (!ValidateForSave(editor.Values, TextSourcesOf(editor.Values), prompt)) return kExitRefused;
-    PlatformProfileStore store;
-    std::string why;
-    if (WriteConfigFile(file, editor.Values, store, prompt, &why)) return kExitOk;
-    if (!why.empty()) ctx.err << "quillon-cli: " << Printable(why) << '\n';
-    return kExitFailed;
-}
-
 // Standard input, read to its end: a read that fails (a closed descriptor, a folder) is an error,
 // never the end of the input.
 std::optional<std::string> ReadStandardInput(CliContext& ctx) {
@@ -146,6 +122,11 @@ std::optional<std::string> ReadLoadFile(CliContext& ctx, const std::string& file
     return std::move(input.bytes);
 }
 
+// The file as messages name it.
+std::string LoadName(const std::string& file) {
+    return file == kStandardStream ? "standard input" : Printable(file);
+}
+
 // Keys a typing mistake left unused, keys given twice, and keys that take their defaults, before
 // anything is written.
 void ReportKeys(CliContext& ctx, const std::string& name, const ConfigFileKeyReport& keys) {
@@ -160,22 +141,55 @@ void ReportKeys(CliContext& ctx, const std::string& name, const ConfigFileKeyRep
                 << k.defaultText << "\"\n";
 }
 
-int RunLoad(CliContext& ctx, const std::string& selector, const std::string& file, bool dryRun) {
+}  // namespace
+
+int RunConfigSave(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const std::string file = invocation.Value("FILE");
+    ConfigEditorSession editor;
+    if (const int status = OpenEditor(ctx, *invocation.device, editor); status != kExitOk) return status;
+    if (file == kStandardStream) {
+        // The file goes to stdout; the result message goes to stderr, out of its way.
+        CliPrompt prompt(ctx.in, ctx.err, ctx.err, ctx.stdinIsTerminal);
+        ProfileText text;
+        if (!WriteConfigFile("", editor.Values, text, prompt)) return kExitFailed;
+        ctx.out << text.Text() << std::flush;
+        return kExitOk;
+    }
+    CliPrompt prompt(ctx);
+    if (!ValidateForSave(editor.Values, TextSourcesOf(editor.Values), prompt)) return kExitRefused;
+    PlatformProfileStore store;
+    std::string why;
+    if (WriteConfigFile(file, editor.Values, store, prompt, &why)) return kExitOk;
+    if (!why.empty()) ctx.err << "quillon-cli: " << Printable(why) << '\n';
+    return kExitFailed;
+}
+
+// The file's text and its keys, checked before anything is scanned.
+int ReadConfigLoadFile(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const std::string file = invocation.Value("FILE");
     const std::optional<std::string> text = ReadLoadFile(ctx, file);
     if (!text) return kExitIoError;
-    const std::string name = file == kStandardStream ? "standard input" : Printable(file);
     // Nothing that is no configuration file reaches the bridge as a set of defaults.
-    const ConfigFileKeyReport keys = DescribeConfigFileKeys(*text);
-    if (keys.noSection) {
-        ctx.err << "quillon-cli: " << name
+    if (DescribeConfigFileKeys(*text).noSection) {
+        ctx.err << "quillon-cli: " << LoadName(file)
                 << ": not a configuration file\nIt holds none of the sections [Vendor Name], [Model Name], "
                    "[Firmware Control], [1394 Config ROM] and [Hardware Control]; nothing was written.\n";
         return kExitRefused;
     }
+    invocation.input = *text;
+    return kExitOk;
+}
+
+int RunConfigLoad(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const std::string name = LoadName(invocation.Value("FILE"));
+    const ConfigFileKeyReport keys = DescribeConfigFileKeys(invocation.input);
     ConfigEditorSession editor;
-    if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
+    if (const int status = OpenEditor(ctx, *invocation.device, editor); status != kExitOk) return status;
     CliPrompt prompt(ctx);
-    ProfileText store(*text);
+    ProfileText store(invocation.input);
     const ConfigFileReadResult read = ReadConfigFile(name, editor.Values, store);
     if (!read.ok) {
         prompt.Message(kConfigFileParsingError + read.errorLine, MessageIcon::Error);
@@ -183,28 +197,13 @@ int RunLoad(CliContext& ctx, const std::string& selector, const std::string& fil
     }
     ReportKeys(ctx, name, keys);
     RefreshControls(editor.Values);
-    if (!dryRun) return ApplyEditor(ctx, editor, prompt);
-
-    ConfigBlock next = editor.Block;
-    if (!StageChanges(editor.Values, TextSourcesOf(editor.Values), next, prompt)) return kExitRefused;
-    ConfigBlock before;
-    before.Assign(editor.Device()->Configuration, BridgeDevice::kConfigurationCapacity);
-    ctx.out << "Would change:\n";
-    if (PrintBlockChanges(ctx.out, before, next) == 0)
-        ctx.out << "  nothing: the bridge already holds these values\n";
-    NoteShortenedVendorText(ctx, editor.Values);
-    ctx.out << "Dry run: nothing was written.\n";
-    return CheckExpectedId(ctx, *editor.Device());
+    if (invocation.Given("--dry-run")) return PreviewEditor(ctx, editor, prompt);
+    return ApplyEditor(ctx, editor, prompt);
 }
 
-}  // namespace
-
-int OpenEditor(CliContext& ctx, const std::string& selector, ConfigEditorSession& editor) {
-    int status = kExitOk;
-    BridgeDevice* device = LookUpDevice(ctx, selector, status);
-    if (!device) return status;
-    if (!TrustedBlock(ctx, *device, editor.Block)) return kExitIoError;
-    editor.AttachDevice(*device);
+int OpenEditor(CliContext& ctx, BridgeDevice& device, ConfigEditorSession& editor) {
+    if (!TrustedBlock(ctx, device, editor.Block)) return kExitIoError;
+    editor.AttachDevice(device);
     editor.Open();
     return kExitOk;
 }
@@ -219,13 +218,27 @@ int ApplyEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt
     return hooks.Status(r.write);
 }
 
-int ApplyEditorChange(CliContext& ctx, const std::string& selector, UserPrompt& prompt,
+int PreviewEditor(CliContext& ctx, ConfigEditorSession& editor, UserPrompt& prompt) {
+    ConfigBlock next = editor.Block;
+    if (!StageChanges(editor.Values, TextSourcesOf(editor.Values), next, prompt)) return kExitRefused;
+    ConfigBlock before;
+    before.Assign(editor.Device()->Configuration, BridgeDevice::kConfigurationCapacity);
+    ctx.out << "Would change:\n";
+    if (PrintBlockChanges(ctx.out, before, next) == 0)
+        ctx.out << "  nothing: the bridge already holds these values\n";
+    NoteShortenedVendorText(ctx, editor.Values);
+    ctx.out << "Dry run: nothing was written.\n";
+    return kExitOk;
+}
+
+int ApplyEditorChange(CliContext& ctx, BridgeDevice& device, UserPrompt& prompt, bool dryRun,
                       const std::function<int(ConfigEditorSession&)>& change) {
     constexpr int kAttempts = 3;
     for (int attempt = 1;; ++attempt) {
         ConfigEditorSession editor;
-        if (const int status = OpenEditor(ctx, selector, editor); status != kExitOk) return status;
+        if (const int status = OpenEditor(ctx, device, editor); status != kExitOk) return status;
         if (const int status = change(editor); status != kExitOk) return status;
+        if (dryRun) return PreviewEditor(ctx, editor, prompt);
         WriteStatus write = WriteStatus::Stopped;
         const int status = ApplyEditor(ctx, editor, prompt, &write);
         if (write != WriteStatus::Changed || attempt == kAttempts) return status;
@@ -234,53 +247,10 @@ int ApplyEditorChange(CliContext& ctx, const std::string& selector, UserPrompt& 
     }
 }
 
-void AddExpectIdOption(CLI::App* command, CliContext& ctx) {
-    command
-        ->add_option("--expect-id", ctx.expectId,
-                     "Write only when the bridge has this unique id (16 hex digits, see list); "
-                     "safe when indexes shift")
-        ->check(CLI::Validator(
-            [](std::string& id) -> std::string {
-                const bool ok = id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-                                    return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-                                });
-                return ok ? "" : "--expect-id takes a unique id of 16 hex digits (see list), not " + id;
-            },
-            ""));
-}
-
-void AddAcceptBadChecksumOption(CLI::App* command, CliContext& ctx) {
-    command->add_flag("--accept-bad-checksum", ctx.acceptBadChecksum,
-                      "Write even when the block read from the bridge fails its own checksum");
-}
-
-Command RegisterConfigCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd =
-        app.add_subcommand("config", "Save a bridge's configuration to a text file, or load one into it");
-    cmd->require_subcommand(1);
-
-    struct Args {
-        std::string device, file;
-        bool dryRun = false;
-    };
-    auto args = std::make_shared<Args>();
-
-    auto* save =
-        cmd->add_subcommand("save", "Write the bridge's values to FILE (an existing file is updated)");
-    save->add_option("DEVICE", args->device, "Index, path or unique id (see list)")->required();
-    save->add_option("FILE", args->file, "Configuration text file; - for standard output")->required();
-
-    auto* load = cmd->add_subcommand("load", "Read FILE, then write its values to the bridge");
-    load->add_option("DEVICE", args->device, "Index, path or unique id (see list)")->required();
-    load->add_option("FILE", args->file, "Configuration text file; - for standard input")->required();
-    load->add_flag("--dry-run", args->dryRun, "Check the file and show what would change; write nothing");
-    AddExpectIdOption(load, ctx);
-    AddAcceptBadChecksumOption(load, ctx);
-
-    return {cmd, [&ctx, save, args] {
-                if (save->parsed()) return RunSave(ctx, args->device, args->file);
-                return RunLoad(ctx, args->device, args->file, args->dryRun);
-            }};
+int CheckConfigSaveArguments(CommandInvocation& invocation) {
+    if (!invocation.Value("FILE").empty()) return kExitOk;
+    invocation.ctx.err << "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n";
+    return kExitUsage;
 }
 
 }  // namespace quillon::cli

@@ -106,12 +106,15 @@ class NamingPrompt final : public UserPrompt {
 
 // The progress window is shown for exactly the transfer: SIGINT, SIGTERM, SIGHUP and SIGQUIT are
 // held meanwhile, so Ctrl-C never cuts an image in half (at the question it still ends the command
-// at once).
+// at once). What not to do meanwhile goes to stderr, which a pipe on stdout does not hide.
 class HoldingProgress final : public ProgressSink {
   public:
-    explicit HoldingProgress(ProgressSink& inner) : inner_(inner) {}
+    HoldingProgress(ProgressSink& inner, std::ostream& notes) : inner_(inner), notes_(notes) {}
     void Show() override {
         held_.emplace(std::chrono::seconds(kWriteBufferTimeoutSeconds + 2 * kReadBufferTimeoutSeconds));
+        notes_ << "Sending the firmware to the bridge in one command.\n"
+                  "Do not unplug the bridge or power it off until this has finished.\n"
+               << std::flush;
         inner_.Show();
     }
     void Close() override {
@@ -130,6 +133,7 @@ class HoldingProgress final : public ProgressSink {
 
   private:
     ProgressSink& inner_;
+    std::ostream& notes_;
     std::optional<HeldSignals> held_;
     int stopped_ = 0;
 };
@@ -191,14 +195,7 @@ void ExplainFailure(CliContext& ctx, const DownloadReport& report) {
     }
 }
 
-int RunFirmware(CliContext& ctx, const std::string& selector, const std::string& file,
-                const Approval& approval) {
-    int status = kExitOk;
-    BridgeDevice* device = LookUpDevice(ctx, selector, status);
-    if (!device) return status;
-
-    if (status = CheckExpectedId(ctx, *device); status != kExitOk) return status;
-
+int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, const Approval& approval) {
     CliPrompt cliPrompt(ctx, approval.yes);
     VersionGate gate(ctx, approval, cliPrompt);
     NamingPrompt prompt(ctx, *device, gate);
@@ -208,7 +205,7 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
     SilentProgress silent;
     ProgressSink& progress = ctx.stdoutIsTerminal ? static_cast<ProgressSink&>(terminal) : silent;
 
-    HoldingProgress holding(progress);
+    HoldingProgress holding(progress, ctx.err);
     DownloadServices services{prompt, holding, clock, threads};
     services.ConfirmationText = [&gate](FirmwareVersion bridge, FirmwareVersion image) {
         gate.SetOrder(CompareFirmwareVersions(bridge, image));
@@ -254,14 +251,8 @@ int RunFirmware(CliContext& ctx, const std::string& selector, const std::string&
 
 // Loads and checks an image, and with a device whether its path can take it, as a download would
 // before its question; nothing is asked or sent.
-int RunFirmwareCheck(CliContext& ctx, const std::string& file, const std::string& selector) {
+int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
     // Without a device the image alone is checked: nothing is scanned or opened.
-    BridgeDevice* device = nullptr;
-    if (!selector.empty()) {
-        int status = kExitOk;
-        device = LookUpDevice(ctx, selector, status);
-        if (!device) return status;
-    }
     CliPrompt prompt(ctx, false);
     FirmwareLoadFailure why = FirmwareLoadFailure::None;
     const std::optional<FirmwareImage> image = LoadFirmwareFile(file, prompt, &why);
@@ -340,7 +331,11 @@ const sim::SimulatedBridge* FindSimulatedBridge(CliContext& ctx,
     return nullptr;
 }
 
-int RunPowerCycle(CliContext& ctx, const std::string& selector) {
+}  // namespace
+
+int RunPowerCycle(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const std::string selector = invocation.Value("DEVICE");
     if (!ctx.Simulated()) {
         ctx.err << "quillon-cli: power-cycle works on simulated bridges only; use --simulate[=DIR]\n";
         return kExitUsage;
@@ -376,56 +371,26 @@ int RunPowerCycle(CliContext& ctx, const std::string& selector) {
     return kExitOk;
 }
 
-}  // namespace
-
-Command RegisterFirmwareCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("firmware", "Check a firmware image (*.upd) and download it to a bridge");
-    cmd->footer(
-        "Usage: quillon-cli firmware DEVICE FILE.upd [--yes [--allow-older] [--allow-reinstall]]\n"
-        "       quillon-cli firmware --check FILE.upd [DEVICE]");
-    auto device = std::make_shared<std::string>();
-    auto file = std::make_shared<std::string>();
-    auto checked = std::make_shared<std::string>();
-    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)");
-    cmd->add_option("FILE", *file, "The firmware image, FILE.upd");
-    auto* check = cmd->add_option("--check", *checked,
-                                  "Check FILE (and with DEVICE its fit) without asking or writing: "
-                                  "exit 0 when it would be accepted, 4 when not");
-    AddExpectIdOption(cmd, ctx);
-    auto* yes =
-        cmd->add_flag("-y,--yes")
-            ->description("Download a newer image without asking (needed when stdin is not a terminal)");
-    yes->excludes(check);
-    auto approval = std::make_shared<Approval>();
-    cmd->add_flag("--allow-older", approval->allowOlder,
-                  "With --yes, also download an image older than the bridge's")
-        ->excludes(check);
-    cmd->add_flag("--allow-reinstall", approval->allowReinstall,
-                  "With --yes, also download the version the bridge already has")
-        ->excludes(check);
-    return {cmd, [&ctx, device, file, checked, check, yes, approval]() -> int {
-                if (check->count() > 0) {
-                    if (!file->empty()) {
-                        ctx.err << "quillon-cli: firmware --check takes FILE and at most one DEVICE\n";
-                        return kExitUsage;
-                    }
-                    return RunFirmwareCheck(ctx, *checked, *device);
-                }
-                if (device->empty() || file->empty()) {
-                    ctx.err << "quillon-cli: firmware needs DEVICE and FILE (or --check FILE)\n";
-                    return kExitUsage;
-                }
-                approval->yes = yes->count() > 0;
-                return RunFirmware(ctx, *device, *file, *approval);
-            }};
+int CheckFirmwareArguments(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    if (invocation.Given("--check")) {
+        if (!invocation.Given("FILE")) return kExitOk;
+        ctx.err << "quillon-cli: firmware --check takes FILE and at most one DEVICE\n";
+        return kExitUsage;
+    }
+    if (invocation.Value("DEVICE").empty() || invocation.Value("FILE").empty()) {
+        ctx.err << "quillon-cli: firmware needs DEVICE and FILE (or --check FILE)\n";
+        return kExitUsage;
+    }
+    return kExitOk;
 }
 
-Command RegisterPowerCycleCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand(
-        "power-cycle", "Simulated bridges only: power a bridge off and on, applying a downloaded image");
-    auto device = std::make_shared<std::string>();
-    cmd->add_option("DEVICE", *device, "Index, path, unique id or scenario name of the bridge")->required();
-    return {cmd, [&ctx, device] { return RunPowerCycle(ctx, *device); }};
+int RunFirmware(CommandInvocation& invocation) {
+    if (invocation.Given("--check"))
+        return CheckImage(invocation.ctx, invocation.Value("--check"), invocation.device);
+    const Approval approval{invocation.Given("--yes"), invocation.Given("--allow-older"),
+                            invocation.Given("--allow-reinstall")};
+    return Download(invocation.ctx, invocation.device, invocation.Value("FILE"), approval);
 }
 
 }  // namespace quillon::cli

@@ -31,10 +31,12 @@ history::BlockHistory* RequireHistory(CliContext& ctx) {
     return h;
 }
 
-int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
-    int status = kExitOk;
-    BridgeDevice* device = LookUpDevice(ctx, selector, status);
-    if (!device) return status;
+}  // namespace
+
+int RunHistory(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const bool json = invocation.Given("--json");
+    const BridgeDevice* device = invocation.device;
     history::BlockHistory* h = RequireHistory(ctx);
     if (!h) return ctx.History() ? kExitIoError : kExitUsage;
     const std::string id = history::UniqueIdText(*device);
@@ -51,7 +53,7 @@ int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
                             {"firmwareVersion", r.firmware},
                             {"blockKnown", r.blockKnown}});
         }
-        ctx.out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
+        invocation.json["records"] = std::move(rows);
         return kExitOk;
     }
     if (records.empty()) {
@@ -69,12 +71,7 @@ int RunHistory(CliContext& ctx, const std::string& selector, bool json) {
     return kExitOk;
 }
 
-struct RestoreArgs {
-    std::string device;
-    std::string entry;
-    bool dryRun = false;
-    bool yes = false;
-};
+namespace {
 
 // ENTRY as `history` lists it, or a record file's path; none: the newest record.
 std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::BlockHistory& h,
@@ -111,14 +108,15 @@ std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::Block
     return r;
 }
 
-int RunRestore(CliContext& ctx, const RestoreArgs& a) {
-    int status = kExitOk;
-    BridgeDevice* device = LookUpDevice(ctx, a.device, status);
-    if (!device) return status;
+}  // namespace
+
+int RunRestore(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    BridgeDevice* device = invocation.device;
     history::BlockHistory* h = RequireHistory(ctx);
     if (!h) return ctx.History() ? kExitIoError : kExitUsage;
     const std::string id = history::UniqueIdText(*device);
-    const auto record = FindRecord(ctx, *h, id, a.entry);
+    const auto record = FindRecord(ctx, *h, id, invocation.Value("ENTRY"));
     if (!record) return kExitRefused;
     if (record->uniqueId != id) {
         ctx.err << "quillon-cli: the record is of bridge " << record->uniqueId << ", not of " << id
@@ -133,42 +131,17 @@ int RunRestore(CliContext& ctx, const RestoreArgs& a) {
     block.Assign(record->block.data(), record->block.size());
     ctx.out << "Restoring the block recorded " << Printable(record->time) << " before "
             << Printable(record->operation) << " (firmware " << Printable(record->firmware) << ")\n";
-    if (a.dryRun) {
-        // The change list stands on the block as read; an unread one is no block.
-        ConfigBlock before;
-        if (!TrustedBlock(ctx, *device, before)) return kExitIoError;
+    if (invocation.Given("--dry-run")) {
+        // The change list stands on the block as read.
         ctx.out << "Would change:\n";
-        if (PrintBlockChanges(ctx.out, before, block) == 0)
+        if (PrintBlockChanges(ctx.out, invocation.block, block) == 0)
             ctx.out << "  nothing: the bridge already holds this block\n";
         ctx.out << "Dry run: nothing was written.\n";
-        return CheckExpectedId(ctx, *device);
+        return kExitOk;
     }
-    CliPrompt prompt(ctx, a.yes);
+    CliPrompt prompt(ctx, invocation.Given("--yes"));
     return WriteBlock(ctx, *device, block, prompt, "restore",
                       [&prompt] { return prompt.Confirm("Write this block to the bridge?"); });
-}
-
-}  // namespace
-
-Command RegisterHistoryCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd =
-        app.add_subcommand("history", "List the configuration blocks that writes to a bridge replaced");
-    auto device = std::make_shared<std::string>();
-    auto json = std::make_shared<bool>(false);
-    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
-    cmd->add_flag("--json", *json, "Print a JSON array");
-    return {cmd, [&ctx, device, json] { return RunHistory(ctx, *device, *json); }};
-}
-
-Command RegisterRestoreCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("restore", "Write a block from the bridge's history back to it");
-    auto a = std::make_shared<RestoreArgs>();
-    cmd->add_option("DEVICE", a->device, "Index, path or unique id (see list)")->required();
-    cmd->add_option("ENTRY", a->entry, "An entry of `history` (default: the newest), or a record file");
-    cmd->add_flag("--dry-run", a->dryRun, "Show what would change; write nothing");
-    cmd->add_flag("-y,--yes", a->yes, "Write without asking (needed when stdin is not a terminal)");
-    AddExpectIdOption(cmd, ctx);
-    return {cmd, [&ctx, a] { return RunRestore(ctx, *a); }};
 }
 
 }  // namespace quillon::cli

@@ -57,6 +57,16 @@ void JsonObjectText::Strings(std::string key, std::vector<std::string> items) {
     members_.push_back({std::move(key), Kind::Strings, {}, std::move(items)});
 }
 
+void JsonObjectText::Object(std::string key, const JsonObjectText& object) {
+    // The object's lines one level deeper.
+    std::string text;
+    for (const char c : object.Text()) {
+        text += c;
+        if (c == '\n') text += "  ";
+    }
+    members_.push_back({std::move(key), Kind::Literal, std::move(text), {}});
+}
+
 std::string JsonObjectText::Text() const {
     if (members_.empty()) return "{}";
     std::vector<const Member*> order;

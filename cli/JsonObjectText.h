@@ -8,7 +8,8 @@
 
 namespace quillon::cli {
 
-// One JSON object whose members are texts, numbers, booleans, null or arrays of texts, written as
+// One JSON object whose members are texts, numbers, booleans, null, arrays of texts or objects of
+// the same kind, written as
 // nlohmann::json's dump(2, ' ', false, replace) writes it: members in key order (of two with one
 // key, the later), two spaces a level, a text that is not UTF-8 with U+FFFD for its bad bytes.
 // The object goes straight into one string, without the tree of nodes the library builds, frees
@@ -23,6 +24,7 @@ class JsonObjectText {
     void Bool(std::string key, bool value);
     void Null(std::string key);
     void Strings(std::string key, std::vector<std::string> items);
+    void Object(std::string key, const JsonObjectText& object);
 
     std::string Text() const;
 

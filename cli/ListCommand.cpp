@@ -21,7 +21,11 @@ std::optional<bool> ChecksumMatches(const BridgeDevice& d) {
     return !StoredChecksumDiffers(d.Configuration, ConfigurationSize(d.Chip));
 }
 
-int RunList(CliContext& ctx, bool json) {
+}  // namespace
+
+int RunList(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const bool json = invocation.Structured();
     CQuillonDoc& doc = ctx.Document();
     ctx.ReportScanNotes();
     if (json) {
@@ -43,10 +47,10 @@ int RunList(CliContext& ctx, bool json) {
                             {"checksumMatches", ChecksumMatches(d) ? nlohmann::json(*ChecksumMatches(d))
                                                                    : nlohmann::json(nullptr)}});
         }
-        // The identification characters are 8-bit, not necessarily UTF-8: a byte that is not
-        // UTF-8 shows as U+FFFD rather than ending the listing.
-        ctx.out << rows.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
-        return doc.DeviceCount() ? kExitOk : kExitNoDevice;
+        invocation.json["bridges"] = std::move(rows);
+        if (doc.DeviceCount()) return kExitOk;
+        invocation.failure = "No device found.";
+        return kExitNoDevice;
     }
     if (doc.DeviceCount() == 0) {
         ctx.err << "No device found.\n";
@@ -74,14 +78,6 @@ int RunList(CliContext& ctx, bool json) {
         ctx.out << '\n';
     }
     return kExitOk;
-}
-
-}  // namespace
-
-Command RegisterListCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("list", "List the bridges found, in scan order");
-    auto* json = cmd->add_flag("--json")->description("Print a JSON array (keys in docs/cli.md)");
-    return {cmd, [&ctx, json] { return RunList(ctx, json->count() > 0); }};
 }
 
 }  // namespace quillon::cli

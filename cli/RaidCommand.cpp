@@ -15,12 +15,10 @@
 namespace quillon::cli {
 namespace {
 
-struct RaidArgs {
-    std::string device;
-    std::optional<std::string> type;
-    std::optional<std::string> drives;
-    std::optional<std::string> order;
-    std::optional<std::string> stripe;
+// The type and the slots the command line names, read before anything is scanned.
+struct RaidChoice {
+    std::optional<int> type;
+    std::vector<int> slots;
 };
 
 // The command-line names of the slot lists' entries.
@@ -37,10 +35,11 @@ int Usage(CliContext& ctx, const std::string& what) {
     return kExitUsage;
 }
 
-int RunRaid(CliContext& ctx, const RaidArgs& a) {
-    std::optional<int> chosenType;
-    if (a.type) {
-        const std::string t = Lower(*a.type);
+int ReadRaidChoice(CommandInvocation& invocation, RaidChoice& choice) {
+    CliContext& ctx = invocation.ctx;
+    std::optional<int>& chosenType = choice.type;
+    if (const auto type = invocation.Optional("--type")) {
+        const std::string t = Lower(*type);
         if (t == "none") {
             chosenType = kRaidNone;
         } else if (t == "span") {
@@ -49,9 +48,9 @@ int RunRaid(CliContext& ctx, const RaidArgs& a) {
             return Usage(ctx, "--type must be none or span");
         }
     }
-    std::vector<int> slots;
-    if (a.order) {
-        std::stringstream list(*a.order);
+    std::vector<int>& slots = choice.slots;
+    if (const auto order = invocation.Optional("--order")) {
+        std::stringstream list(*order);
         std::string name;
         while (std::getline(list, name, ',')) {
             const auto slot = SlotFromName(name);
@@ -62,63 +61,67 @@ int RunRaid(CliContext& ctx, const RaidArgs& a) {
         }
         if (slots.empty() || slots.size() > 4) return Usage(ctx, "--order takes 1 to 4 slots");
     }
-
-    CliPrompt prompt(ctx);
-    // Made again on what the bridge holds when another program wrote to it meanwhile.
-    return ApplyEditorChange(ctx, a.device, prompt, [&](ConfigEditorSession& editor) -> int {
-        // The dialog opens on the stored values; picking a type in its list presets that type's values.
-        RaidValues values = RaidValuesFromBlock(editor.Block);
-        const auto choice = ChooseRaidType(chosenType.value_or(values.Type), values);
-        if (!choice) return Usage(ctx, "the stored RAID type cannot be edited");
-        if (chosenType) values = choice->Values;
-        const RaidAllowance& allows = choice->Allows;
-
-        if (a.drives) {
-            if (!allows.DriveCountChangeable())
-                return Usage(ctx, "--drives cannot be changed for this RAID type");
-            const auto n = ReadDialogInteger(*a.drives);
-            if (!n) {
-                prompt.Message(kEnterAnInteger, MessageIcon::Error);
-                return kExitRefused;
-            }
-            values.DriveCount = *n;
-        }
-        if (!slots.empty()) {
-            const auto usable = static_cast<std::size_t>(allows.Slots);
-            if (slots.size() > usable)
-                return Usage(ctx, "--order can set " + std::to_string(usable) + " slots for this RAID type");
-            for (std::size_t i = 0; i < slots.size(); ++i) values.Slots[i] = slots[i];
-        }
-        if (a.stripe) {
-            if (!allows.HasStripe())
-                return Usage(ctx, "--stripe applies only to a stored RAID type 41h or 43h");
-            values.StripeSizeText = *a.stripe;
-        }
-
-        const RaidCheckResult check = CheckRaidValues(values);
-        if (!check) {
-            prompt.Message(check.message, MessageIcon::Error);
-            return kExitRefused;
-        }
-        StoreRaidValues(values, editor.Block);
-        return kExitOk;
-    });
+    return kExitOk;
 }
 
 }  // namespace
 
-Command RegisterRaidCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("raid", "Change the RAID arrangement and write the configuration");
-    auto a = std::make_shared<RaidArgs>();
-    cmd->add_option("DEVICE", a->device, "Index, path or unique id (see list)")->required();
-    cmd->add_option("--type", a->type, "none or span; without it the stored type stays");
-    cmd->add_option("--drives", a->drives, "Number of drives (span: 2 to 4)");
-    cmd->add_option("--order", a->order,
-                    "Member slots in order: c0-master, c0-slave, c1-master, c1-slave, n/a");
-    cmd->add_option("--stripe", a->stripe, "Stripe size in bytes (stored types 41h and 43h only)");
-    AddExpectIdOption(cmd, ctx);
-    AddAcceptBadChecksumOption(cmd, ctx);
-    return {cmd, [&ctx, a] { return RunRaid(ctx, *a); }};
+int CheckRaidArguments(CommandInvocation& invocation) {
+    RaidChoice choice;
+    return ReadRaidChoice(invocation, choice);
+}
+
+int RunRaid(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    RaidChoice choice;
+    if (const int status = ReadRaidChoice(invocation, choice); status != kExitOk) return status;
+    const std::optional<int>& chosenType = choice.type;
+    const std::vector<int>& slots = choice.slots;
+    const std::optional<std::string> drives = invocation.Optional("--drives");
+    const std::optional<std::string> stripe = invocation.Optional("--stripe");
+    CliPrompt prompt(ctx);
+    // Made again on what the bridge holds when another program wrote to it meanwhile.
+    const bool dryRun = invocation.Given("--dry-run");
+    return ApplyEditorChange(
+        ctx, *invocation.device, prompt, dryRun, [&](ConfigEditorSession& editor) -> int {
+            // The dialog opens on the stored values; picking a type in its list presets that type's values.
+            RaidValues values = RaidValuesFromBlock(editor.Block);
+            const auto choice = ChooseRaidType(chosenType.value_or(values.Type), values);
+            if (!choice) return Usage(ctx, "the stored RAID type cannot be edited");
+            if (chosenType) values = choice->Values;
+            const RaidAllowance& allows = choice->Allows;
+
+            if (drives) {
+                if (!allows.DriveCountChangeable())
+                    return Usage(ctx, "--drives cannot be changed for this RAID type");
+                const auto n = ReadDialogInteger(*drives);
+                if (!n) {
+                    prompt.Message(kEnterAnInteger, MessageIcon::Error);
+                    return kExitRefused;
+                }
+                values.DriveCount = *n;
+            }
+            if (!slots.empty()) {
+                const auto usable = static_cast<std::size_t>(allows.Slots);
+                if (slots.size() > usable)
+                    return Usage(ctx,
+                                 "--order can set " + std::to_string(usable) + " slots for this RAID type");
+                for (std::size_t i = 0; i < slots.size(); ++i) values.Slots[i] = slots[i];
+            }
+            if (stripe) {
+                if (!allows.HasStripe())
+                    return Usage(ctx, "--stripe applies only to a stored RAID type 41h or 43h");
+                values.StripeSizeText = *stripe;
+            }
+
+            const RaidCheckResult check = CheckRaidValues(values);
+            if (!check) {
+                prompt.Message(check.message, MessageIcon::Error);
+                return kExitRefused;
+            }
+            StoreRaidValues(values, editor.Block);
+            return kExitOk;
+        });
 }
 
 }  // namespace quillon::cli

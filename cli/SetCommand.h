@@ -1,15 +1,14 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <CLI/CLI.hpp>
-
 #include "cli/CliContext.h"
-#include "cli/Command.h"
+#include "cli/CommandInvocation.h"
 
 namespace quillon::cli {
 
 // `set DEVICE wait-time=N`: changes the value the Advanced Options dialog lets the user change,
 // then applies the configuration as "Apply Changes" does.
-Command RegisterSetCommand(CLI::App& app, CliContext& ctx);
+int CheckSetArguments(CommandInvocation& invocation);
+int RunSet(CommandInvocation& invocation);
 
 }  // namespace quillon::cli

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ShowCommand.h"
 
+#include <cctype>
 #include <cstdio>
 #include <iomanip>
 #include <iterator>
+#include <nlohmann/json.hpp>
 
 #include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
@@ -92,61 +94,78 @@ void AddMode(JsonObjectText& j, std::string key, const std::optional<int>& m) {
     j.Null(std::move(key));
 }
 
+// Quillon's own key for a decoded value: the field's key with its first letter in lower case
+// ("MasterPIO" becomes "masterPIO").
+std::string OwnKey(std::string key) {
+    if (!key.empty()) key[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(key[0])));
+    return key;
+}
+
 JsonObjectText ToJson(const BridgeDevice& d, int index, const ConfigBlock& b, bool hex) {
-    // The bridge's five members, a field's one (three more for each kind of transfer mode), and
-    // the RAID type's name, the order's slots, the checksums and the bytes.
-    JsonObjectText j(5 + std::size(kBlockFields) + 2 * std::size(kModeKinds) + 6);
-    j.Number("index", index);
-    j.String("path", d.Path);
-    j.String("chip", d.Chip ? d.Chip->Name : "");
-    j.String("uniqueId", UniqueIdHex(d.UniqueIdBytes()));
-    j.String("firmwareVersion", d.FirmwareVersionText());
+    JsonObjectText bridge(5);
+    bridge.Number("index", index);
+    bridge.String("path", d.Path);
+    bridge.String("chip", d.Chip ? d.Chip->Name : "");
+    bridge.String("uniqueId", UniqueIdHex(d.UniqueIdBytes()));
+    bridge.String("firmwareVersion", d.FirmwareVersionText());
+    // The block's fields by their names in the configuration file; what Quillon reads from them
+    // (the modes of each kind, the RAID type's name, the order's slots) beside them.
+    JsonObjectText fields(std::size(kBlockFields));
+    JsonObjectText decoded(2 * std::size(kModeKinds) + 2);
     for (const BlockField& f : kBlockFields) {
         const std::uint32_t n = b.Number(f.id);
         switch (f.format) {
             case FieldFormat::Text:
-                j.String(f.name, b.Text(f.id));
+                fields.String(f.name, b.Text(f.id));
                 break;
             case FieldFormat::TextSource:
             case FieldFormat::IdSource:
-                j.Bool(f.name, n != 0);
+                fields.Bool(f.name, n != 0);
                 break;
             case FieldFormat::Hex:
-                j.String(f.name, FieldHexText(f, n));
+                fields.String(f.name, FieldHexText(f, n));
                 break;
             case FieldFormat::TransferModes: {
-                j.String(f.name, Hex(n, 8));
+                fields.String(f.name, Hex(n, 8));
                 const TransferModes modes = DecodeTransferModes(n);
-                for (const ModeKind& kind : kModeKinds) AddMode(j, ModeKey(f, kind), modes.*kind.member);
+                for (const ModeKind& kind : kModeKinds)
+                    AddMode(decoded, OwnKey(ModeKey(f, kind)), modes.*kind.member);
                 break;
             }
             case FieldFormat::Payload:
-                j.Number(f.name, n * kPayloadUnitBytes);
+                fields.Number(f.name, n * kPayloadUnitBytes);
                 break;
             case FieldFormat::RaidType:
-                j.String(f.name, FieldHexText(f, n));
-                j.String("RaidTypeName", RaidTypeText(static_cast<std::uint8_t>(n)));
+                fields.String(f.name, FieldHexText(f, n));
+                decoded.String("raidTypeName", RaidTypeText(static_cast<std::uint8_t>(n)));
                 break;
             case FieldFormat::DeviceOrder: {
-                j.String(f.name, FieldHexText(f, n));
+                fields.String(f.name, FieldHexText(f, n));
                 std::vector<std::string> order;
                 for (int slot : OrderSlots(b.GetDeviceOrder(), b.GetRaidDriveCount()))
                     order.push_back(SlotText(slot));
-                j.Strings("DeviceOrderSlots", std::move(order));
+                decoded.Strings("deviceOrderSlots", std::move(order));
                 break;
             }
             case FieldFormat::Seconds:
             case FieldFormat::Count:
             case FieldFormat::Bytes:
-                j.Number(f.name, n);
+                fields.Number(f.name, n);
                 break;
         }
     }
     const std::uint8_t computed = b.ComputeChecksum();
-    j.String("Checksum", Hex(b.GetChecksum(), 2));
-    j.String("ChecksumComputed", Hex(computed, 2));
-    j.Bool("ChecksumMatches", b.GetChecksum() == computed);
-    if (hex) j.String("Data", HexBytes(b.Data(), b.ValidLength));
+    JsonObjectText checksum(3);
+    checksum.String("stored", Hex(b.GetChecksum(), 2));
+    checksum.String("computed", Hex(computed, 2));
+    checksum.Bool("matches", b.GetChecksum() == computed);
+
+    JsonObjectText j(6);
+    j.Object("bridge", bridge);
+    j.Object("configuration", fields);
+    j.Object("decoded", decoded);
+    j.Object("checksum", checksum);
+    if (hex) j.String("data", HexBytes(b.Data(), b.ValidLength));
     return j;
 }
 
@@ -185,27 +204,6 @@ void PrintHex(std::ostream& out, const ConfigBlock& b) {
     }
 }
 
-int RunShow(CliContext& ctx, const std::string& selector, bool asJson, bool hex) {
-    int status = kExitOk;
-    BridgeDevice* device = LookUpDevice(ctx, selector, status);
-    if (!device) return status;
-    ConfigBlock block;
-    if (!TrustedBlock(ctx, *device, block)) return kExitIoError;
-    const CQuillonDoc& doc = ctx.Document();
-    int index = 0;
-    while (doc.GetDevice(static_cast<std::uint8_t>(index)) != device) ++index;
-    if (asJson) {
-        ctx.out << ShowJson(*device, index, block, hex) << '\n';
-        return kExitOk;
-    }
-    PrintText(ctx.out, *device, index, block);
-    if (hex) {
-        ctx.out << '\n';
-        PrintHex(ctx.out, block);
-    }
-    return kExitOk;
-}
-
 }  // namespace
 
 std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& block, bool hex) {
@@ -214,15 +212,20 @@ std::string ShowJson(const BridgeDevice& device, int index, const ConfigBlock& b
     return ToJson(device, index, block, hex).Text();
 }
 
-Command RegisterShowCommand(CLI::App& app, CliContext& ctx) {
-    auto* cmd = app.add_subcommand("show", "Show every field of a bridge's configuration block");
-    auto device = std::make_shared<std::string>();
-    cmd->add_option("DEVICE", *device, "Index, path or unique id (see list)")->required();
-    auto* asJson = cmd->add_flag("--json")->description("Print a JSON object (keys in docs/cli.md)");
-    auto* hex = cmd->add_flag("--hex")->description("Also dump the block's bytes");
-    return {cmd, [&ctx, device, asJson, hex] {
-                return RunShow(ctx, *device, asJson->count() > 0, hex->count() > 0);
-            }};
+int RunShow(CommandInvocation& invocation) {
+    CliContext& ctx = invocation.ctx;
+    const bool hex = invocation.Given("--hex");
+    if (invocation.Structured()) {
+        invocation.json =
+            nlohmann::json::parse(ShowJson(*invocation.device, invocation.index, invocation.block, hex));
+        return kExitOk;
+    }
+    PrintText(ctx.out, *invocation.device, invocation.index, invocation.block);
+    if (hex) {
+        ctx.out << '\n';
+        PrintHex(ctx.out, invocation.block);
+    }
+    return kExitOk;
 }
 
 }  // namespace quillon::cli

@@ -9,8 +9,6 @@ namespace quillon::cli {
 void TerminalProgress::Show() {
     started_ = clock_.Now();
     shown_ = true;
-    out_ << "Sending the firmware to the bridge in one command.\n"
-            "Do not unplug the bridge or power it off until this has finished.\n";
     PrintElapsed();
 }
 

@@ -133,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Looked up in the text rather than parsed back, which cost a fifth of each input's time.
     // A quote inside a text value is escaped, so only a key can match `"Name": "`.
     const std::string shown = cli::ShowJson(device, 0, editor.Block, true);
-    Require(HasMember(shown, "Data", HexBytes(dev.config.data(), 512)),
+    Require(HasMember(shown, "data", HexBytes(dev.config.data(), 512)),
             "show --json does not carry the block's bytes");
     Require(HasMember(shown, "VendorID", FormatId24(editor.Block.GetVendorID())),
             "show --json names another Vendor ID");

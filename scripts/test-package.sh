@@ -115,6 +115,13 @@ check "/usr/bin/quillon --version" env QT_QPA_PLATFORM=offscreen /usr/bin/quillo
 check "/usr/bin/quillon-cli --simulate list" /usr/bin/quillon-cli --simulate list
 check "man -w quillon-cli" man -w quillon-cli
 check "man -w quillon" man -w quillon
+check "the man page lists every command" bash -c '
+  page=$(man -P cat quillon-cli 2>/dev/null)
+  for c in list show "config save" "config load" set raid history restore firmware power-cycle; do
+    grep -Eq "^       ${c// / +}( |$)" <<<"$page" || { echo "missing: $c"; exit 1; }
+  done'
+check "zsh and fish completions are installed" bash -c '
+  [[ -s /usr/share/zsh/vendor-completions/_quillon-cli && -s /usr/share/fish/vendor_completions.d/quillon-cli.fish ]]'
 check "third-party notices installed" test -s /usr/share/doc/quillon/THIRD-PARTY-NOTICES
 check "the probe refuses a node that is not a generic one" bash -c '
   /usr/libexec/quillon/quillon-udev-probe /dev/null; [[ $? -eq 2 ]]'

@@ -24,6 +24,14 @@ TEST(JsonObjectText, WritesAsTheLibraryDumpsTheSameObject) {
         {"arrays of texts, empty and not",
          {{"Empty", nlohmann::json::array()}, {"One", {"Channel 0, Master"}}, {"Two", {"a", "b\"c"}}}},
         {"a key set twice keeps the later value", {{"k", 1}, {"j", "x"}, {"k", "later"}}},
+        {"objects inside, empty and not",
+         {{"empty", nlohmann::json::object()},
+          {"bridge",
+           {{"path", "\\\\.\\CdRom0"},
+            {"index", 1},
+            {"slots", {"a", "b"}},
+            {"none", nlohmann::json::array()}}},
+          {"after", "x"}}},
         {"texts to escape",
          {{"quote", "say \"hi\""},
           {"backslash", "\\\\.\\CdRom0"},
@@ -50,6 +58,17 @@ TEST(JsonObjectText, WritesAsTheLibraryDumpsTheSameObject) {
                 text.Null(key);
             } else if (value.is_array()) {
                 text.Strings(key, value.get<std::vector<std::string>>());
+            } else if (value.is_object()) {
+                JsonObjectText inner;
+                for (const auto& [k, v] : value.items()) {
+                    if (v.is_string())
+                        inner.String(k, v.get<std::string>());
+                    else if (v.is_array())
+                        inner.Strings(k, v.get<std::vector<std::string>>());
+                    else
+                        inner.Number(k, v.get<std::int64_t>());
+                }
+                text.Object(key, inner);
             } else {
                 text.Number(key, value.get<std::int64_t>());
             }

@@ -39,7 +39,7 @@ TEST(ListCommand, JsonHasStableKeysInScanOrder) {
                               test::MakeBridge("a", {test::Disk(4), test::CdRom(0)}, 1)},
                              {"list", "--json"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    const auto rows = nlohmann::json::parse(r.out);
+    const auto rows = nlohmann::json::parse(r.out).at("bridges");
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0]["path"], test::Disk(4));
     EXPECT_EQ(rows[0]["index"], 0);
@@ -58,7 +58,7 @@ TEST(ListCommand, JsonCarriesIdentificationBytesThatAreNotUtf8) {
     b.vendor = std::string("Te\xF6") + "ano";
     const CliRun r = RunWith({b}, {"list", "--json"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    const auto rows = nlohmann::json::parse(r.out);
+    const auto rows = nlohmann::json::parse(r.out).at("bridges");
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(rows[0]["description"], std::string("Te\xEF\xBF\xBD") + "ano  Bridge a        1.05");
 }

@@ -58,6 +58,9 @@ TEST(ReadOnlyCommands, OnlyWritersLeaveALockFileInTheScenarioFolder) {
         {{"config", "load", "0", saved, "--dry-run"}, false},
         {{"restore", "0", "--dry-run"}, false},
         {{"firmware", "--check", image, "0"}, false},
+        {{"set", "0", "wait-time=9", "--dry-run"}, false},
+        {{"raid", "0", "--type", "span", "--drives", "2", "--order", "c0-master,c1-master", "--dry-run"},
+         false},
         {{"set", "0", "wait-time=9"}, true},
     };
     for (const auto& c : cases) {

@@ -175,10 +175,12 @@ TEST_F(ScenarioFolder, AFolderWhoseParentIsMissingIsNotCreated) {
 TEST(ShellConventions, ShowJsonNamesTheBridge) {
     const CliRun r = RunShell({"--simulate", "show", "0", "--json"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    const nlohmann::json j = nlohmann::json::parse(r.out);
+    const nlohmann::json all = nlohmann::json::parse(r.out);
+    const nlohmann::json& j = all.at("bridge");
+    EXPECT_TRUE(all.at("configuration").contains("VendorID"));
     const CliRun list = RunShell({"--simulate", "list", "--json"});
-    const nlohmann::json first = nlohmann::json::parse(list.out).at(0);
-    for (const char* key : {"chip", "uniqueId", "firmwareVersion", "index", "path", "VendorID"}) {
+    const nlohmann::json first = nlohmann::json::parse(list.out).at("bridges").at(0);
+    for (const char* key : {"chip", "uniqueId", "firmwareVersion", "index", "path"}) {
         EXPECT_TRUE(j.contains(key)) << key;
     }
     for (const char* key : {"chip", "uniqueId", "firmwareVersion", "path"})

@@ -70,25 +70,27 @@ TEST(ShowCommand, JsonUsesTheFileKeyNames) {
     test::SimCli cli({Unusual()});
     const auto r = cli({"show", "0", "--json"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    const auto j = nlohmann::json::parse(r.out);
+    const auto all = nlohmann::json::parse(r.out);
+    const auto& j = all.at("configuration");
+    const auto& decoded = all.at("decoded");
     EXPECT_EQ(j["VendorID"], "00000A");
     EXPECT_EQ(j["ChipIDHi"], "0B");
     EXPECT_EQ(j["VendorText"], "Tevano");
     EXPECT_EQ(j["VendorTextFrom"], false);
     EXPECT_EQ(j["ChipIDHiFrom"], true);
-    EXPECT_EQ(j["MasterPIO"], 4);
-    EXPECT_TRUE(j["MasterDMA"].is_null());
-    EXPECT_EQ(j["MasterUDMA"], 6);
+    EXPECT_EQ(decoded["masterPIO"], 4);
+    EXPECT_TRUE(decoded["masterDMA"].is_null());
+    EXPECT_EQ(decoded["masterUDMA"], 6);
     EXPECT_EQ(j["StartWaitTime"], 5);
     EXPECT_EQ(j["ReadMaxPayload"], 5120);
     EXPECT_EQ(j["RaidType"], "43");
     EXPECT_EQ(j["RaidDriveCount"], 3);
     EXPECT_EQ(j["StripeSize"], 512);
-    EXPECT_EQ(j["DeviceOrderSlots"],
+    EXPECT_EQ(decoded["deviceOrderSlots"],
               nlohmann::json({"Channel 1, Slave", "Channel 1, Master", "Channel 0, Slave"}));
-    EXPECT_EQ(j["ChecksumMatches"], true);
-    EXPECT_FALSE(j.contains("Data"));
-    EXPECT_EQ(j["path"], Disk(0));
+    EXPECT_EQ(all["checksum"]["matches"], true);
+    EXPECT_FALSE(all.contains("data"));
+    EXPECT_EQ(all["bridge"]["path"], Disk(0));
 }
 
 // Found by fuzzing: a text byte that is not UTF-8 made the JSON writer throw, and `show --json`
@@ -105,17 +107,18 @@ TEST(ShowCommand, JsonCarriesTextsThatAreNotUtf8) {
     test::SimCli cli({b});
     const auto r = cli({"show", "0", "--json", "--hex"});
     ASSERT_EQ(r.code, kExitOk) << r.err;
-    const auto j = nlohmann::json::parse(r.out);
+    const auto all = nlohmann::json::parse(r.out);
+    const auto& j = all.at("configuration");
     EXPECT_EQ(j["VendorText"], "Caf\xEF\xBF\xBD");
     EXPECT_EQ(j["MasterModelText"], "\xEF\xBF\xBD\xEF\xBF\xBDmodel");
     EXPECT_EQ(j["SlaveModelText"], "plain \xC3\xA9");
-    EXPECT_EQ(std::string(j["Data"]).substr(2 * 24, 8), "436166E9") << "--hex keeps the exact bytes";
+    EXPECT_EQ(std::string(all["data"]).substr(2 * 24, 8), "436166E9") << "--hex keeps the exact bytes";
 }
 
 TEST(ShowCommand, HexDumpsTheWholeBlock) {
     test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
     const auto json = cli({"show", "0", "--json", "--hex"});
-    const std::string data = nlohmann::json::parse(json.out)["Data"];
+    const std::string data = nlohmann::json::parse(json.out)["data"];
     ASSERT_EQ(data.size(), 1024u);
     EXPECT_EQ(data.substr(12, 6), "000AB0");
 

@@ -37,6 +37,10 @@ const std::string kQuestion =
     "This is a newer version of the firmware.\n"
     "Unmount the file systems on the bridge's disk before downloading.\n"
     "Do you want to continue?";
+// On stderr, also when stdout is a pipe.
+const std::string kSafetyNote =
+    "Sending the firmware to the bridge in one command.\n"
+    "Do not unplug the bridge or power it off until this has finished.\n";
 const std::string kCompleted =
     "Download Firmware Completed.\n\n"
     "Power the bridge off and disconnect it, then power it on and reconnect it,\n"
@@ -110,7 +114,7 @@ TEST_F(FirmwareCommand, UpdatesTheBridgeWhoseNewVersionShowsAfterAPowerCycle) {
     // Not on a terminal: the bridge named, the question as asked, the answer given, the result, and
     // nothing else.
     EXPECT_EQ(run.out, kBridge + kQuestion + "\nAnswered yes in advance.\n" + kCompleted);
-    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.err, kSafetyNote);
     EXPECT_EQ(cli.bridges[0].firmware, MakeImage(5000));
 
     // Until the bridge is power-cycled it reports its old firmware.
@@ -244,29 +248,37 @@ TEST_F(FirmwareCommand, ABridgeThatRefusesTheImageIsAFailedDownload) {
         const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
         EXPECT_EQ(run.code, c.code) << run.err;
         if (c.detail) {
-            EXPECT_EQ(run.err.rfind(std::string("Download Firmware Failed!\n") + c.detail, 0), 0u) << run.err;
+            // The warning comes first when the transfer began.
+            const std::size_t failed = run.err.rfind(kSafetyNote, 0) == 0 ? kSafetyNote.size() : 0;
+            EXPECT_EQ(run.err.find(std::string("Download Firmware Failed!\n") + c.detail), failed) << run.err;
             EXPECT_EQ(run.out.find("Completed"), std::string::npos);
         } else {
-            EXPECT_EQ(run.err, "");
+            EXPECT_EQ(run.err, kSafetyNote);
             EXPECT_NE(run.out.find(kCompleted), std::string::npos);
         }
     }
 }
 
-TEST_F(FirmwareCommand, OnATerminalWarnsAndShowsTheTimeTaken) {
-    cli.stdoutIsTerminal = true;
+// The warning goes to stderr, so a pipe on stdout does not hide it; the time taken is shown on a
+// terminal only.
+TEST_F(FirmwareCommand, WarnsOnStderrAndShowsTheTimeTakenOnATerminal) {
     const std::string file = Image();
-    const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
-    EXPECT_EQ(run.code, 0) << run.err;
-    const auto warning = run.out.find("Do not unplug the bridge or power it off");
-    const auto elapsed = run.out.find("\rElapsed 0:0");
-    const auto completed = run.out.find(kCompleted);
-    ASSERT_NE(warning, std::string::npos) << run.out;
-    ASSERT_NE(elapsed, std::string::npos) << run.out;
-    ASSERT_NE(completed, std::string::npos) << run.out;
-    EXPECT_LT(warning, elapsed);
-    EXPECT_LT(elapsed, completed);
-    EXPECT_EQ(run.out.find('%'), std::string::npos);
+    for (const bool terminal : {true, false}) {
+        cli.stdoutIsTerminal = terminal;
+        cli.bridges = {MakeBridge("disk", {Disk(0)}, 1)};
+        const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+        EXPECT_EQ(run.code, 0) << run.err;
+        EXPECT_EQ(run.err, kSafetyNote) << terminal;
+        const auto elapsed = run.out.find("\rElapsed 0:0");
+        const auto completed = run.out.find(kCompleted);
+        EXPECT_EQ(elapsed != std::string::npos, terminal) << run.out;
+        ASSERT_NE(completed, std::string::npos) << run.out;
+        if (terminal) {
+            EXPECT_LT(elapsed, completed);
+        }
+        EXPECT_EQ(run.out.find("unplug"), std::string::npos) << run.out;
+        EXPECT_EQ(run.out.find('%'), std::string::npos);
+    }
 }
 
 TEST_F(FirmwareCommand, AnImageThePathCannotPassInOneCommandIsNotSent) {

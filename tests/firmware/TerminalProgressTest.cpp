@@ -9,16 +9,13 @@
 namespace quillon {
 namespace {
 
-TEST(TerminalProgress, WarnsThenRewritesTheElapsedTime) {
+TEST(TerminalProgress, RewritesTheElapsedTime) {
     std::ostringstream out;
     test::FakeClock clock;
     clock.SleepFor(std::chrono::seconds(1000));  // elapsed time counts from Show, not from the clock's zero
     cli::TerminalProgress progress(out, clock);
     progress.Show();
-    EXPECT_EQ(out.str(),
-              "Sending the firmware to the bridge in one command.\n"
-              "Do not unplug the bridge or power it off until this has finished.\n"
-              "\rElapsed 0:00");
+    EXPECT_EQ(out.str(), "\rElapsed 0:00");
 
     const struct {
         int sleptMs;

@@ -93,12 +93,14 @@ control() {
     wait_for 10 grep -qx "$2" "$HLOG"
 }
 
-# The rows of `quillon-cli list --json` as "path|node|chip|deviceType|description|firmware|uniqueId",
-# paths still JSON-escaped (\\\\.\\CdRom1).
+# The rows of `quillon-cli list --json`'s "bridges" as
+# "path|node|chip|deviceType|description|firmware|uniqueId", paths still JSON-escaped (\\\\.\\CdRom1).
 json_rows() {
     awk '
-        /^  \{/ { split("", f) }
-        /^    "[A-Za-z0-9]+": / {
+        /^  "bridges": \[$/ { rows = 1 }
+        /^  \]/ { rows = 0 }
+        rows && /^    \{/ { split("", f) }
+        rows && /^      "[A-Za-z0-9]+": / {
             line = $0
             sub(/^ *"/, "", line)
             key = line; sub(/".*/, "", key)
@@ -106,11 +108,12 @@ json_rows() {
             if (val ~ /^"/) { val = substr(val, 2, length(val) - 2) }
             f[key] = val
         }
-        /^  \}/ { print f["path"] "|" f["node"] "|" f["chip"] "|" f["deviceType"] "|" f["description"] "|" f["firmwareVersion"] "|" f["uniqueId"] }
+        rows && /^    \}/ { print f["path"] "|" f["node"] "|" f["chip"] "|" f["deviceType"] "|" f["description"] "|" f["firmwareVersion"] "|" f["uniqueId"] }
     ' "$1"
 }
-# json_value FILE KEY: the value of a top-level key of a JSON object, without quotes.
-json_value() { sed -n "s/^  \"$2\": \"\(.*\)\",\{0,1\}\$/\1/p; s/^  \"$2\": \([^\",]*\),\{0,1\}\$/\1/p" "$1" | head -n1; }
+# json_value FILE KEY: the value of a key of `show --json`'s object or of the objects in it (its
+# keys are not repeated among them), without quotes.
+json_value() { sed -n "s/^ *\"$2\": \"\(.*\)\",\{0,1\}\$/\1/p; s/^ *\"$2\": \([^\",]*\),\{0,1\}\$/\1/p" "$1" | head -n1; }
 
 # hex FILE [SKIP COUNT]: the bytes as upper-case hex pairs separated by spaces.
 hex() {
@@ -324,7 +327,7 @@ check_show() {
     run "$STEP" quillon-cli show 0 --json --hex
     [ "$rc" = 0 ] || fail "show exited with $rc"
     read_config "$SG_D1" "$WORK/config.bin" || fail "sg_raw could not read the block"
-    [ "$(json_value "$WORK/out" Data)" = "$(hex "$WORK/config.bin" | tr -d ' ')" ] ||
+    [ "$(json_value "$WORK/out" data)" = "$(hex "$WORK/config.bin" | tr -d ' ')" ] ||
         fail "the block show dumps differs from the one sg_raw reads"
     [ "$(json_value "$WORK/out" VendorID)" = "$(hex "$WORK/config.bin" 6 3 | tr -d ' ')" ] ||
         fail "VendorID differs from bytes 6-8"
@@ -332,7 +335,7 @@ check_show() {
         fail "StartWaitTime differs from byte 55"
     [ "$(json_value "$WORK/out" MasterModelText)" = "$(text "$WORK/config.bin" 64 16 | sed 's/ *$//')" ] ||
         fail "MasterModelText differs from bytes 64-79"
-    [ "$(json_value "$WORK/out" ChecksumMatches)" = true ] || fail "show finds the checksum wrong"
+    [ "$(json_value "$WORK/out" matches)" = true ] || fail "show finds the checksum wrong"
 }
 if has_cli_command show; then
     check "show decodes the block the kernel delivers, as sg_raw reads it" check_show
