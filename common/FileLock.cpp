@@ -10,6 +10,7 @@
 #include <cwchar>
 
 #include "common/PathText.h"
+#include "common/windows/WideText.h"
 #else
 #include <fcntl.h>
 #include <sys/file.h>
@@ -56,9 +57,9 @@ std::wstring FolderMutexName(const std::string& path) {
 
 }  // namespace
 
-// A folder: a named mutex every Quillon process of the session takes. A lock file: a byte-range
-// lock on it. Both end with the process, so a killed writer never leaves a lock behind.
-// Tried without waiting, again every little while up to the wait's bound, as on POSIX.
+// A folder: a named mutex every Quillon process of the session takes; a named mutex: that one. A
+// lock file: a byte-range lock on it. Both end with the process, so a killed writer never leaves a lock
+// behind. Tried without waiting, again every little while up to the wait's bound, as on POSIX.
 FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
     Clock& clock = wait.clock ? *wait.clock : SystemClock::Instance();
     const Clock::Duration start = clock.Now();
@@ -94,7 +95,7 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
         handle_ = h;
         return;
     }
-    const std::wstring name = FolderMutexName(path);
+    const std::wstring name = kind == Kind::NamedMutex ? WideFromUtf8(path) : FolderMutexName(path);
     if (name.empty()) {
         error_ = ENOENT;
         return;
@@ -132,6 +133,10 @@ namespace {
 constexpr Clock::Duration kRetryInterval{50};
 
 int OpenLockFile(const std::string& path, FileLock::Kind kind) {
+    if (kind == FileLock::Kind::NamedMutex) {
+        errno = ENOTSUP;  // a Windows object; locks here are files
+        return -1;
+    }
     if (kind == FileLock::Kind::Existing) return ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0666);
     if (fd >= 0 || errno != EACCES) return fd;

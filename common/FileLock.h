@@ -39,9 +39,11 @@ inline bool Waits(const LockWait& wait) {
 // opened there is no lock and Held() is false with Error() saying why.
 class FileLock {
   public:
-    enum class Kind { Existing, CreateFile };
+    enum class Kind { Existing, CreateFile, NamedMutex };
     // Existing: lock a file or folder that is there. CreateFile: a lock file, made when missing
     // (readable and writable by everyone, so that users and root share it; a link is refused).
+    // NamedMutex (Windows only): `path` names a mutex ("Local\\..."), shared by every process that
+    // opens that name and let go when its holder ends.
     explicit FileLock(const std::string& path, Kind kind = Kind::Existing, const LockWait& wait = {});
     ~FileLock();
     FileLock(const FileLock&) = delete;

@@ -11,8 +11,15 @@ namespace quillon {
 BridgeLock::BridgeLock(const std::string& folder, const std::string& uniqueIdHex, const LockWait& wait)
     : uniqueId_(uniqueIdHex), waited_(Waits(wait)) {
     if (folder.empty()) return;
+#ifdef _WIN32
+    // A named mutex in the object namespace `folder` names: Windows lets it go when its holder
+    // ends, so a killed writer leaves no lock behind.
+    path_ = folder + "Quillon-bridge-" + uniqueIdHex;
+    lock_ = std::make_unique<FileLock>(path_, FileLock::Kind::NamedMutex, wait);
+#else
     path_ = (std::filesystem::path(folder) / ("quillon-bridge-" + uniqueIdHex + ".lock")).string();
     lock_ = std::make_unique<FileLock>(path_, FileLock::Kind::CreateFile, wait);
+#endif
 }
 
 BridgeLock::~BridgeLock() = default;
@@ -35,7 +42,9 @@ std::string BridgeLock::Failure() const {
 
 std::string SystemBridgeLockFolder() {
 #ifdef _WIN32
-    return {};
+    // The session's namespace: every Quillon program of the user at the desktop, elevated or not
+    // (Global\\ would need a privilege an ordinary user lacks).
+    return "Local\\";
 #else
     std::error_code ec;
     if (std::filesystem::is_directory("/run/lock", ec)) return "/run/lock";

@@ -15,6 +15,7 @@ namespace quillon {
 class BridgeLock {
   public:
     // `folder` empty: no lock is needed (bridges that live in this process only); Held() is true.
+    // On Windows `folder` is the object namespace of the lock's mutex (SystemBridgeLockFolder).
     BridgeLock(const std::string& folder, const std::string& uniqueIdHex, const LockWait& wait);
     ~BridgeLock();
     BridgeLock(const BridgeLock&) = delete;
@@ -32,7 +33,8 @@ class BridgeLock {
 };
 
 // Where bridge locks live on this system: shared by every user and root (/run/lock), else the
-// user's runtime folder, else the temporary folder.
+// user's runtime folder, else the temporary folder. On Windows the locks are named mutexes and this
+// is the namespace of their names, the session's ("Local\\").
 std::string SystemBridgeLockFolder();
 
 }  // namespace quillon

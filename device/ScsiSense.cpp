@@ -2,11 +2,8 @@
 #include "device/ScsiSense.h"
 
 #include <cstdio>
-#include <string_view>
 
-#if defined(QUILLON_HAVE_SGUTILS2)
-#include <scsi/sg_lib.h>
-#endif
+#include "device/AdditionalSenseText.h"
 
 namespace quillon {
 namespace {
@@ -15,19 +12,6 @@ const char* const kSenseKeys[16] = {"No Sense",       "Recovered Error", "Not Re
                                     "Hardware Error", "Illegal Request", "Unit Attention", "Data Protect",
                                     "Blank Check",    "Vendor Specific", "Copy Aborted",   "Aborted Command",
                                     "Reserved",       "Volume Overflow", "Miscompare",     "Completed"};
-
-// The standard's words for an ASC/ASCQ pair ("Invalid field in cdb"), when known here.
-std::string AdditionalSenseText([[maybe_unused]] int asc, [[maybe_unused]] int ascq) {
-#if defined(QUILLON_HAVE_SGUTILS2)
-    char text[160] = {};
-    sg_get_asc_ascq_str(asc, ascq, static_cast<int>(sizeof text), text);
-    // Pairs the library does not know come back as numbers, which the caller shows anyway.
-    constexpr std::string_view kKnown = "Additional sense: ";
-    const std::string_view words(text);
-    if (words.substr(0, kKnown.size()) == kKnown) return std::string(words.substr(kKnown.size()));
-#endif
-    return {};
-}
 
 }  // namespace
 
@@ -82,8 +66,10 @@ std::string DescribeOutcome(const ScsiDiagnostics& d) {
             ascq = d.sense[3];
         }
         if (asc >= 0) {
-            const std::string words = AdditionalSenseText(asc, ascq);
-            if (!words.empty()) text += ", " + words;
+            if (const char* words = AdditionalSenseText(asc, ascq)) {
+                text += ", ";
+                text += words;
+            }
             char extra[48];
             std::snprintf(extra, sizeof extra, " (ASC 0x%02X, ASCQ 0x%02X)", asc, ascq);
             text += extra;

@@ -5,7 +5,7 @@
 set -euo pipefail
 
 # Every build goes through Ninja, lld and ccache (scripts/build-env.sh).
-want=(cmake g++ make pkg-config ninja-build lld ccache libcli11-dev nlohmann-json3-dev libsgutils2-dev)
+want=(cmake g++ make pkg-config ninja-build lld ccache libcli11-dev nlohmann-json3-dev)
 for arg in "$@"; do
   case "$arg" in
     --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev) ;;

@@ -145,6 +145,13 @@ check() {
 check "quillon-cli.exe has its manifest" grep -aq 'requestedExecutionLevel level="asInvoker"' "$cli"
 check "quillon-cli.exe is long-path aware" grep -aq longPathAware "$cli"
 check "quillon-cli.exe has its version information" grep -aqP 'V\x00S\x00_\x00V\x00E\x00R\x00S\x00I\x00O\x00N' "$cli"
+program=build-win64/ui/quillon.exe
+check "quillon.exe names the supported systems" grep -aq supportedOS "$program"
+check "quillon.exe is long-path aware" grep -aq longPathAware "$program"
+check "quillon.exe's version record is U.S. English, code page 1252" \
+  grep -aqP '0\x004\x000\x009\x000\x004\x00E\x004\x00' "$program"
+check "quillon.exe's product version is 1.0.1.0" \
+  grep -aqP 'P\x00r\x00o\x00d\x00u\x00c\x00t\x00V\x00e\x00r\x00s\x00i\x00o\x00n\x00\x00\x00(\x00\x00)?1\x00\.\x000\x00\.\x001\x00\.\x000\x00' "$program"
 echo "quillon-cli smoke: $passed passed, $failed failed"
 ((failed == 0))
 

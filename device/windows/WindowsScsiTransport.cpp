@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "common/windows/WideText.h"
+#include "device/BridgeLock.h"
 #include "device/windows/PassThroughRecord.h"
 #include "device/windows/StorageProperties.h"
 
@@ -95,6 +96,10 @@ int WindowsScsiTransport::ExecuteDirect(HANDLE device, ScsiRequest& request) {
 
 void WindowsScsiTransport::Close(ScsiHandle handle) {
     io_.CloseHandle(ToHandle(handle));
+}
+
+std::string WindowsScsiTransport::BridgeLockFolder() const {
+    return SystemBridgeLockFolder();
 }
 
 std::string WindowsScsiTransport::HandleIdentity(ScsiHandle handle) const {

@@ -29,6 +29,8 @@ class WindowsScsiTransport final : public ScsiTransport {
     void Close(ScsiHandle handle) override;
     // The device's number and storage descriptor as Windows gives them (StorageProperties).
     std::string HandleIdentity(ScsiHandle handle) const override;
+    // Every Quillon process of the session reaches the same bridges: their locks are shared there.
+    std::string BridgeLockFolder() const override;
     // The 48 names of the scan list; with firewireOnly only those on an IEEE 1394 bus.
     std::vector<std::string> ScanPaths() const override;
 

@@ -3,10 +3,12 @@
 
 #include <cstdlib>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "tests/support/UsageOptions.h"
 #include "ui/app/CommandLine.h"
 
 namespace quillon::ui {
@@ -107,6 +109,17 @@ TEST(CommandLineTest, VersionFirewireOnlyAndTheHomeFolder) {
     if (!home || !*home) GTEST_SKIP() << "no home folder";
     EXPECT_EQ(ParseCommandLine({"--simulate=~/bridges"}).options.simulate, std::string(home) + "/bridges");
     EXPECT_EQ(ParseCommandLine({"--simulate=~other/b"}).options.simulate, "~other/b");
+}
+
+// The usage lists the options the parser takes, each with a value where it needs one.
+TEST(CommandLineTest, TheUsageListsEveryOptionTaken) {
+    const std::set<std::string> listed = test::OptionsListedIn(UsageText());
+    EXPECT_TRUE(listed.count("--render-windows"));
+    for (const std::string& option : listed) {
+        std::vector<std::string> arguments{option};
+        if (option == "--render-windows") arguments.push_back("out");
+        EXPECT_EQ(ParseCommandLine(arguments).error, "") << option;
+    }
 }
 
 }  // namespace

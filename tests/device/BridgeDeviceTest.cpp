@@ -140,6 +140,18 @@ TEST(Identify, UnknownChipKeepsTheEarlierChip) {
     sim::SimulatedTransport t({});
     BridgeDevice d(t);
     DeviceInfoBlock info = BlockWithRevision("1.05");
+    d.Identify(InquiryData{}, info);
+    ASSERT_NE(d.Chip, nullptr);
+    const ChipType* earlier = d.Chip;
+    info.bytes[0] = 0x09;
+    d.Identify(InquiryData{}, info);
+    EXPECT_EQ(d.Chip, earlier);
+}
+
+TEST(Identify, UnknownChipOnAFreshRecordLeavesNoChip) {
+    sim::SimulatedTransport t({});
+    BridgeDevice d(t);
+    DeviceInfoBlock info = BlockWithRevision("1.05");
     info.bytes[0] = 0x09;
     d.Identify(InquiryData{}, info);
     EXPECT_EQ(d.Chip, nullptr);

@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -15,9 +14,10 @@
 #include "device/ConfigBlockBase.h"
 #include "device/WriteRecorder.h"
 #include "sim/SimulatedTransport.h"
+#include "tests/support/BridgeLockHeldElsewhere.h"
+#include "tests/support/BridgeLockPlace.h"
 #include "tests/support/FakeClock.h"
 #include "tests/support/SimBridges.h"
-#include "tests/support/TempFolder.h"
 
 namespace quillon {
 namespace {
@@ -40,8 +40,8 @@ class KeepingRecorder final : public WriteRecorder {
     bool refuse = false;
 };
 
-// The simulated bridges with their locks in a folder of the test's, as the system's devices have
-// theirs in /run/lock.
+// The simulated bridges with their locks in a place of the test's, as the system's devices have
+// theirs in /run/lock or the session's namespace.
 class LockedTransport final : public ScsiTransport {
   public:
     LockedTransport(sim::SimulatedTransport& inner, std::string folder)
@@ -174,13 +174,12 @@ TEST_F(WriteTransaction, AWriteTheBridgeDidNotTakeIsNotVerified) {
 // thread): either way nothing is sent while another writer holds the bridge, and the reason says
 // which it was.
 TEST_F(WriteTransaction, AnotherWriterHoldingTheBridgeIsWaitedForThenTheWriteIsRefused) {
-    test::TempFolder locks;
-    LockedTransport locked(sim_, locks.Path().string());
+    const test::BridgeLockPlace locks;
+    LockedTransport locked(sim_, locks.Text());
     BridgeDevice device(locked);
     test::IdentifyAs(device, bridge_, Disk(0));
     ASSERT_EQ(device.ReadConfiguration(), 1);
     const std::string id = UniqueIdHex(device.UniqueIdBytes());
-    const std::string lockFile = (locks.Path() / ("quillon-bridge-" + id + ".lock")).string();
     ConfigBlockBase next;
     next.Assign(device.Configuration, 512);
     next.Data()[0x20] ^= 0x01;
@@ -202,7 +201,7 @@ TEST_F(WriteTransaction, AnotherWriterHoldingTheBridgeIsWaitedForThenTheWriteIsR
     for (const auto& c : cases) {
         notes = 0;
         const std::size_t sentBefore = sim_.SentCommands().size();
-        const FileLock other(lockFile, FileLock::Kind::CreateFile);
+        const test::BridgeLockHeldElsewhere other(locks.Text(), id);
         ASSERT_TRUE(other.Held()) << c.name;
         EXPECT_EQ(device.WriteConfiguration(next, device.Configuration, "configuration", c.wait), 0)
             << c.name;

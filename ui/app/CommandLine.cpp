@@ -30,13 +30,13 @@ ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments) {
         } else if (StartsWith(a, "--simulate=")) {
             o.simulate = ExpandHome(a.substr(11));
             if (o.simulate->empty()) parsed.error = "--simulate= needs a folder";
-        } else if (a == "--render-windows") {
+        } else if (kRendersWindows && a == "--render-windows") {
             if (i + 1 >= arguments.size()) {
                 parsed.error = "--render-windows needs a folder";
             } else {
                 o.renderDir = arguments[++i];
             }
-        } else if (StartsWith(a, "--render-windows=")) {
+        } else if (kRendersWindows && StartsWith(a, "--render-windows=")) {
             o.renderDir = a.substr(17);
             if (o.renderDir->empty()) parsed.error = "--render-windows= needs a folder";
         } else if (a == "--quit-after-first-paint") {
@@ -65,19 +65,25 @@ std::optional<int> AnswerInformationOptions(const std::vector<std::string>& argu
 }
 
 std::string UsageText() {
-    return "Usage: quillon [--simulate[=DIR]] [--firewire-only] [--render-windows DIR]\n"
-           "\n"
-           "Configures IEEE 1394 to ATA/ATAPI bridges and updates their firmware.\n"
-           "\n"
-           "  --simulate             work on the built-in simulated bridges instead of the devices\n"
-           "  --simulate=DIR         work on the simulated bridges of the scenario folder DIR (created\n"
-           "                         with the built-in set when missing; changes persist there)\n"
-           "  --firewire-only        scan only units attached over IEEE 1394; nothing is sent to\n"
-           "                         internal disks\n"
-           "  --render-windows DIR   draw every window and dialog into PNG files in DIR, then end\n"
-           "  --quit-after-first-paint  end as soon as the main window has been painted (for timing)\n"
-           "  --version              show the version and end\n"
-           "  -h, --help             show this text\n";
+    std::string text = kRendersWindows
+                           ? "Usage: quillon [--simulate[=DIR]] [--firewire-only] [--render-windows DIR]\n"
+                           : "Usage: quillon [--simulate[=DIR]] [--firewire-only]\n";
+    text +=
+        "\n"
+        "Configures IEEE 1394 to ATA/ATAPI bridges and updates their firmware.\n"
+        "\n"
+        "  --simulate             work on the built-in simulated bridges instead of the devices\n"
+        "  --simulate=DIR         work on the simulated bridges of the scenario folder DIR (created\n"
+        "                         with the built-in set when missing; changes persist there)\n"
+        "  --firewire-only        scan only units attached over IEEE 1394; nothing is sent to\n"
+        "                         internal disks\n";
+    if (kRendersWindows)
+        text += "  --render-windows DIR   draw every window and dialog into PNG files in DIR, then end\n";
+    text +=
+        "  --quit-after-first-paint  end as soon as the main window has been painted (for timing)\n"
+        "  --version              show the version and end\n"
+        "  -h, --help             show this text\n";
+    return text;
 }
 
 }  // namespace quillon::ui

@@ -18,6 +18,14 @@ struct AppOptions {
     bool quitAfterFirstPaint = false;      // end once the main window has been painted (benchmarks)
 };
 
+// Whether this program draws its windows into files (--render-windows): the Qt one does; the
+// Windows one neither takes nor lists the option (its pictures are screen shots).
+#if defined(QUILLON_TOOLKIT_WIN32)
+inline constexpr bool kRendersWindows = false;
+#else
+inline constexpr bool kRendersWindows = true;
+#endif
+
 struct ParsedCommandLine {
     AppOptions options;
     std::string error;  // empty when the arguments were understood
@@ -27,6 +35,7 @@ struct ParsedCommandLine {
 // ignored: the program keeps no documents, so it starts as without one.
 ParsedCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The options this program takes, and no other.
 std::string UsageText();
 
 // --help (-h) and --version, the first of them anywhere in the arguments: its text on `out` and

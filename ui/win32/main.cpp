@@ -7,6 +7,7 @@
 #include <exception>
 #include <iostream>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,16 +15,20 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
+#include "ui/app/win32/ConsolelessOutput.h"
+#include "ui/toolkit/UiServices.h"
 
 namespace {
 
 // A program without a console still answers --help and --version in the console it was started
-// from.
-void UseParentConsole() {
-    if (AttachConsole(ATTACH_PARENT_PROCESS)) {
-        std::freopen("CONOUT$", "w", stdout);
-        std::freopen("CONOUT$", "w", stderr);
-    }
+// from, or where its output was sent (a file, a pipe); false when it has neither.
+bool UseParentConsole() {
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (out != nullptr && out != INVALID_HANDLE_VALUE) return true;
+    if (!AttachConsole(ATTACH_PARENT_PROCESS)) return false;
+    std::freopen("CONOUT$", "w", stdout);
+    std::freopen("CONOUT$", "w", stderr);
+    return true;
 }
 
 // The arguments after the program's name, in UTF-8 (as the file dialogs' paths are and every
@@ -42,14 +47,16 @@ std::vector<std::string> Arguments() {
 namespace {
 
 int Run() {
-    UseParentConsole();
+    // Started from the Start menu or Explorer, with nowhere to write: the answer to --help or a bad
+    // option in a box.
+    std::optional<quillon::ui::ConsolelessOutput> kept;
+    if (!UseParentConsole()) kept.emplace();
     quillon::ui::CQuillonApp app;
-    if (!app.InitInstance(Arguments())) return app.ExitCode();
-    if (app.Options().renderDir) {
-        // Pictures of the Windows program are screen shots (scripts/render-windows-win32.sh).
-        std::cerr << "quillon: --render-windows is not available in the Windows program\n";
-        return 2;
+    if (!app.InitInstance(Arguments())) {
+        if (kept) kept->Show(quillon::ui::Prompt(), app.ExitCode());
+        return app.ExitCode();
     }
+    kept.reset();
     // The main window was painted before InitInstance returned.
     if (app.Options().quitAfterFirstPaint) return 0;
 

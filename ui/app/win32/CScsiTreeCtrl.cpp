@@ -45,9 +45,8 @@ void CScsiTreeCtrl::BuildImageList() {
                                static_cast<int>(kPictures.size()), 0);
     HINSTANCE instance = GetModuleHandleW(nullptr);
     for (std::size_t i = 0; i < kPictures.size(); ++i) {
-        auto icon =
-            static_cast<HICON>(LoadImageW(instance, MAKEINTRESOURCEW(kFirstPicture + static_cast<int>(i)),
-                                          IMAGE_ICON, imageSize_, imageSize_, 0));
+        auto icon = static_cast<HICON>(
+            LoadImageW(instance, MAKEINTRESOURCEW(kPictureIds[i]), IMAGE_ICON, imageSize_, imageSize_, 0));
         if (!icon) {
             // A program without the pictures shows the tree without them.
             ImageList_RemoveAll(images_);

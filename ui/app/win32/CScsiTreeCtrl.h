@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -21,8 +22,9 @@ class CQuillonView;
 class CScsiTreeCtrl : public DeviceTree {
   public:
     using Handle = _TREEITEM*;
-    // The tree's pictures are icons kFirstPicture, kFirstPicture + 1 ... in kPictures order.
-    static constexpr int kFirstPicture = 201;
+    // The icon resources of the tree's pictures, in kPictures order: System, a disk-like bridge, a
+    // CD/DVD, a tape, any other device, the placeholder.
+    static constexpr std::array<int, kPictures.size()> kPictureIds{130, 133, 132, 134, 136, 135};
 
     CScsiTreeCtrl() = default;
     ~CScsiTreeCtrl();
