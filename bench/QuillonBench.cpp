@@ -25,10 +25,10 @@
 #include "config/ProfileFile.h"
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 #ifdef QUILLON_BENCH_LINUX
 #include "device/linux/LinuxScsiTransport.h"
-#include "tests/linux/FakeSysfs.h"
+#include "testkit/linux/FakeSysfs.h"
 #endif
 
 namespace {

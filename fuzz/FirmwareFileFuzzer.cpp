@@ -11,7 +11,7 @@
 #include "fuzz/FuzzSupport.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/FakeWork.h"
+#include "testkit/FakeWork.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include "common/Clock.h"
 #include "firmware/ThreadStarter.h"
-#include "tests/support/FakeClock.h"
+#include "testkit/FakeClock.h"
 
 namespace quillon::test {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 #include <string>
 
-#include "tests/support/TempFolder.h"
+#include "testkit/ScratchFolder.h"
 
 namespace quillon::test {
 
@@ -69,7 +69,7 @@ class FakeSysfs {
     }
 
   private:
-    TempFolder folder_;
+    ScratchFolder folder_{"sysfs"};
     std::filesystem::path top_;
 };
 

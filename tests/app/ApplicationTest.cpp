@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "sim/SimulatedTransport.h"
+#include "testkit/FakeWork.h"
+#include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
-#include "tests/support/FakeWork.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"

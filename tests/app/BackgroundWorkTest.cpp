@@ -5,8 +5,8 @@
 #include <QMetaObject>
 #include <vector>
 
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeWork.h"
+#include "testkit/FakeClock.h"
+#include "testkit/FakeWork.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/GuiClock.h"
 

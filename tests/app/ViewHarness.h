@@ -8,8 +8,8 @@
 
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/FakeWork.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/FakeWork.h"
+#include "testkit/SimBridges.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"

@@ -11,8 +11,8 @@
 #include <string>
 
 #include "cli/ExitCode.h"
+#include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::cli {

@@ -15,9 +15,9 @@
 #include "cli/CommandDocs.h"
 #include "cli/CommandTable.h"
 #include "cli/ExitCode.h"
+#include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
 #include "tests/firmware/FirmwareFiles.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::cli {

@@ -8,8 +8,8 @@
 #include <streambuf>
 
 #include "cli/ExitCode.h"
+#include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 #ifdef _WIN32
 #include <windows.h>

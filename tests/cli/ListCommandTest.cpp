@@ -7,7 +7,7 @@
 #include "cli/CliApp.h"
 #include "cli/ExitCode.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon::cli {
 namespace {

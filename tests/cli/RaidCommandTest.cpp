@@ -4,8 +4,8 @@
 #include <cstring>
 
 #include "cli/ExitCode.h"
+#include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
-#include "tests/support/SimBridges.h"
 
 namespace quillon::cli {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "cli/ExitCode.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::cli {

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "cli/ExitCode.h"
+#include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
-#include "tests/support/SimBridges.h"
 
 namespace quillon::cli {
 namespace {

@@ -15,8 +15,8 @@
 #include "cli/NearestName.h"
 #include "common/Version.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::cli {

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "cli/ExitCode.h"
+#include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
-#include "tests/support/SimBridges.h"
 
 namespace quillon::cli {
 namespace {

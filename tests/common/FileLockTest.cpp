@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "common/FileLock.h"
-#include "tests/support/FakeClock.h"
+#include "testkit/FakeClock.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {

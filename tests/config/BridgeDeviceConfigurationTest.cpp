@@ -7,7 +7,7 @@
 #include "device/BridgeDevice.h"
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon {
 namespace {

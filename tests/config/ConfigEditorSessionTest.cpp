@@ -11,8 +11,8 @@
 #include "config/RaidSettings.h"
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/SimBridges.h"
 #include "tests/support/RecordingPrompt.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {

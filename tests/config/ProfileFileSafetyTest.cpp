@@ -15,7 +15,7 @@
 #include "config/ConfigFileCommands.h"
 #include "config/ProfileFile.h"
 #include "config/ProfileText.h"
-#include "tests/support/FakeClock.h"
+#include "testkit/FakeClock.h"
 #include "tests/support/RecordingPrompt.h"
 #include "tests/support/TempFolder.h"
 

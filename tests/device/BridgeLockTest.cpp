@@ -5,9 +5,9 @@
 #include <string>
 
 #include "device/BridgeLock.h"
+#include "testkit/FakeClock.h"
 #include "tests/support/BridgeLockHeldElsewhere.h"
 #include "tests/support/BridgeLockPlace.h"
-#include "tests/support/FakeClock.h"
 
 namespace quillon {
 namespace {

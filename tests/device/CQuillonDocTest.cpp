@@ -7,8 +7,8 @@
 #include "device/CQuillonDoc.h"
 #include "device/ScanList.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon {
 namespace {

@@ -5,7 +5,7 @@
 
 #include "device/BridgeDevice.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon {
 namespace {

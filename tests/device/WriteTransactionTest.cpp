@@ -14,10 +14,10 @@
 #include "device/ConfigBlockBase.h"
 #include "device/WriteRecorder.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 #include "tests/support/BridgeLockHeldElsewhere.h"
 #include "tests/support/BridgeLockPlace.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimBridges.h"
 
 namespace quillon {
 namespace {

@@ -11,7 +11,7 @@
 #include "config/ConfigBlock.h"
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"

@@ -27,11 +27,11 @@
 #include "config/ProfileFile.h"
 #include "config/WorkingValues.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 #include "tests/faults/ChildProcess.h"
 #include "tests/faults/FaultFixture.h"
-#include "tests/support/FakeClock.h"
 #include "tests/support/RecordingPrompt.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {

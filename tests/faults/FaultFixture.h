@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon::test {
 

@@ -26,12 +26,12 @@
 #include "device/CQuillonDoc.h"
 #include "firmware/FirmwareDownload.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/FakeClock.h"
+#include "testkit/FakeWork.h"
+#include "testkit/SimBridges.h"
 #include "tests/faults/FaultFixture.h"
 #include "tests/firmware/FirmwareFiles.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeWork.h"
 #include "tests/support/RecordingPrompt.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {

@@ -13,10 +13,10 @@
 
 #include "cli/CliApp.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 #include "tests/faults/ChildProcess.h"
 #include "tests/faults/FaultFixture.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {

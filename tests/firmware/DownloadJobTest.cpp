@@ -7,8 +7,8 @@
 
 #include "firmware/DownloadJob.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon {
 namespace {

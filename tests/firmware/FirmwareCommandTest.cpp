@@ -16,9 +16,9 @@
 #include "cli/CliApp.h"
 #include "firmware/FirmwareImage.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/LimitedTransport.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {

@@ -9,12 +9,12 @@
 #include "firmware/FirmwareDownload.h"
 #include "firmware/ProgressBarModel.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/FakeClock.h"
+#include "testkit/FakeWork.h"
+#include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/FakeWork.h"
 #include "tests/support/LimitedTransport.h"
 #include "tests/support/RecordingPrompt.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {

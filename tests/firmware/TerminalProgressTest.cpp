@@ -4,7 +4,7 @@
 #include <sstream>
 
 #include "cli/TerminalProgress.h"
-#include "tests/support/FakeClock.h"
+#include "testkit/FakeClock.h"
 
 namespace quillon {
 namespace {

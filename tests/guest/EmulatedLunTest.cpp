@@ -5,8 +5,8 @@
 
 #include "guest/tcmu/EmulatedLun.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon::guest {
 namespace {

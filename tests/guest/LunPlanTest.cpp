@@ -3,7 +3,7 @@
 
 #include "guest/tcmu/LunPlan.h"
 #include "sim/BuiltinScenario.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon::guest {
 namespace {

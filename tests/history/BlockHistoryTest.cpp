@@ -14,9 +14,9 @@
 #include "history/BlockHistory.h"
 #include "history/HistoryLocation.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/FakeClock.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 #include "tests/support/RecordingPrompt.h"
-#include "tests/support/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::history {

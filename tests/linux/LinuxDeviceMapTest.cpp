@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "device/linux/LinuxDeviceMap.h"
-#include "tests/linux/FakeSysfs.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
+#include "testkit/linux/FakeSysfs.h"
 
 namespace quillon {
 namespace {

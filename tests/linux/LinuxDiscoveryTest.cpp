@@ -8,8 +8,8 @@
 #include "device/CQuillonDoc.h"
 #include "device/linux/LinuxScsiTransport.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/linux/FakeSysfs.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
+#include "testkit/linux/FakeSysfs.h"
 
 namespace quillon {
 namespace {

@@ -12,8 +12,8 @@
 
 #include "device/ScsiCommands.h"
 #include "device/linux/LinuxScsiTransport.h"
-#include "tests/linux/FakeSysfs.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
+#include "testkit/linux/FakeSysfs.h"
 
 namespace quillon {
 namespace {

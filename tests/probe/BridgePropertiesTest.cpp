@@ -6,8 +6,8 @@
 
 #include "probe/BridgeProperties.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/SimBridges.h"
 #include "tests/support/LimitedTransport.h"
-#include "tests/support/SimBridges.h"
 
 namespace quillon::probe {
 namespace {

@@ -17,8 +17,8 @@
 #include "device/ScsiCommands.h"
 #include "sim/BuiltinScenario.h"
 #include "sim/ScenarioStore.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::sim {

@@ -3,8 +3,8 @@
 
 #include "device/ScsiCommands.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/FakeClock.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon::sim {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/support/FakeWork.h"
+#include "testkit/FakeWork.h"
 #include "tests/support/UsageOptions.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/app/CQuillonApp.h"

@@ -16,7 +16,7 @@
 #include "cli/windows/ConsoleControlHold.h"
 #include "common/PathText.h"
 #include "sim/SimulatedTransport.h"
-#include "tests/support/SimBridges.h"
+#include "testkit/SimBridges.h"
 
 namespace quillon::cli {
 namespace {

@@ -11,9 +11,9 @@
 #include "common/windows/WideText.h"
 #include "device/BridgeLock.h"
 #include "device/windows/WindowsScsiTransport.h"
+#include "testkit/FakeClock.h"
 #include "tests/support/BridgeLockHeldElsewhere.h"
 #include "tests/support/BridgeLockPlace.h"
-#include "tests/support/FakeClock.h"
 
 namespace quillon {
 namespace {
