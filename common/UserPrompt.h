@@ -21,4 +21,9 @@ class UserPrompt {
     virtual bool Confirm(const std::string& text) = 0;
 };
 
+// A message in the system's words with, on the line below, why, when the reason is known.
+inline std::string WithReason(const std::string& message, const std::string& reason) {
+    return reason.empty() ? message : message + "\n" + reason;
+}
+
 }  // namespace quillon

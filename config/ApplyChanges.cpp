@@ -4,6 +4,7 @@
 #include <string>
 
 #include "common/BlockChecksum.h"
+#include "common/UserPrompt.h"
 
 namespace quillon {
 namespace {
@@ -55,9 +56,7 @@ WriteStatus WriteConfigurationChange(BridgeDevice& device, const ConfigBlock& ne
         return WriteStatus::NotRecorded;
     }
     const std::string reason = DescribeDeviceFailure(failure);
-    prompt.Message(reason.empty() ? std::string(kConfigurationWriteFailed)
-                                  : std::string(kConfigurationWriteFailed) + "\n" + reason,
-                   MessageIcon::Error);
+    prompt.Message(WithReason(kConfigurationWriteFailed, reason), MessageIcon::Error);
     return failure.kind == DeviceFailure::Kind::Changed ? WriteStatus::Changed : WriteStatus::Failed;
 }
 

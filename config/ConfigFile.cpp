@@ -8,6 +8,7 @@
 #include "common/NumberText.h"
 #include "common/ParseHex.h"
 #include "common/TextFormat.h"
+#include "common/UserPrompt.h"
 #include "config/EditorLimits.h"
 #include "config/ProfileText.h"
 #include "config/TransferModes.h"
@@ -187,8 +188,13 @@ bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileSto
         if (mode) written.push_back({f.section, ModeKey(f, *kind), std::to_string(*mode)});
     });
     if (const Status saved = store.WriteEntries(path, written); !saved) {
-        if (why) *why = saved.Error();
-        prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
+        if (why) {
+            *why = saved.Error();
+            prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
+        } else {
+            // Nobody else will say why the file was not saved: the reason goes below the message.
+            prompt.Message(WithReason(kConfigFileSaveFailed, saved.Error()), MessageIcon::Error);
+        }
         return false;
     }
     prompt.Message(kConfigFileSaved, MessageIcon::Information);

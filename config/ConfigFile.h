@@ -22,8 +22,8 @@ const char* DefaultVendorIdText();
 // can (ProfileFile: the file is replaced once, and a failure leaves it as it was); a store that
 // writes entry by entry stops at the first failure. A text holding a line break would add entries
 // of its own to the file, so it fails the save before anything is written. True only when every
-// entry written succeeded. `why`, when given, gets the reason of a failure where the store knows it
-// (the message itself is always the same).
+// entry written succeeded. The reason of a failure, where the store knows it, goes to `why` when
+// given (the caller says it its own way), else on the line below the message.
 bool WriteConfigFile(const std::string& path, const WorkingValues& values, ProfileStore& store,
                      UserPrompt& prompt, std::string* why = nullptr);
 

@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "common/TextFormat.h"
+#include "common/UserPrompt.h"
 #include "device/WriteRecorder.h"
 #include "firmware/DownloadJob.h"
 
@@ -117,7 +118,7 @@ DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
     if (limit.exceeded) {
         const std::string why = TooLargeText(check.DownloadLength, *report.MaxTransferBytes);
         prompt.Message(services.ExplainPathLimit  ? why
-                       : services.ReasonInMessage ? std::string(kFailed) + "\n" + why
+                       : services.ReasonInMessage ? WithReason(kFailed, why)
                                                   : std::string(kFailed),
                        MessageIcon::Error);
         report.Outcome = DownloadOutcome::TooLargeForPath;
@@ -175,8 +176,7 @@ DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
     } else {
         report.Outcome = DownloadOutcome::Failed;
         const std::string why = DescribeDeviceFailure(report.Failure);
-        prompt.Message(services.ReasonInMessage && !why.empty() ? std::string(kFailed) + "\n" + why
-                                                                : std::string(kFailed),
+        prompt.Message(services.ReasonInMessage ? WithReason(kFailed, why) : std::string(kFailed),
                        MessageIcon::Error);
     }
     return report;

@@ -319,18 +319,32 @@ TEST_F(ConfigFileTest, TextWithALineBreakIsRefusedBeforeAnythingIsWritten) {
     }
 }
 
-TEST_F(ConfigFileTest, ReadOnlyTargetFails) {
+// A caller that does not take the reason (the desktop program) gets it below the message, naming
+// the file, so a failed save never leaves the user guessing.
+TEST_F(ConfigFileTest, AFailedSaveSaysWhyBelowTheMessage) {
     SetContent("[Mine]\nx=1\n");
     fs::permissions(file_, fs::perms::owner_read);
-    EXPECT_FALSE(Save(Sample()));
-    EXPECT_EQ(prompt_.shown, std::vector<Shown>{kSaveFailed});
+    const std::string missing = folder_.File("missing/x.txt");
+    for (const std::string& target : {file_, missing}) {
+        SCOPED_TRACE(target);
+        prompt_.shown.clear();
+        EXPECT_FALSE(WriteConfigFile(target, Sample(), store_, prompt_));
+        ASSERT_EQ(prompt_.shown.size(), 1u);
+        EXPECT_EQ(prompt_.shown[0].icon, MessageIcon::Error);
+        const std::string text = prompt_.shown[0].text;
+        EXPECT_EQ(text.rfind(kSaveFailed.text + "\n", 0), 0u) << text;
+        EXPECT_NE(text.find(fs::path(target).filename().string(), kSaveFailed.text.size()), std::string::npos)
+            << text;
+
+        // A caller that says the reason its own way gets it apart, and the message alone.
+        prompt_.shown.clear();
+        std::string why;
+        EXPECT_FALSE(WriteConfigFile(target, Sample(), store_, prompt_, &why));
+        EXPECT_EQ(prompt_.shown, std::vector<Shown>{kSaveFailed});
+        EXPECT_EQ(text, kSaveFailed.text + "\n" + why);
+    }
     fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Content(), "[Mine]\nx=1\n");
-}
-
-TEST_F(ConfigFileTest, MissingFolderFails) {
-    EXPECT_FALSE(WriteConfigFile(folder_.File("missing/x.txt"), Sample(), store_, prompt_));
-    EXPECT_EQ(prompt_.shown, std::vector<Shown>{kSaveFailed});
 }
 
 // A store that fails from its n-th write on, remembering what it wrote.

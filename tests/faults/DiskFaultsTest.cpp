@@ -160,7 +160,9 @@ class DiskFaults : public ::testing::TestWithParam<std::tuple<DiskFault, SaveVia
     void ExpectRefused(const ChildReport& r) {
         if (Via() == SaveVia::Editor) {
             EXPECT_EQ(r.code, 0);
-            EXPECT_EQ(r.told, kSaveFailed);
+            // The message, and below it why, naming the file.
+            EXPECT_EQ(r.told.rfind(std::string(kSaveFailed) + "\n", 0), 0u) << r.told;
+            EXPECT_NE(r.told.find("config.txt"), std::string::npos) << r.told;
         } else {
             EXPECT_EQ(r.code, 1);
             EXPECT_NE(r.told.find(kSaveFailed), std::string::npos) << r.told;

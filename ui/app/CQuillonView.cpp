@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/BlockChecksum.h"
+#include "common/UserPrompt.h"
 #include "config/ApplyChanges.h"
 #include "firmware/FirmwareDownload.h"
 #include "ui/app/BackgroundWork.h"
@@ -172,9 +173,7 @@ void CQuillonView::OnConfigurationEditor() {
     if (editor.AttachDevice(*device) == 0) {
         // The system's words; below them why the block is not to be trusted, when the core knows.
         const std::string why = DescribeDeviceFailure(device->LastFailure);
-        Prompt().Message(why.empty() ? std::string(kCannotGetConfiguration)
-                                     : std::string(kCannotGetConfiguration) + "\n" + why,
-                         MessageIcon::Error);
+        Prompt().Message(WithReason(kCannotGetConfiguration, why), MessageIcon::Error);
         return;
     }
     // A block that fails its own checksum is shown, but marked as such before the user builds on it.
@@ -202,9 +201,7 @@ void CQuillonView::OnHistory() {
     // What each write changed and what a restore would change stand on the block as it is now.
     if (device->ReadConfiguration() == 0) {
         const std::string why = DescribeDeviceFailure(device->LastFailure);
-        Prompt().Message(why.empty() ? std::string(kCannotGetConfiguration)
-                                     : std::string(kCannotGetConfiguration) + "\n" + why,
-                         MessageIcon::Error);
+        Prompt().Message(WithReason(kCannotGetConfiguration, why), MessageIcon::Error);
         return;
     }
     const std::string id = history::UniqueIdText(*device);
