@@ -75,7 +75,8 @@ stage_tsan() {
   quillon_configure build-tsan -DCMAKE_BUILD_TYPE=Debug -DQUILLON_TSAN=ON -DQUILLON_BUILD_GUI=OFF \
     -DQUILLON_BUILD_TESTS=ON -DQUILLON_UNITY_BUILD=OFF
   if ninja -C build-tsan -t targets all | grep -q '^linux_transport_tests:'; then tests+=(linux_transport_tests); fi
-  # quillon-cli too: the sample image's test runs it.
+  # quillon-cli too: the sample image's test runs it; and the completion it is completed with.
+  if ninja -C build-tsan -t targets all | grep -q '^quillon_packaging_files:'; then tests+=(quillon_packaging_files); fi
   cmake --build build-tsan -j"$jobs" --target "${tests[@]}" quillon-cli
   # Only the programs built above: the others show up as *_NOT_BUILT.
   TSAN_OPTIONS="halt_on_error=1 second_deadlock_stack=1" run_ctest --test-dir build-tsan -E _NOT_BUILT
