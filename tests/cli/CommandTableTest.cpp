@@ -16,6 +16,7 @@
 #include "cli/CommandTable.h"
 #include "cli/ExitCode.h"
 #include "testkit/SimBridges.h"
+#include "tests/cli/ShellRun.h"
 #include "tests/cli/SimCli.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/TempFolder.h"
@@ -31,19 +32,8 @@ bool Has(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
-struct LineResult {
-    int code;
-    std::string out, err;
-};
-
-LineResult RunLine(std::vector<std::string> words) {
-    std::vector<const char*> args{"quillon-cli"};
-    for (const auto& w : words) args.push_back(w.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = RunCli(static_cast<int>(args.size()), args.data(), in, out, err);
-    return {code, out.str(), err.str()};
-}
+using LineResult = test::ShellRunResult;
+const auto RunLine = test::RunAsShell;
 
 std::vector<std::string> SplitWords(const std::string& text) {
     std::istringstream in(text);

@@ -9,6 +9,7 @@
 
 #include "cli/CliApp.h"
 #include "cli/ExitCode.h"
+#include "tests/cli/ShellRun.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -17,19 +18,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliResult {
-    int code;
-    std::string out, err;
-};
-
-CliResult RunWords(std::vector<std::string> words) {
-    std::vector<const char*> args{"quillon-cli"};
-    for (const auto& w : words) args.push_back(w.c_str());
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = RunCli(static_cast<int>(args.size()), args.data(), in, out, err);
-    return {code, out.str(), err.str()};
-}
+using CliResult = test::ShellRunResult;
+const auto RunWords = test::RunAsShell;
 
 // A command that only reads leaves a scenario folder as it found it: no lock file appears.
 // A command that writes still locks it, so two writers take turns.

@@ -16,6 +16,7 @@
 #include "common/Version.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/SimBridges.h"
+#include "tests/cli/ShellRun.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/TempFolder.h"
 
@@ -24,18 +25,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct CliRun {
-    int code;
-    std::string out, err;
-};
+using CliRun = test::ShellRunResult;
 
-// quillon-cli as a shell runs it: no transport handed in, so --simulate decides.
-CliRun RunShell(std::vector<const char*> args) {
-    args.insert(args.begin(), "quillon-cli");
-    std::istringstream in;
-    std::ostringstream out, err;
-    const int code = RunCli(static_cast<int>(args.size()), args.data(), in, out, err);
-    return {code, out.str(), err.str()};
+CliRun RunShell(const std::vector<const char*>& args) {
+    return test::RunAsShell({args.begin(), args.end()});
 }
 
 bool Contains(const std::string& text, const std::string& part) {
