@@ -13,6 +13,10 @@ cd "$root"
 sudo=""
 if [[ $(id -u) -ne 0 ]]; then sudo="sudo"; fi
 
+# What the build and its checks need, as every stage of scripts/test.sh installs its own: a new
+# machine has no lintian or appstreamcli.
+bash scripts/install-deps.sh --package
+
 for tool in cpack lintian dpkg-shlibdeps dpkg-buildflags fakeroot man appstreamcli desktop-file-validate readelf; do
   if ! command -v "$tool" >/dev/null; then
     echo "test-package: $tool is missing (scripts/install-deps.sh --package)" >&2

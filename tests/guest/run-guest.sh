@@ -70,8 +70,12 @@ moddir="$kernel_cache/root/lib/modules/$kver"
 
 # qemu may be installed and still unable to run (a sandbox without the system calls it needs): a
 # paused machine must stay up until the time limit ends it.
+# The emulator by default: a boot takes about 25 s, on any machine alike. KVM inside a virtual
+# machine (as CI's and developers' machines are) ran the kernel's boot in system time for minutes
+# and then stopped it with an internal error (an instruction its emulator lacks), so it is used
+# only when asked for (QUILLON_GUEST_KVM=1).
 accel=(-accel tcg -cpu max)
-if [[ -r /dev/kvm && -w /dev/kvm ]]; then accel=(-accel kvm -cpu host); fi
+if [[ "${QUILLON_GUEST_KVM:-0}" == 1 && -r /dev/kvm && -w /dev/kvm ]]; then accel=(-accel kvm -cpu host); fi
 probe="$(timeout 3 qemu-system-x86_64 "${accel[@]}" -m 64 -nodefaults -display none -monitor none -S 2>&1)"
 [[ $? -eq 124 ]] || skip "qemu-system-x86_64 cannot start here: $(echo "$probe" | head -n 2 | tr '\n' ' ')"
 
