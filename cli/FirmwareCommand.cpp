@@ -342,7 +342,7 @@ int RunPowerCycle(CommandInvocation& invocation) {
     std::string error;
     const sim::SimulatedBridge* bridge = FindSimulatedBridge(ctx, before, selector, error);
     if (!bridge) {
-        ctx.err << "quillon-cli: " << error << '\n';
+        ctx.err << "quillon-cli: " << Printable(error) << '\n';
         return kExitNoDevice;
     }
 
