@@ -211,24 +211,46 @@ TEST(ReplaceableFile, ANameThatChangesBetweenCheckAndReplaceIsNotReplaced) {
     }
 }
 
-// The race inside a whole save: nothing at the name when the link rule looks, a link to a
-// secret when the file is opened. The link is never read through, and no file gets the secret.
-TEST(ReplaceableFile, ALinkPlantedAfterTheLinkRuleIsNeverRead) {
-    TempFolder folder;
-    const std::string secret = folder.File("secret");
-    TempFolder::Write(secret, "root-only line\n");
-    const std::string file = folder.File("config.txt");
-    SetRaceSeam([&](RacePoint p) {
-        if (p == RacePoint::ReplaceFileResolved) fs::create_symlink(secret, file);
-    });
-    const Status saved = WriteFileAtomically(file, "new\n");
-    SetRaceSeam(nullptr);
-    EXPECT_FALSE(saved);
-    EXPECT_NE(saved.Error().find("became a symbolic link while it was being saved"), std::string::npos)
-        << saved.Error();
-    EXPECT_EQ(TempFolder::Read(secret), "root-only line\n");
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
-    EXPECT_EQ(Entries(folder.Path()), 2u);
+// The race inside a whole save: nothing at the name when the link rule looks, a link to a secret
+// when the file is opened: this user's own in a folder of its own, or, as in a shared folder like
+// /tmp, another user's link (where the test runs as root, the link is given to nobody). The link is
+// never read through, and no file gets the secret.
+TEST_F(SharedFolder, ALinkPlantedAfterTheLinkRuleIsNeverRead) {
+    const struct {
+        const char* name;
+        bool shared;
+        bool anotherUsers;
+    } cases[] = {{"this user's link in its own folder", false, false},
+                 {"another user's link in a shared folder", true, true}};
+    std::string skipped;
+    for (const auto& c : cases) {
+        if (c.anotherUsers && !Root()) {
+            skipped += std::string(" ") + c.name;
+            continue;
+        }
+        const fs::path dir = c.shared ? shared_ : folder_.Path();
+        const std::string secret = folder_.File("secret");
+        TempFolder::Write(secret, "root-only line\n");
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        const std::string file = (dir / "config.txt").string();
+        SetRaceSeam([&](RacePoint p) {
+            if (p != RacePoint::ReplaceFileResolved) return;
+            fs::create_symlink(secret, file);
+            if (c.anotherUsers) {
+                ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
+            }
+        });
+        const Status saved = WriteFileAtomically(file, "new\n");
+        SetRaceSeam(nullptr);
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_NE(saved.Error().find("became a symbolic link while it was being saved"), std::string::npos)
+            << c.name << ": " << saved.Error();
+        EXPECT_EQ(TempFolder::Read(secret), "root-only line\n") << c.name;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << c.name;
+        EXPECT_EQ(Entries(dir), c.shared ? 1u : 3u) << c.name;  // the link (, the secret, shared/)
+        fs::remove(file);
+    }
+    SkipRowsNeedingRoot(skipped);
 }
 
 // Extended attributes (an ACL is one) and the mode come over to the replacement.
