@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "common/AtomicFile.h"
 #include "common/RaceSeam.h"
+#include "common/TextFormat.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {
@@ -267,6 +269,49 @@ TEST(ReplaceableFile, ASaveKeepsExtendedAttributesAndMode) {
     EXPECT_EQ(::getxattr(file.c_str(), "user.quillon-test", value, sizeof value), 4);
     EXPECT_EQ(std::string(value), "kept");
     EXPECT_EQ(Stat(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(TempFolder::Read(file), "new\n");
+}
+
+// A POSIX ACL, as the kernel stores it (system.posix_acl_access): the owner, the group and the
+// mask rw-, others nothing, and the named user nobody rw-.
+std::string AclGivingNobodyReadWrite() {
+    std::string acl;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);  // the format's version
+    const struct {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    } entries[] = {{0x01, 6, 0xFFFFFFFF},
+                   {0x02, 6, 65534},
+                   {0x04, 6, 0xFFFFFFFF},
+                   {0x10, 6, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}};
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return acl;
+}
+
+// An access list is kept whole: the user it names may still write the saved file.
+TEST(ReplaceableFile, ASaveKeepsTheFilesAccessList) {
+    TempFolder folder;
+    const std::string file = folder.File("config.txt");
+    TempFolder::Write(file, "old\n");
+    const std::string acl = AclGivingNobodyReadWrite();
+    if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system takes no ACL: " << std::strerror(errno);
+    ASSERT_TRUE(WriteFileAtomically(file, "new\n"));
+    std::string kept(64, '\0');
+    const ssize_t n = ::getxattr(file.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+    ASSERT_GE(n, 0) << std::strerror(errno);
+    kept.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(HexBytes(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()),
+              HexBytes(reinterpret_cast<const std::uint8_t*>(acl.data()), acl.size()));
+    EXPECT_EQ(Stat(file).st_mode & 07777, 0660u);  // the mask stands for the group's bits
     EXPECT_EQ(TempFolder::Read(file), "new\n");
 }
 
