@@ -79,14 +79,17 @@ void CliWriteHooks::DuringWrite(const std::function<void()>& write) {
     if (signal_) held.Report(ctx_.err);
 }
 
-LockWait CliWriteHooks::BridgeLockWait() {
+LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device) {
     LockWait wait;
-    wait.onWaiting = [this] {
-        ctx_.err << "waiting for another Quillon write to bridge " << UniqueIdHex(device_.UniqueIdBytes())
-                 << "...\n"
-                 << std::flush;
+    const std::string id = UniqueIdHex(device.UniqueIdBytes());
+    wait.onWaiting = [&ctx, id] {
+        ctx.err << "waiting for another Quillon write to bridge " << id << "...\n" << std::flush;
     };
     return wait;
+}
+
+LockWait CliWriteHooks::BridgeLockWait() {
+    return BridgeLockWaitWithNote(ctx_, device_);
 }
 
 int CliWriteHooks::Status(WriteStatus write) const {

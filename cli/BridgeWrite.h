@@ -22,6 +22,10 @@ int CheckExpectedId(CliContext& ctx, const BridgeDevice& device);
 // "Bridge: <path>, unique id <id>" on stdout, before a write acts on it.
 void NameBridge(CliContext& ctx, const BridgeDevice& device);
 
+// How every write of the CLI (a configuration write, a firmware download) waits for `device`'s
+// lock: up to the bound, saying on stderr once that another Quillon write holds it.
+LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device);
+
 // What the CLI adds around every configuration write (the runner has checked --expect-id): the bridge named,
 // the change list against what the bridge holds (nothing is written when nothing changes), `confirm` (when
 // given) asked after it, a block that fails its checksum built on only with

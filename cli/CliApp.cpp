@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "cli/CliText.h"
 #include "cli/CommandDocs.h"
 #include "cli/CommandRunner.h"
 #include "cli/CommandTable.h"
@@ -219,8 +220,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         err << "quillon-cli: internal error: " << e.what() << '\n';
         return kExitInternal;
     } catch (const std::exception& e) {
-        // What the commands throw: a scenario folder or file that cannot be read or written.
-        err << "quillon-cli: " << e.what() << '\n';
+        // What the commands throw: a scenario folder or file that cannot be read or written, named
+        // as the user typed it, control characters escaped.
+        err << "quillon-cli: " << Printable(e.what()) << '\n';
         return kExitIoError;
     } catch (...) {
         err << "quillon-cli: internal error\n";

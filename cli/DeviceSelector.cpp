@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "common/TextFormat.h"
 
@@ -73,7 +74,7 @@ BridgeDevice* LookUpDevice(CliContext& ctx, const std::string& selector, int& st
     BridgeDevice* device = SelectDevice(doc, selector, error);
     ctx.selectedByIndex = device && AllDigits(selector);
     if (!device) {
-        ctx.err << "quillon-cli: " << error << '\n';
+        ctx.err << "quillon-cli: " << Printable(error) << '\n';
         status = kExitNoDevice;
     }
     return device;

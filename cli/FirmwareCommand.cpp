@@ -14,6 +14,7 @@
 
 #include "cli/BridgeWrite.h"
 #include "cli/CliPrompt.h"
+#include "cli/CliText.h"
 #include "cli/ConfigCommand.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
@@ -72,18 +73,9 @@ const char* const kCliCompleted =
     "Power the bridge off and disconnect it, then power it on and reconnect it,\n"
     "and run `quillon-cli list` to use it with its new firmware.";
 
-// The operating system's reason why `file` cannot be read, after the core's own message.
-void ExplainUnreadableFile(CliContext& ctx, const std::string& file) {
-    errno = 0;
-    std::FILE* f = std::fopen(file.c_str(), "rb");
-    int error = errno;
-    if (f) {
-        errno = 0;
-        error = std::fgetc(f) == EOF && std::ferror(f) ? errno : 0;
-        std::fclose(f);
-    }
-    if (error != 0)
-        ctx.err << "quillon-cli: " << file << ": " << std::generic_category().message(error) << '\n';
+// Why the file was refused, on the line below the message the desktop program shows too.
+void ExplainRefusedFile(CliContext& ctx, const std::string& reason) {
+    if (!reason.empty()) ctx.err << "quillon-cli: " << Printable(reason) << '\n';
 }
 
 // The bridge is named right before the question that lets the download go: once the image has
@@ -212,6 +204,9 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
         return CliConfirmationText(bridge, image);
     };
     services.CompletedText = kCliCompleted;
+    // The worker takes the bridge's lock; while another write holds it, stderr says so. Nothing else
+    // writes to stderr until the worker has ended (the held signals' note goes to the descriptor).
+    services.BridgeLockWait = BridgeLockWaitWithNote(ctx, *device);
     const DownloadReport report = DownloadFirmware(*device, file, services);
     const int stopped = holding.Stopped();
     // Why the transfer failed comes first; the stop is the last thing that happened.
@@ -227,10 +222,8 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
         case DownloadOutcome::NotRecorded:
             return kExitIoError;
         case DownloadOutcome::NotLoaded:
-            if (report.LoadFailure == FirmwareLoadFailure::TooLarge) return kExitRefused;
-            // Only the missing file's message lacks the system's reason; the others carry it.
-            if (report.LoadFailure == FirmwareLoadFailure::CannotOpen) ExplainUnreadableFile(ctx, file);
-            return kExitIoError;
+            ExplainRefusedFile(ctx, report.LoadReason);
+            return report.LoadFailure == FirmwareLoadFailure::TooLarge ? kExitRefused : kExitIoError;
         case DownloadOutcome::WrongDevice:
         case DownloadOutcome::Inconsistent:
         case DownloadOutcome::TooLargeForPath:
@@ -255,11 +248,11 @@ int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
     // Without a device the image alone is checked: nothing is scanned or opened.
     CliPrompt prompt(ctx, false);
     FirmwareLoadFailure why = FirmwareLoadFailure::None;
-    const std::optional<FirmwareImage> image = LoadFirmwareFile(file, prompt, &why);
+    std::string reason;
+    const std::optional<FirmwareImage> image = LoadFirmwareFile(file, prompt, &why, &reason);
     if (!image) {
-        if (why == FirmwareLoadFailure::TooLarge) return kExitRefused;
-        if (why == FirmwareLoadFailure::CannotOpen) ExplainUnreadableFile(ctx, file);
-        return kExitIoError;
+        ExplainRefusedFile(ctx, reason);
+        return why == FirmwareLoadFailure::TooLarge ? kExitRefused : kExitIoError;
     }
     const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
@@ -269,20 +262,22 @@ int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
     const std::string version = check.Version.Text();
     if (device) {
         if (const PathLimit limit = CheckPathLimit(*device, check.DownloadLength); limit.exceeded) {
-            ctx.err << "quillon-cli: " << file << ": the image is " << check.DownloadLength << " bytes, but "
-                    << device->Path << " passes at most " << *limit.maxBytes << " bytes in one command\n";
+            ctx.err << "quillon-cli: " << Printable(file) << ": the image is " << check.DownloadLength
+                    << " bytes, but " << device->Path << " passes at most " << *limit.maxBytes
+                    << " bytes in one command\n";
             return kExitRefused;
         }
         const FirmwareVersion current = FirmwareVersion::FromWord(device->FirmwareVersion);
         const int order = CompareFirmwareVersions(current, check.Version);
-        ctx.out << file << ": accepted for " << device->Path << ": firmware " << version << " ("
+        ctx.out << Printable(file) << ": accepted for " << Printable(device->Path) << ": firmware " << version
+                << " ("
                 << (order > 0    ? "older than"
                     : order == 0 ? "the same as"
                                  : "newer than")
                 << " the bridge's " << current.Text() << "), " << check.DownloadLength
                 << " bytes to download\n";
     } else {
-        ctx.out << file << ": accepted: firmware " << version << ", " << check.DownloadLength
+        ctx.out << Printable(file) << ": accepted: firmware " << version << ", " << check.DownloadLength
                 << " bytes to download\n";
     }
     ctx.out << "Checked: the tag (25h C9h at offset 64) and that the download length (offsets 81-84) is\n"
@@ -347,7 +342,7 @@ int RunPowerCycle(CommandInvocation& invocation) {
     std::string error;
     const sim::SimulatedBridge* bridge = FindSimulatedBridge(ctx, before, selector, error);
     if (!bridge) {
-        ctx.err << "quillon-cli: " << error << '\n';
+        ctx.err << "quillon-cli: " << Printable(error) << '\n';
         return kExitNoDevice;
     }
 

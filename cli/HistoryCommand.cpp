@@ -25,7 +25,7 @@ history::BlockHistory* RequireHistory(CliContext& ctx) {
         ctx.err << "quillon-cli: no history is kept for these bridges (the built-in simulated set starts "
                    "fresh)\n";
     } else if (!h->Refusal().empty()) {
-        ctx.err << "quillon-cli: " << h->Refusal() << '\n';
+        ctx.err << "quillon-cli: " << Printable(h->Refusal()) << '\n';
         return nullptr;
     }
     return h;

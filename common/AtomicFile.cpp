@@ -313,8 +313,11 @@ Status ReplaceableFile::Open(const fs::path& path, bool followLinks) {
     AtRacePoint(RacePoint::ReplaceFileResolved);
     constexpr int kFlags = O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
     fd_.Reset(::openat(folder_.Get(), name.c_str(), O_RDWR | kFlags));
-    if (!fd_ && (errno == EACCES || errno == EROFS || errno == EISDIR))
+    int writeError = 0;  // why it cannot be opened for writing, when it can be for reading
+    if (!fd_ && (errno == EACCES || errno == EROFS || errno == EISDIR)) {
+        writeError = errno;
         fd_.Reset(::openat(folder_.Get(), name.c_str(), O_RDONLY | kFlags));  // looked at, then refused below
+    }
     if (!fd_) {
         const int e = errno;
         if (e == ENOENT) return {};  // a new file
@@ -327,6 +330,8 @@ Status ReplaceableFile::Open(const fs::path& path, bool followLinks) {
     struct stat st {};
     if (::fstat(fd_.Get(), &st) != 0) return Fail(path, std::strerror(errno));
     if (!S_ISREG(st.st_mode)) return Fail(path, "not a regular file");
+    // The file system's refusal, not the file's: its mode may allow writing.
+    if (writeError == EROFS) return Fail(path, "is on a read-only file system");
     // Read-only means read-only, even for a user (root) whom the system would let write.
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0 ||
         (::fcntl(fd_.Get(), F_GETFL) & O_ACCMODE) != O_RDWR)

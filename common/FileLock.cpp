@@ -66,7 +66,7 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
     bool told = false;
     // True while the bound allows another try, after saying once that the lock is held elsewhere.
     auto again = [&] {
-        if (clock.Now() - start >= wait.bound) {
+        if (!Waits(wait) || clock.Now() - start >= wait.bound) {
             timedOut_ = true;
             return false;
         }
@@ -162,7 +162,7 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
             error_ = why;
             return;
         }
-        if (clock.Now() - start >= wait.bound) {
+        if (!Waits(wait) || clock.Now() - start >= wait.bound) {
             timedOut_ = true;
             return;
         }

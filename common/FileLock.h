@@ -4,6 +4,7 @@
 #include <chrono>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "common/Clock.h"
 #ifndef _WIN32
@@ -20,6 +21,9 @@ struct LockWait {
     // Called once, as soon as the lock turns out to be held by someone else.
     std::function<void()> onWaiting;
     Clock* clock = nullptr;  // the system's clock when none is given
+    // A thread that must not stop (the desktop program's UI thread): taken there, the lock is only
+    // tried, as WithoutWaiting; other threads (a scan's) wait as the bound says.
+    std::thread::id triesOnlyOn = std::thread::id();
 };
 
 // A wait that only tries: for a thread that must not stop (the desktop program's UI thread). A
@@ -29,8 +33,9 @@ inline LockWait WithoutWaiting() {
     wait.bound = Clock::Duration::zero();
     return wait;
 }
+// Whether a lock taken on this thread with `wait` waits for a holder elsewhere, or only tries.
 inline bool Waits(const LockWait& wait) {
-    return wait.bound > Clock::Duration::zero();
+    return wait.bound > Clock::Duration::zero() && std::this_thread::get_id() != wait.triesOnlyOn;
 }
 
 // An advisory lock, held from construction to destruction: every program of ours that changes the

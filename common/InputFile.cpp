@@ -49,23 +49,10 @@ InputFile Finish(std::string bytes, bool text) {
 
 #ifdef _WIN32
 
-// The name is UTF-8 and opened through the wide functions, so every name the system can hold is
-// read. Others may go on reading, writing or replacing the file meanwhile, as on POSIX systems.
-InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool) {
-    const std::wstring name = PathFromText(path).wstring();
-    const HANDLE h =
-        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        const DWORD e = GetLastError();
-        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME)
-            return Refuse(InputFileStatus::Missing, "no such file");
-        return Refuse(InputFileStatus::Unreadable, "cannot be read: " + SystemErrorText(e));
-    }
-    struct Closer {
-        HANDLE h;
-        ~Closer() { CloseHandle(h); }
-    } closer{h};
+namespace {
+
+// What is read from `h`, the file the name led to.
+InputFile ReadOpenedFile(HANDLE h, std::size_t maxBytes, bool text) {
     BY_HANDLE_FILE_INFORMATION info{};
     if (GetFileType(h) != FILE_TYPE_DISK || !GetFileInformationByHandle(h, &info))
         return Refuse(InputFileStatus::NotRegular, "is not a regular file");
@@ -84,20 +71,36 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
     return Finish(std::move(bytes), text);
 }
 
+}  // namespace
+
+// The name is UTF-8 and opened through the wide functions, so every name the system can hold is
+// read. Others may go on reading, writing or replacing the file meanwhile, as on POSIX systems.
+InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool) {
+    const std::wstring name = PathFromText(path).wstring();
+    const HANDLE h =
+        CreateFileW(name.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) {
+        const DWORD e = GetLastError();
+        if (e == ERROR_FILE_NOT_FOUND || e == ERROR_PATH_NOT_FOUND || e == ERROR_INVALID_NAME)
+            return Refuse(InputFileStatus::Missing, "no such file");
+        return Refuse(InputFileStatus::Unreadable, "cannot be read: " + SystemErrorText(e));
+    }
+    struct Closer {
+        HANDLE h;
+        ~Closer() { CloseHandle(h); }
+    } closer{h};
+    InputFile read = ReadOpenedFile(h, maxBytes, text);
+    read.opened = true;
+    return read;
+}
+
 #else
 
-InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool followLinks) {
-    const UniqueFd file(
-        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW)));
-    if (!file) {
-        const int e = errno;
-        if (e == ENOENT) return Refuse(InputFileStatus::Missing, "no such file");
-        if (e == ELOOP && !followLinks)
-            return Refuse(InputFileStatus::NotRegular, "is a symbolic link, which is not followed here");
-        if (e == ENXIO) return Refuse(InputFileStatus::NotRegular, "is not a regular file");
-        return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
-    }
-    const int fd = file.Get();
+namespace {
+
+// What is read from `fd`, the file the name led to.
+InputFile ReadOpenedFile(int fd, std::size_t maxBytes, bool text) {
     struct stat st {};
     if (::fstat(fd, &st) != 0)
         return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(errno));
@@ -127,6 +130,24 @@ InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text
         return Refuse(InputFileStatus::Unreadable,
                       "changed while it was read; read it again when it is written");
     return Finish(std::move(bytes), text);
+}
+
+}  // namespace
+
+InputFile ReadInputFile(const std::string& path, std::size_t maxBytes, bool text, bool followLinks) {
+    const UniqueFd file(
+        ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY | (followLinks ? 0 : O_NOFOLLOW)));
+    if (!file) {
+        const int e = errno;
+        if (e == ENOENT) return Refuse(InputFileStatus::Missing, "no such file");
+        if (e == ELOOP && !followLinks)
+            return Refuse(InputFileStatus::NotRegular, "is a symbolic link, which is not followed here");
+        if (e == ENXIO) return Refuse(InputFileStatus::NotRegular, "is not a regular file");
+        return Refuse(InputFileStatus::Unreadable, std::string("cannot be read: ") + std::strerror(e));
+    }
+    InputFile read = ReadOpenedFile(file.Get(), maxBytes, text);
+    read.opened = true;
+    return read;
 }
 
 #endif

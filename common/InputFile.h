@@ -20,6 +20,8 @@ struct InputFile {
     InputFileStatus status = InputFileStatus::Ok;
     std::string bytes;   // the whole file, when Ok; its first maxBytes bytes when TooLarge
     std::string reason;  // for the message: "is a folder", "is larger than 65536 bytes", ...
+    // The name was opened: a failure lay in the file itself or in reading it, not in reaching it.
+    bool opened = false;
 
     explicit operator bool() const { return status == InputFileStatus::Ok; }
     // "<path>: <reason>", for a message naming the file.

@@ -99,7 +99,7 @@ int BridgeDevice::ReadConfiguration() {
     LastFailure = {};
     ScopedScsiHandle handle(*Transport, Path);
     if (!handle.IsOpen()) {
-        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, {}};
+        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, Transport->OpenFailureDetail()};
         return 0;
     }
     if (!ReadWholeConfiguration(*Transport, handle.Get(), Configuration, n, Path, LastFailure)) {
@@ -158,7 +158,7 @@ int BridgeDevice::WriteConfiguration(const ConfigBlockBase& block, const std::ui
     Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);
     ScopedScsiHandle handle(*Transport, Path);
     if (!handle.IsOpen()) {
-        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, {}};
+        LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, Transport->OpenFailureDetail()};
         return 0;
     }
     // The path may lead elsewhere since the scan (disks renumbered, the bridge replaced).
@@ -212,8 +212,9 @@ int BridgeDevice::WriteFirmware(const std::uint8_t* image, std::uint32_t length,
     } else {
         ScopedScsiHandle handle(*Transport, Path);
         if (!handle.IsOpen()) {
-            d.transportError = "cannot open " + Path;
-            LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, {}};
+            const std::string detail = Transport->OpenFailureDetail();
+            d.transportError = "cannot open " + Path + (detail.empty() ? "" : ": " + detail);
+            LastFailure = {DeviceFailure::Kind::CannotOpen, Path, {}, 0, detail};
         } else if (ConfirmIdentity(handle.Get())) {
             // Judged by the command layer's rule: a bridge that refuses the image, or takes only
             // part of it, has not completed a download.

@@ -12,7 +12,8 @@ std::string DescribeDeviceFailure(const DeviceFailure& f) {
         case DeviceFailure::Kind::None:
             return {};
         case DeviceFailure::Kind::CannotOpen:
-            return "The device path " + f.path + " could not be opened.";
+            return "The device path " + f.path + " could not be opened" +
+                   (f.detail.empty() ? std::string(".") : ": " + f.detail + ".");
         case DeviceFailure::Kind::NotIdentified:
             return "The bridge at " + f.path + " could not be identified again" + because +
                    "; nothing was sent. Rescan and try again.";

@@ -29,7 +29,7 @@ struct DeviceFailure {
     std::string path;
     ScsiDiagnostics diagnostics;  // of the failed command
     std::uint32_t differsAt = 0;  // the first byte that differed, for ReadbackDiffers and the like
-    std::string detail;           // why, for NotRecorded, Locked and Internal
+    std::string detail;           // why, for NotRecorded, Locked and Internal; CannotOpen's, if known
 };
 
 // One line (or two) for people; empty for Kind::None.

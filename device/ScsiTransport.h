@@ -67,6 +67,10 @@ class ScsiTransport {
 
     virtual void Close(ScsiHandle handle) = 0;
 
+    // Why this thread's last failed Open failed, where the transport knows more than OpenFailure
+    // says (a simulated store that could not be locked); empty when it knows no more.
+    virtual std::string OpenFailureDetail() const { return {}; }
+
     virtual PathInfo DescribePath(const std::string& /*path*/) const { return {}; }
 
     // What the open handle leads to on this platform (a node's device number and sysfs device),

@@ -23,6 +23,7 @@ class TracingTransport final : public ScsiTransport {
     std::string HandleIdentity(ScsiHandle handle) const override { return inner_.HandleIdentity(handle); }
     bool PassThroughNodesExist() const override { return inner_.PassThroughNodesExist(); }
     std::string BridgeLockFolder() const override { return inner_.BridgeLockFolder(); }
+    std::string OpenFailureDetail() const override { return inner_.OpenFailureDetail(); }
     std::vector<std::string> ScanPaths() const override { return inner_.ScanPaths(); }
 
     // "3C 01 00 00 00 00 00 00 40 00 in 64 bytes"

@@ -7,8 +7,8 @@
 
 namespace quillon {
 
-DownloadJob::DownloadJob(BridgeDevice& device, std::vector<std::uint8_t> image)
-    : device_(device), image_(std::move(image)), answer_(promise_.get_future()) {}
+DownloadJob::DownloadJob(BridgeDevice& device, std::vector<std::uint8_t> image, LockWait wait)
+    : device_(device), image_(std::move(image)), wait_(std::move(wait)), answer_(promise_.get_future()) {}
 
 void DownloadJob::Run() {
     FirmwareWriteResult result;
@@ -17,7 +17,7 @@ void DownloadJob::Run() {
     std::string internal;
     try {
         result.Result = device_.WriteFirmware(image_.data(), static_cast<std::uint32_t>(image_.size()),
-                                              &result.Diagnostics);
+                                              &result.Diagnostics, wait_);
     } catch (const std::exception& e) {
         internal = e.what();
     } catch (...) {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/Clock.h"
+#include "common/FileLock.h"
 #include "device/BridgeDevice.h"
 #include "device/ScsiTransport.h"
 
@@ -25,7 +26,8 @@ struct FirmwareWriteResult {
 class DownloadJob {
   public:
     // `image`: the bytes to send, all of them; the job keeps them for as long as the worker may run.
-    DownloadJob(BridgeDevice& device, std::vector<std::uint8_t> image);
+    // `wait`: how the worker waits for the bridge's lock (its note is called on the worker).
+    DownloadJob(BridgeDevice& device, std::vector<std::uint8_t> image, LockWait wait = LockWait());
 
     // The worker's side: sends the image to the bridge, then makes the answer ready. Once.
     void Run();
@@ -42,6 +44,7 @@ class DownloadJob {
   private:
     BridgeDevice& device_;
     const std::vector<std::uint8_t> image_;
+    const LockWait wait_;
     std::promise<FirmwareWriteResult> promise_;
     std::future<FirmwareWriteResult> answer_;
     std::optional<FirmwareWriteResult> outcome_;

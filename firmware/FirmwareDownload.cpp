@@ -96,7 +96,8 @@ DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
     DownloadReport report;
     UserPrompt& prompt = services.Prompt;
 
-    const std::optional<FirmwareImage> image = LoadFirmwareFile(path, prompt, &report.LoadFailure);
+    const std::optional<FirmwareImage> image = LoadFirmwareFile(
+        path, prompt, &report.LoadFailure, services.ReasonInMessage ? nullptr : &report.LoadReason);
     if (!image) {
         report.Outcome = DownloadOutcome::NotLoaded;
         return report;
@@ -154,7 +155,8 @@ DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
     // Shared with the worker, so it and its bytes outlive this frame should the wait end by an
     // exception.
     const auto job = std::make_shared<DownloadJob>(
-        device, std::vector<std::uint8_t>(image->Bytes(), image->Bytes() + check.DownloadLength));
+        device, std::vector<std::uint8_t>(image->Bytes(), image->Bytes() + check.DownloadLength),
+        services.BridgeLockWait);
     report.WorkerStarted = services.Threads.Start([job] { FirmwareDownloadWorker(*job); });
 
     bool succeeded = false;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "common/Clock.h"
+#include "common/FileLock.h"
 #include "common/UserPrompt.h"
 #include "device/BridgeDevice.h"
 #include "firmware/FirmwareImage.h"
@@ -36,6 +37,9 @@ struct DownloadServices {
     // desktop program's texts when empty.
     std::function<std::string(FirmwareVersion bridge, FirmwareVersion image)> ConfirmationText = nullptr;
     std::string CompletedText = std::string();
+    // How the worker waits for the bridge's lock while another program writes to the bridge, and
+    // who hears that it waits (the CLI says so on stderr).
+    LockWait BridgeLockWait = LockWait();
 };
 
 enum class DownloadOutcome {
@@ -53,6 +57,9 @@ enum class DownloadOutcome {
 struct DownloadReport {
     DownloadOutcome Outcome = DownloadOutcome::NotLoaded;
     FirmwareLoadFailure LoadFailure = FirmwareLoadFailure::None;
+    // The file and why it was refused ("FILE: is a folder"), when the message did not say it
+    // (ReasonInMessage clear).
+    std::string LoadReason;
     std::uint32_t Length = 0;                       // the download length, once the image was accepted
     std::optional<std::uint32_t> MaxTransferBytes;  // the path's limit, when known
     bool WorkerStarted = false;

@@ -2,16 +2,20 @@
 #include "firmware/FirmwareImage.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <system_error>
 
 #include "common/InputFile.h"
 
 namespace quillon {
 namespace {
 
-std::optional<FirmwareImage> Refuse(UserPrompt& prompt, const std::string& text, FirmwareLoadFailure reason,
-                                    FirmwareLoadFailure* why) {
-    if (why) *why = reason;
-    prompt.Message(text, MessageIcon::Error);
+std::optional<FirmwareImage> Refuse(UserPrompt& prompt, const char* message, const std::string& because,
+                                    FirmwareLoadFailure failure, FirmwareLoadFailure* why,
+                                    std::string* reason) {
+    if (why) *why = failure;
+    if (reason) *reason = because;
+    prompt.Message(reason ? std::string(message) : WithReason(message, because), MessageIcon::Error);
     return std::nullopt;
 }
 
@@ -23,7 +27,7 @@ FirmwareImage::FirmwareImage(std::vector<std::uint8_t> file)
 }
 
 std::optional<FirmwareImage> LoadFirmwareFile(const std::string& path, UserPrompt& prompt,
-                                              FirmwareLoadFailure* why) {
+                                              FirmwareLoadFailure* why, std::string* reason) {
     // Only a regular file is read, without blocking: a FIFO or a device would stall the download or
     // never end. A full buffer refuses the file even if the end would come next, so the largest
     // file that loads is one byte short of the capacity.
@@ -34,16 +38,26 @@ std::optional<FirmwareImage> LoadFirmwareFile(const std::string& path, UserPromp
         case InputFileStatus::TooLarge:
             break;
         case InputFileStatus::Missing:
-            return Refuse(prompt, "Couldn't find firmware file !", FirmwareLoadFailure::CannotOpen, why);
+            return Refuse(prompt, kFirmwareFileNotFound,
+                          path + ": " + std::generic_category().message(ENOENT),
+                          FirmwareLoadFailure::CannotOpen, why, reason);
         case InputFileStatus::NotRegular:
-            return Refuse(prompt, file.Message(path), FirmwareLoadFailure::NotRegular, why);
+            return Refuse(prompt, kFirmwareFileNotValid, file.Message(path), FirmwareLoadFailure::NotRegular,
+                          why, reason);
         case InputFileStatus::Unreadable:
-            return Refuse(prompt, file.Message(path), FirmwareLoadFailure::ReadError, why);
+            // Not opened (no access): the name leads to no file this program can read.
+            return Refuse(prompt, file.opened ? kFirmwareFileNotValid : kFirmwareFileNotFound,
+                          file.Message(path), FirmwareLoadFailure::ReadError, why, reason);
     }
 
     if (file.bytes.size() >= FirmwareImage::kCapacity)
-        return Refuse(prompt, "Not a valid firmware file!", FirmwareLoadFailure::TooLarge, why);
+        return Refuse(prompt, kFirmwareFileNotValid,
+                      path + ": holds " + std::to_string(FirmwareImage::kCapacity) +
+                          " bytes or more; a firmware file holds at most " +
+                          std::to_string(FirmwareImage::kCapacity - 1),
+                      FirmwareLoadFailure::TooLarge, why, reason);
     if (why) *why = FirmwareLoadFailure::None;
+    if (reason) reason->clear();
     return FirmwareImage(std::vector<std::uint8_t>(file.bytes.begin(), file.bytes.end()));
 }
 

@@ -44,10 +44,17 @@ class FirmwareImage {
 // NotRegular: a folder, a device, a FIFO; ReadError: there but unreadable (permission, I/O).
 enum class FirmwareLoadFailure { None, CannotOpen, TooLarge, ReadError, NotRegular };
 
+// The two messages of a refused file: "Couldn't find firmware file !" when the name leads to no
+// file that can be opened, "Not a valid firmware file!" for what was opened but is no image.
+inline constexpr const char* kFirmwareFileNotFound = "Couldn't find firmware file !";
+inline constexpr const char* kFirmwareFileNotValid = "Not a valid firmware file!";
+
 // Reads the file at `path`. On failure the user has been told through `prompt` (error icon) and
-// the result is empty.
+// the result is empty. The message is one of the two above; the file and the reason ("FILE: is a
+// folder") go to `reason` when given (the caller says it its own way), else on the line below it.
 std::optional<FirmwareImage> LoadFirmwareFile(const std::string& path, UserPrompt& prompt,
-                                              FirmwareLoadFailure* why = nullptr);
+                                              FirmwareLoadFailure* why = nullptr,
+                                              std::string* reason = nullptr);
 
 enum class FirmwareCheckResult { Accepted, WrongDevice, Inconsistent };
 

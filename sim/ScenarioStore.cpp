@@ -457,9 +457,13 @@ struct HeldFolder {
     std::string snapshot;
 };
 
-// Why the folder's lock is not held, or "" when it is.
-std::string LockFailure(const FileLock& lock, const std::string& lockPath) {
+// Why the folder's lock, taken with `wait` on this thread, is not held, or "" when it is.
+std::string LockFailure(const FileLock& lock, const std::string& lockPath, const LockWait& wait) {
     if (lock.Held()) return {};
+    if (lock.TimedOut() && !Waits(wait))
+        return lockPath +
+               ": the scenario folder could not be locked: another command is using it; try again when it "
+               "has finished";
     if (lock.TimedOut())
         return lockPath +
                ": the scenario folder could not be locked: another command kept it locked for too long";
@@ -470,7 +474,7 @@ std::string LockFailure(const FileLock& lock, const std::string& lockPath) {
 // Takes the folder's lock, waiting as `wait` says; throws when it cannot be taken.
 void Lock(std::optional<FileLock>& lock, const std::string& lockPath, const LockWait& wait) {
     lock.emplace(lockPath, FileLock::Kind::CreateFile, wait);
-    if (const std::string why = LockFailure(*lock, lockPath); !why.empty()) {
+    if (const std::string why = LockFailure(*lock, lockPath, wait); !why.empty()) {
         lock.reset();
         throw std::runtime_error(why);
     }
@@ -522,7 +526,7 @@ bool ScenarioLocksReleased::Resume(std::string* why) {
         const auto held = weak.lock();
         if (!held || held->lock) continue;
         held->lock.emplace(held->lockPath, FileLock::Kind::CreateFile, held->wait);
-        std::string failure = LockFailure(*held->lock, held->lockPath);
+        std::string failure = LockFailure(*held->lock, held->lockPath, held->wait);
         if (!failure.empty()) {
             // Not held: a later save of this folder takes the lock for itself (the change listener).
             held->lock.reset();
@@ -596,7 +600,7 @@ std::unique_ptr<SimulatedTransport> OpenScenario(const fs::path& dir, Clock& clo
         transport->SetReloader(
             [dir, lockPath, whileOpen, wait](SimulatedTransport& t) -> std::shared_ptr<void> {
                 auto lock = std::make_shared<FileLock>(lockPath, FileLock::Kind::CreateFile, wait);
-                if (const std::string why = LockFailure(*lock, lockPath); !why.empty())
+                if (const std::string why = LockFailure(*lock, lockPath, wait); !why.empty())
                     throw std::runtime_error(why);
                 t.TakeStored(LoadScenario(dir));
                 *whileOpen = lock;

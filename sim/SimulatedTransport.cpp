@@ -68,8 +68,20 @@ void SimulatedTransport::TakeStored(std::vector<SimulatedBridge> stored) {
     bridges_ = std::move(stored);
 }
 
+namespace {
+
+// Per thread: opens run side by side on the scan's threads, and each asks about its own.
+thread_local std::string lastOpenFailure;
+
+}  // namespace
+
+std::string SimulatedTransport::OpenFailureDetail() const {
+    return lastOpenFailure;
+}
+
 ScsiHandle SimulatedTransport::Open(const std::string& path, OpenFailure* why) {
     std::lock_guard lock(mutex_);
+    lastOpenFailure.clear();
     auto fail = [&](OpenFailure f) {
         if (why) *why = f;
         if (open_.empty()) storeHold_.reset();
@@ -78,7 +90,8 @@ ScsiHandle SimulatedTransport::Open(const std::string& path, OpenFailure* why) {
     if (open_.empty() && reloader_) {
         try {
             storeHold_ = reloader_(*this);
-        } catch (const std::exception&) {
+        } catch (const std::exception& e) {
+            lastOpenFailure = e.what();
             return fail(OpenFailure::Other);
         }
     }

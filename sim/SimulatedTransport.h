@@ -22,6 +22,8 @@ class SimulatedTransport final : public ScsiTransport {
     ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) override;
     int Execute(ScsiHandle handle, ScsiRequest& request) override;
     void Close(ScsiHandle handle) override;
+    // What the reloader said when it failed an open.
+    std::string OpenFailureDetail() const override;
     PathInfo DescribePath(const std::string& path) const override;
     std::string HandleIdentity(ScsiHandle handle) const override;
 
@@ -32,7 +34,7 @@ class SimulatedTransport final : public ScsiTransport {
     // Called when the first handle opens, while none was open: makes the bridges what their store
     // holds now (another program may have changed it) and gives what keeps the store's lock until
     // the last handle closes, so a write's fresh read and the write itself see one state. Throws
-    // when the store cannot be read; the open then fails.
+    // when the store cannot be read; the open then fails, and OpenFailureDetail says why.
     using Reloader = std::function<std::shared_ptr<void>(SimulatedTransport&)>;
     void SetReloader(Reloader reloader);
     // The stored state of the bridges (blocks, firmware, revisions, faults) taken from `stored`;

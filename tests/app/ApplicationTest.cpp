@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "common/FileLock.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
@@ -265,6 +266,31 @@ TEST_F(SimulateOptionTest, HistoryFromTheMenuListsTheSelectedBridgesRecords) {
     history->trigger();
     EXPECT_EQ(prompt.LastText(), CQuillonView::kHistoryNeedsBridge);
     EXPECT_EQ(modal.Ran().size(), 1u);
+}
+
+// Another command holds the scenario folder while a write from the window (Apply Changes, a
+// restore) opens its bridge: the UI thread does not wait for it; the write fails at once and says
+// who holds what, and goes through once the other command has let go.
+TEST_F(SimulateOptionTest, AWriteFromTheWindowOnlyTriesTheScenarioFoldersLock) {
+    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
+    BridgeDevice& bridge = *app.Document()->GetDevice(0);
+    ConfigBlock block;
+    block.Assign(bridge.Configuration, 512);
+    block.SetNumber(FieldId::StartWaitTime, 12);
+    block.UpdateChecksum();
+    const std::string lock = (dir.Path() / ".lock").string();
+    {
+        const FileLock other(lock, FileLock::Kind::CreateFile);
+        ASSERT_TRUE(other.Held());
+        EXPECT_EQ(bridge.WriteConfiguration(block), 0);
+        EXPECT_EQ(
+            DescribeDeviceFailure(bridge.LastFailure),
+            "The device path " + bridge.Path + " could not be opened: " + lock +
+                ": the scenario folder could not be locked: another command is using it; try again when "
+                "it has finished.");
+    }
+    ASSERT_EQ(bridge.ReadConfiguration(), 1);  // as the window does after a failed write
+    EXPECT_EQ(bridge.WriteConfiguration(block), 1) << DescribeDeviceFailure(bridge.LastFailure);
 }
 
 TEST_F(SimulateOptionTest, TheBuiltInBridgesKeepNoHistory) {

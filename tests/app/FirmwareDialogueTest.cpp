@@ -10,6 +10,9 @@
 
 #include "tests/app/ViewHarness.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/BridgeLockHeldElsewhere.h"
+#include "tests/support/BridgeLockPlace.h"
+#include "tests/support/LimitedTransport.h"
 #include "tests/support/TempFolder.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/InputBlocker.h"
@@ -127,6 +130,48 @@ INSTANTIATE_TEST_SUITE_P(Steps, StopsBeforeSending, ::testing::Values(
              {"Inconsistent firmware file"}}),
     [](const auto& info) { return std::string(info.param.what); });
 // clang-format on
+
+// A file that is no image: the message, and below it the file and why.
+TEST_F(FirmwareDialogueTest, ARefusedFileIsNamedWithItsReasonBelowTheMessage) {
+    const std::string missing = (dir.Path() / "none.upd").string();
+    const struct {
+        std::string chosen;
+        std::string said;
+    } cases[] = {
+        {missing, "Couldn't find firmware file !\n" + missing + ": No such file or directory"},
+        {dir.Path().string(), "Not a valid firmware file!\n" + dir.Path().string() + ": is a folder"},
+    };
+    for (const auto& c : cases) {
+        h.prompt.Clear();
+        h.files.Choose(c.chosen);
+        EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+        EXPECT_EQ(h.prompt.Texts(), std::vector<std::string>{c.said});
+        EXPECT_EQ(FirmwareWrites(), 0u);
+    }
+}
+
+// Another Quillon program writes to the bridge when the download would start: the worker does not
+// wait on it behind the progress window; the download fails at once saying why.
+TEST_F(FirmwareDialogueTest, AnotherWriteToTheBridgeFailsTheDownloadAtOnceSayingWhy) {
+    const test::BridgeLockPlace locks;
+    test::LimitedTransport locked(h.transport, std::nullopt);
+    locked.bridgeLockFolder = locks.Text();
+    h.doc.GetDevice(0)->Transport = &locked;
+    const test::BridgeLockHeldElsewhere other(locks.Text(), "000AB00000000001");
+    ASSERT_TRUE(other.Held());
+    h.files.Choose(GoodImage());
+    h.prompt.AnswerConfirm(true);
+
+    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_EQ(h.prompt.Texts(),
+              (std::vector<std::string>{
+                  kNewerQuestionForTheBridge,
+                  std::string(kFailed) + "\nAnother Quillon program is writing to bridge 000AB00000000001; "
+                                         "nothing was sent. Try again when it has finished."}));
+    EXPECT_EQ(FirmwareWrites(), 0u);
+    EXPECT_TRUE(h.transport.Bridges()[0].firmware.empty());
+}
 
 TEST_F(FirmwareDialogueTest, ASuccessfulDownloadRunsBehindTheProgressWindowAndFillsTheBar) {
     h.files.Choose(GoodImage());

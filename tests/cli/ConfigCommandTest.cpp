@@ -200,7 +200,12 @@ TEST_F(ConfigCommand, Usage) {
     const std::string empty = File("e.txt");
     WriteFile(empty, "[Vendor Name]\n");
     EXPECT_EQ(cli_({"config", "load", "9", empty.c_str()}).code, kExitNoDevice);
-    EXPECT_EQ(cli_({"config", "save", "0", ""}).code, kExitUsage);
+    const auto nameless = cli_({"config", "save", "0", ""});
+    EXPECT_EQ(nameless.code, kExitUsage);
+    EXPECT_EQ(nameless.err.rfind(
+                  "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n", 0),
+              0u)
+        << nameless.err;
     const auto dash = cli_({"config", "save", "0", "-x.ini"});
     EXPECT_EQ(dash.code, kExitUsage);
     EXPECT_NE(
@@ -208,7 +213,11 @@ TEST_F(ConfigCommand, Usage) {
             "note: \"-x.ini\" was taken as an option; a name that begins with \"-\" is written ./-x.ini\n"),
         std::string::npos)
         << dash.err;
-    EXPECT_EQ(cli_({"config", "load", "0", empty.c_str(), "--expect-id", "12"}).code, kExitUsage);
+    const auto malformed = cli_({"config", "load", "0", empty.c_str(), "--expect-id", "12"});
+    EXPECT_EQ(malformed.code, kExitUsage);
+    EXPECT_NE(malformed.err.find("--expect-id takes a unique id of 16 hex digits (see list), not 12"),
+              std::string::npos)
+        << malformed.err;
     // A dry run checks the id too: a script's dry run says what the write would say.
     EXPECT_EQ(
         cli_({"config", "load", "0", empty.c_str(), "--dry-run", "--expect-id", "000AB00000000002"}).code,

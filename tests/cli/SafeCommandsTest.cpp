@@ -147,6 +147,28 @@ TEST_F(SafeCommands, ControlCharactersInPlainOutputAreEscaped) {
     }
 }
 
+// What the user typed comes back in a message escaped as plain output is: a scenario folder that
+// cannot be made, a device selector that matches nothing.
+TEST(CliOutput, NamesInMessagesHaveTheirControlCharactersEscaped) {
+    const std::string simulate = "--simulate=no-such-parent-\x1B[2J/sc";
+    const struct {
+        std::vector<std::string> args;
+        std::string said;
+    } cases[] = {
+        {{simulate, "list"}, "quillon-cli: scenario folder no-such-parent-\\x1B[2J/sc cannot be created: "},
+        {{"--simulate", "show", "a\x1B[2Jb"}, "quillon-cli: no device matches \"a\\x1B[2Jb\""},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> args{"quillon-cli"};
+        for (const std::string& a : c.args) args.push_back(a.c_str());
+        std::istringstream in;
+        std::ostringstream out, err;
+        EXPECT_NE(RunCli(static_cast<int>(args.size()), args.data(), in, out, err), kExitOk) << c.said;
+        EXPECT_FALSE(Has(err.str(), "\x1B")) << err.str();
+        EXPECT_TRUE(Has(err.str(), c.said)) << err.str();
+    }
+}
+
 TEST(CliOutput, AFailedWriteOfStandardOutputIsAFailure) {
     // A command's output, and --help and --version (answered while the options are read).
     for (const char* word : {"list", "--help", "--version"}) {

@@ -7,12 +7,14 @@
 #include <unistd.h>
 
 #include <climits>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 
 #include "common/AtomicFile.h"
 #include "common/RaceSeam.h"
+#include "common/TextFormat.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon {
@@ -211,24 +213,46 @@ TEST(ReplaceableFile, ANameThatChangesBetweenCheckAndReplaceIsNotReplaced) {
     }
 }
 
-// The race inside a whole save: nothing at the name when the link rule looks, a link to a
-// secret when the file is opened. The link is never read through, and no file gets the secret.
-TEST(ReplaceableFile, ALinkPlantedAfterTheLinkRuleIsNeverRead) {
-    TempFolder folder;
-    const std::string secret = folder.File("secret");
-    TempFolder::Write(secret, "root-only line\n");
-    const std::string file = folder.File("config.txt");
-    SetRaceSeam([&](RacePoint p) {
-        if (p == RacePoint::ReplaceFileResolved) fs::create_symlink(secret, file);
-    });
-    const Status saved = WriteFileAtomically(file, "new\n");
-    SetRaceSeam(nullptr);
-    EXPECT_FALSE(saved);
-    EXPECT_NE(saved.Error().find("became a symbolic link while it was being saved"), std::string::npos)
-        << saved.Error();
-    EXPECT_EQ(TempFolder::Read(secret), "root-only line\n");
-    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file)));
-    EXPECT_EQ(Entries(folder.Path()), 2u);
+// The race inside a whole save: nothing at the name when the link rule looks, a link to a secret
+// when the file is opened: this user's own in a folder of its own, or, as in a shared folder like
+// /tmp, another user's link (where the test runs as root, the link is given to nobody). The link is
+// never read through, and no file gets the secret.
+TEST_F(SharedFolder, ALinkPlantedAfterTheLinkRuleIsNeverRead) {
+    const struct {
+        const char* name;
+        bool shared;
+        bool anotherUsers;
+    } cases[] = {{"this user's link in its own folder", false, false},
+                 {"another user's link in a shared folder", true, true}};
+    std::string skipped;
+    for (const auto& c : cases) {
+        if (c.anotherUsers && !Root()) {
+            skipped += std::string(" ") + c.name;
+            continue;
+        }
+        const fs::path dir = c.shared ? shared_ : folder_.Path();
+        const std::string secret = folder_.File("secret");
+        TempFolder::Write(secret, "root-only line\n");
+        ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+        const std::string file = (dir / "config.txt").string();
+        SetRaceSeam([&](RacePoint p) {
+            if (p != RacePoint::ReplaceFileResolved) return;
+            fs::create_symlink(secret, file);
+            if (c.anotherUsers) {
+                ASSERT_EQ(::lchown(file.c_str(), 65534, 65534), 0);
+            }
+        });
+        const Status saved = WriteFileAtomically(file, "new\n");
+        SetRaceSeam(nullptr);
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_NE(saved.Error().find("became a symbolic link while it was being saved"), std::string::npos)
+            << c.name << ": " << saved.Error();
+        EXPECT_EQ(TempFolder::Read(secret), "root-only line\n") << c.name;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(file))) << c.name;
+        EXPECT_EQ(Entries(dir), c.shared ? 1u : 3u) << c.name;  // the link (, the secret, shared/)
+        fs::remove(file);
+    }
+    SkipRowsNeedingRoot(skipped);
 }
 
 // Extended attributes (an ACL is one) and the mode come over to the replacement.
@@ -245,6 +269,49 @@ TEST(ReplaceableFile, ASaveKeepsExtendedAttributesAndMode) {
     EXPECT_EQ(::getxattr(file.c_str(), "user.quillon-test", value, sizeof value), 4);
     EXPECT_EQ(std::string(value), "kept");
     EXPECT_EQ(Stat(file).st_mode & 07777, 0640u);
+    EXPECT_EQ(TempFolder::Read(file), "new\n");
+}
+
+// A POSIX ACL, as the kernel stores it (system.posix_acl_access): the owner, the group and the
+// mask rw-, others nothing, and the named user nobody rw-.
+std::string AclGivingNobodyReadWrite() {
+    std::string acl;
+    const auto put = [&](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i) acl += static_cast<char>((value >> (8 * i)) & 0xFF);
+    };
+    put(2, 4);  // the format's version
+    const struct {
+        std::uint16_t tag, perm;
+        std::uint32_t id;
+    } entries[] = {{0x01, 6, 0xFFFFFFFF},
+                   {0x02, 6, 65534},
+                   {0x04, 6, 0xFFFFFFFF},
+                   {0x10, 6, 0xFFFFFFFF},
+                   {0x20, 0, 0xFFFFFFFF}};
+    for (const auto& e : entries) {
+        put(e.tag, 2);
+        put(e.perm, 2);
+        put(e.id, 4);
+    }
+    return acl;
+}
+
+// An access list is kept whole: the user it names may still write the saved file.
+TEST(ReplaceableFile, ASaveKeepsTheFilesAccessList) {
+    TempFolder folder;
+    const std::string file = folder.File("config.txt");
+    TempFolder::Write(file, "old\n");
+    const std::string acl = AclGivingNobodyReadWrite();
+    if (::setxattr(file.c_str(), "system.posix_acl_access", acl.data(), acl.size(), 0) != 0)
+        GTEST_SKIP() << "the temporary folder's file system takes no ACL: " << std::strerror(errno);
+    ASSERT_TRUE(WriteFileAtomically(file, "new\n"));
+    std::string kept(64, '\0');
+    const ssize_t n = ::getxattr(file.c_str(), "system.posix_acl_access", kept.data(), kept.size());
+    ASSERT_GE(n, 0) << std::strerror(errno);
+    kept.resize(static_cast<std::size_t>(n));
+    EXPECT_EQ(HexBytes(reinterpret_cast<const std::uint8_t*>(kept.data()), kept.size()),
+              HexBytes(reinterpret_cast<const std::uint8_t*>(acl.data()), acl.size()));
+    EXPECT_EQ(Stat(file).st_mode & 07777, 0660u);  // the mask stands for the group's bits
     EXPECT_EQ(TempFolder::Read(file), "new\n");
 }
 

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <thread>
 
 #include "common/FileLock.h"
 #include "testkit/FakeClock.h"
@@ -41,6 +42,36 @@ TEST(FileLockTest, AHeldLockIsWaitedForUpToTheBoundWithOneNote) {
     EXPECT_EQ(notes, 1);
     EXPECT_GE(clock.Slept(), 3000);
     EXPECT_LT(clock.Slept(), 3200);
+}
+
+// One wait for every thread of a program: on the thread that must not stop it only tries, without
+// a note or a pause; on any other it waits up to the bound.
+TEST(FileLockTest, AWaitThatOnlyTriesOnOneThreadWaitsOnTheOthers) {
+    test::TempFolder dir;
+    const auto path = dir.Path() / "folder.lock";
+    OtherHolder other(path);
+    int notes = 0;
+    test::FakeClock clock;
+    LockWait wait{std::chrono::seconds(2), [&] { ++notes; }, &clock};
+    wait.triesOnlyOn = std::this_thread::get_id();
+    EXPECT_FALSE(Waits(wait));
+    {
+        const FileLock here(path.string(), FileLock::Kind::CreateFile, wait);
+        EXPECT_FALSE(here.Held());
+        EXPECT_TRUE(here.TimedOut());
+        EXPECT_EQ(notes, 0);
+        EXPECT_EQ(clock.Sleeps(), 0);
+    }
+    bool waitsThere = false, timedOutThere = false;
+    std::thread([&] {
+        waitsThere = Waits(wait);
+        const FileLock there(path.string(), FileLock::Kind::CreateFile, wait);
+        timedOutThere = there.TimedOut();
+    }).join();
+    EXPECT_TRUE(waitsThere);
+    EXPECT_TRUE(timedOutThere);
+    EXPECT_EQ(notes, 1);
+    EXPECT_GE(clock.Slept(), 2000);
 }
 
 TEST(FileLockTest, AFreeLockIsTakenAtOnceAndKeepsOthersOut) {

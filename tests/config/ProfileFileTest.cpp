@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "common/InputFile.h"
 #include "config/ProfileFile.h"
 #include "config/ProfileText.h"
 #include "tests/support/TempFolder.h"
@@ -194,6 +195,24 @@ TEST_F(ProfileFileTest, LineBreaksAreRefusedAndNothingChanges) {
     EXPECT_FALSE(Write("S", "K=X", "1"));
     EXPECT_FALSE(Write("S", "", "1"));
     EXPECT_EQ(Content(), "[S]\nK=1\n");
+}
+
+// A save never writes what a load would refuse: a file that the new entries would take past the
+// load's 64 KiB fails the save, naming the size, and stays as it was; one that stays within it is
+// written.
+TEST_F(ProfileFileTest, ASaveThatWouldGrowTheFilePastWhatALoadReadsIsRefused) {
+    const std::string kept = "[Notes]\n" + std::string(kMaxConfigFileBytes - 20, ';') + "\n";
+    SetContent(kept);
+    const Status grown = store_.WriteEntries(file_, {{"Vendor Name", "VendorText", "Tevano Tevano"}});
+    ASSERT_FALSE(grown);
+    EXPECT_EQ(grown.Error(), file_ + ": would grow to " + std::to_string(kept.size() + 40) +
+                                 " bytes, more than the 65536 a load reads; it is left as it was");
+    EXPECT_TRUE(Content() == kept);  // (not printed: 64 KiB)
+    EXPECT_EQ(FilesInFolder(), 1u);
+    EXPECT_TRUE(store_.WriteEntries(file_, {{"V", "K", "1"}}));
+    const std::string small = Content();
+    EXPECT_TRUE(small.size() <= kMaxConfigFileBytes && small.rfind(kept, 0) == 0) << small.size();
+    EXPECT_EQ(small.substr(kept.size()), "\n[V]\nK=1\n");
 }
 
 TEST_F(ProfileFileTest, ReadOnlyFileFailsAndStaysAsItWas) {

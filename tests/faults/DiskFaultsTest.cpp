@@ -49,13 +49,14 @@ using test::kSaveFailed;
 
 // What stops a configuration file from being saved. The space faults run in a private mount of a
 // tiny tmpfs or under a file-size limit; the permission faults run as "nobody" when the tests run
-// as root (root may write anything), as the current user otherwise.
-enum class DiskFault { FullDisk, FileSizeLimit, ReadOnlyFile, ReadOnlyFolder, MissingFolder };
+// as root (root may write anything), as the current user otherwise; a read-only mount refuses
+// root too.
+enum class DiskFault { FullDisk, FileSizeLimit, ReadOnlyFile, ReadOnlyFolder, MissingFolder, ReadOnlyMount };
 enum class SaveVia { Editor, Cli };
 
 const char* DiskFaultName(DiskFault f) {
-    static const char* const names[] = {"FullDisk", "FileSizeLimit", "ReadOnlyFile", "ReadOnlyFolder",
-                                        "MissingFolder"};
+    static const char* const names[] = {"FullDisk",       "FileSizeLimit", "ReadOnlyFile",
+                                        "ReadOnlyFolder", "MissingFolder", "ReadOnlyMount"};
     return names[static_cast<int>(f)];
 }
 
@@ -181,7 +182,7 @@ TEST_P(DiskFaults, SaveIsRefusedAndTheOldFileStaysWhole) {
     fs::create_directories(dir);
     fs::path file = dir / "config.txt";
     const bool space = Fault() == DiskFault::FullDisk || Fault() == DiskFault::FileSizeLimit;
-    const bool asNobody = ::geteuid() == 0 && !space;
+    const bool asNobody = ::geteuid() == 0 && !space && Fault() != DiskFault::ReadOnlyMount;
 
     if (Fault() == DiskFault::MissingFolder) file = dir / "missing" / "config.txt";
     if (Fault() != DiskFault::FullDisk && Fault() != DiskFault::MissingFolder)
@@ -205,6 +206,15 @@ TEST_P(DiskFaults, SaveIsRefusedAndTheOldFileStaysWhole) {
             if (!c.skipped.empty()) return Encode(c);
             std::ofstream(file) << kOldFile;
             FillUp(dir);
+        }
+        if (Fault() == DiskFault::ReadOnlyMount) {
+            c.skipped = MountTinyTmpfs(dir);
+            if (!c.skipped.empty()) return Encode(c);
+            std::ofstream(file) << kOldFile;
+            if (::mount("quillon-full", dir.c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) != 0) {
+                c.skipped = std::string("cannot mount read-only: ") + std::strerror(errno);
+                return Encode(c);
+            }
         }
         if (Fault() == DiskFault::FileSizeLimit) {
             ::signal(SIGXFSZ, SIG_IGN);  // the write fails with EFBIG instead of ending the process
@@ -236,6 +246,16 @@ TEST_P(DiskFaults, SaveIsRefusedAndTheOldFileStaysWhole) {
     if (!r.skipped.empty()) GTEST_SKIP() << DiskFaultName(Fault()) << " cannot be set up here: " << r.skipped;
 
     ExpectRefused(r);
+    // Where the folder or the file system is what refuses, the reason says so, not the file's
+    // "Permission denied".
+    if (Fault() == DiskFault::ReadOnlyFolder) {
+        EXPECT_NE(r.told.find("config.txt: no new file can be made in its folder " + dir.string() + ": "),
+                  std::string::npos)
+            << r.told;
+    }
+    if (Fault() == DiskFault::ReadOnlyMount) {
+        EXPECT_NE(r.told.find("config.txt: is on a read-only file system"), std::string::npos) << r.told;
+    }
     if (Fault() == DiskFault::MissingFolder) {
         EXPECT_EQ(r.after, "<none>");
         EXPECT_EQ(r.names, "") << "the save created the folder or left a file";
@@ -260,15 +280,15 @@ TEST_P(DiskFaults, SaveIsRefusedAndTheOldFileStaysWhole) {
         << test::TempFolder::Read(file.string());
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDiskFault, DiskFaults,
-                         ::testing::Combine(::testing::Values(DiskFault::FullDisk, DiskFault::FileSizeLimit,
-                                                              DiskFault::ReadOnlyFile,
-                                                              DiskFault::ReadOnlyFolder,
-                                                              DiskFault::MissingFolder),
-                                            ::testing::Values(SaveVia::Editor, SaveVia::Cli)),
-                         [](const ::testing::TestParamInfo<DiskFaults::ParamType>& info) {
-                             return std::string(DiskFaultName(std::get<0>(info.param))) +
-                                    (std::get<1>(info.param) == SaveVia::Editor ? "_Editor" : "_Cli");
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    EveryDiskFault, DiskFaults,
+    ::testing::Combine(::testing::Values(DiskFault::FullDisk, DiskFault::FileSizeLimit,
+                                         DiskFault::ReadOnlyFile, DiskFault::ReadOnlyFolder,
+                                         DiskFault::MissingFolder, DiskFault::ReadOnlyMount),
+                       ::testing::Values(SaveVia::Editor, SaveVia::Cli)),
+    [](const ::testing::TestParamInfo<DiskFaults::ParamType>& info) {
+        return std::string(DiskFaultName(std::get<0>(info.param))) +
+               (std::get<1>(info.param) == SaveVia::Editor ? "_Editor" : "_Cli");
+    });
 }  // namespace
 }  // namespace quillon

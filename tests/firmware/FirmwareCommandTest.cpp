@@ -7,6 +7,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -18,6 +19,8 @@
 #include "sim/SimulatedTransport.h"
 #include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/BridgeLockHeldElsewhere.h"
+#include "tests/support/BridgeLockPlace.h"
 #include "tests/support/LimitedTransport.h"
 #include "tests/support/TempFolder.h"
 
@@ -68,7 +71,9 @@ class FirmwareCli {
     Run operator()(std::vector<const char*> args, const std::string& input = "") {
         args.insert(args.begin(), "quillon-cli");
         std::istringstream in(input);
-        std::ostringstream out, err;
+        std::ostringstream out;
+        WatchedText errText(watchErr);
+        std::ostream err(&errText);
         const int code = cli::RunCli(
             static_cast<int>(args.size()), args.data(), in, out, err, [this](cli::CliContext& ctx) {
                 ctx.stdinIsTerminal = stdinIsTerminal;
@@ -81,13 +86,14 @@ class FirmwareCli {
                             if (mine.name == b.name) mine = b;
                         }
                     });
-                    if (!maxTransfer && !interruptDuringWrite) return t;
+                    if (!maxTransfer && !interruptDuringWrite && bridgeLockFolder.empty()) return t;
                     auto limited = std::make_unique<test::LimitedTransport>(std::move(t), maxTransfer);
                     if (interruptDuringWrite) limited->beforeExecute = PressCtrlCDuringWrite;
+                    limited->bridgeLockFolder = bridgeLockFolder;
                     return limited;
                 };
             });
-        return {code, out.str(), err.str()};
+        return {code, out.str(), errText.str()};
     }
 
     std::vector<sim::SimulatedBridge> bridges;
@@ -96,6 +102,31 @@ class FirmwareCli {
     std::optional<std::uint32_t> maxTransfer;
     bool interruptDuringWrite = false;
     std::optional<std::filesystem::path> history;
+    std::string bridgeLockFolder;  // the bridges' locks, where another writer may hold one
+    // Hears all of stderr so far after each write to it, from whichever thread wrote.
+    std::function<void(const std::string&)> watchErr;
+
+  private:
+    // Text kept as a string stream keeps it, told to `watch` as it grows.
+    class WatchedText final : public std::stringbuf {
+      public:
+        explicit WatchedText(std::function<void(const std::string&)> watch) : watch_(std::move(watch)) {}
+
+      protected:
+        std::streamsize xsputn(const char* s, std::streamsize n) override {
+            const std::streamsize put = std::stringbuf::xsputn(s, n);
+            if (watch_) watch_(str());
+            return put;
+        }
+        int_type overflow(int_type c) override {
+            const int_type put = std::stringbuf::overflow(c);
+            if (watch_) watch_(str());
+            return put;
+        }
+
+      private:
+        std::function<void(const std::string&)> watch_;
+    };
 };
 
 class FirmwareCommand : public ::testing::Test {
@@ -148,6 +179,26 @@ TEST_F(FirmwareCommand, CtrlCDuringTheTransferWaitsForItsEnd) {
 }
 #endif
 
+// Another Quillon program writes to the bridge when the worker comes to send: the worker waits for
+// it, and stderr says what is waited for (here the other program lets go once it was said).
+TEST_F(FirmwareCommand, AnotherWriteToTheBridgeIsWaitedForWithANote) {
+    const test::BridgeLockPlace locks;
+    cli.bridgeLockFolder = locks.Text();
+    std::optional<test::BridgeLockHeldElsewhere> other;
+    other.emplace(locks.Text(), "000AB00000000001");
+    ASSERT_TRUE(other->Held());
+    const std::string note = "waiting for another Quillon write to bridge 000AB00000000001...\n";
+    cli.watchErr = [&](const std::string& said) {
+        if (other && said.find(note) != std::string::npos) other.reset();
+    };
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.err, kSafetyNote + note);
+    EXPECT_FALSE(other.has_value());
+    EXPECT_EQ(cli.bridges[0].firmware, MakeImage(5000));
+}
+
 TEST_F(FirmwareCommand, ExpectIdRefusesAnotherBridge) {
     const std::string file = Image();
     const auto run =
@@ -194,7 +245,8 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
         const char* reason;  // the operating system's, on a line of its own after the message
     } cases[] = {
         {"no such file", std::nullopt, 5, "Couldn't find firmware file !\n", "No such file or directory"},
-        {"too large", MakeImage(FirmwareImage::kCapacity), 4, "Not a valid firmware file!\n", nullptr},
+        {"too large", MakeImage(FirmwareImage::kCapacity), 4, "Not a valid firmware file!\n",
+         "holds 262144 bytes or more; a firmware file holds at most 262143"},
         {"wrong tag", wrongTag, 4, "The firmware is not for this selected device\n", nullptr},
         {"length past the end", MakeImage(500, 501), 4, "Inconsistent firmware file\n", nullptr},
         {"empty file", std::vector<std::uint8_t>{}, 4, "The firmware is not for this selected device\n",
@@ -204,12 +256,32 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
         SCOPED_TRACE(c.what);
         const std::string file =
             c.bytes ? dir.WriteFile("f.upd", *c.bytes) : (dir.Path() / "none.upd").string();
-        const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
-        EXPECT_EQ(run.code, c.code);
-        EXPECT_EQ(run.err, c.message + (c.reason ? "quillon-cli: " + file + ": " + c.reason + "\n" : ""));
-        EXPECT_EQ(run.out, "");
-        EXPECT_FALSE(Sent());
+        for (const char* check : {"", "--check"}) {
+            SCOPED_TRACE(check);
+            const bool loads = c.reason == nullptr;  // the refusals after the load say no reason
+            const auto run = *check ? cli({"firmware", "--check", file.c_str()})
+                                    : cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+            EXPECT_EQ(run.code, c.code);
+            EXPECT_EQ(run.err, c.message + (loads ? "" : "quillon-cli: " + file + ": " + c.reason + "\n"));
+            EXPECT_EQ(run.out, "");
+            EXPECT_FALSE(Sent());
+        }
     }
+}
+
+// A name that is no image file: the message the desktop program shows, then the file and why, with
+// what a terminal would take as control escaped.
+TEST_F(FirmwareCommand, AFolderOrANameWithControlCharactersIsNamedOnTheLineBelow) {
+    const std::string folder = dir.Path().string();
+    const auto run = cli({"--simulate", "firmware", "0", folder.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 5);
+    EXPECT_EQ(run.err, "Not a valid firmware file!\nquillon-cli: " + folder + ": is a folder\n");
+    const std::string start = (dir.Path() / "a").string();
+    const std::string odd = start + "\x1b[2Jb.upd";
+    const auto check = cli({"firmware", "--check", odd.c_str()});
+    EXPECT_EQ(check.code, 5);
+    EXPECT_EQ(check.err, "Couldn't find firmware file !\nquillon-cli: " + start +
+                             "\\x1B[2Jb.upd: No such file or directory\n");
 }
 
 TEST_F(FirmwareCommand, ABridgeThatRefusesTheImageIsAFailedDownload) {

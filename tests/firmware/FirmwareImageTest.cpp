@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "common/RaceSeam.h"
 #include "firmware/FirmwareImage.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/RecordingPrompt.h"
@@ -39,7 +40,8 @@ TEST_F(LoadFirmware, TheLargestFileIsOneByteShortOfTheBuffer) {
         prompt.shown.clear();
         const auto bytes = MakeImage(c.size);
         FirmwareLoadFailure why = FirmwareLoadFailure::None;
-        const auto image = LoadFirmwareFile(dir.WriteFile("f.upd", bytes), prompt, &why);
+        const std::string file = dir.WriteFile("f.upd", bytes);
+        const auto image = LoadFirmwareFile(file, prompt, &why);
         ASSERT_EQ(image.has_value(), c.loads);
         if (c.loads) {
             EXPECT_EQ(image->Length(), c.size);
@@ -48,7 +50,9 @@ TEST_F(LoadFirmware, TheLargestFileIsOneByteShortOfTheBuffer) {
         } else {
             EXPECT_EQ(why, FirmwareLoadFailure::TooLarge);
             ASSERT_EQ(prompt.shown.size(), 1u);
-            EXPECT_EQ(prompt.shown[0].text, "Not a valid firmware file!");
+            EXPECT_EQ(prompt.shown[0].text,
+                      "Not a valid firmware file!\n" + file +
+                          ": holds 262144 bytes or more; a firmware file holds at most 262143");
             EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
         }
     }
@@ -56,12 +60,41 @@ TEST_F(LoadFirmware, TheLargestFileIsOneByteShortOfTheBuffer) {
 
 TEST_F(LoadFirmware, AMissingFileIsRefused) {
     FirmwareLoadFailure why = FirmwareLoadFailure::None;
-    EXPECT_FALSE(LoadFirmwareFile((dir.Path() / "missing.upd").string(), prompt, &why));
+    const std::string missing = (dir.Path() / "missing.upd").string();
+    EXPECT_FALSE(LoadFirmwareFile(missing, prompt, &why));
     EXPECT_EQ(why, FirmwareLoadFailure::CannotOpen);
     ASSERT_EQ(prompt.shown.size(), 1u);
-    EXPECT_EQ(prompt.shown[0].text, "Couldn't find firmware file !");
+    EXPECT_EQ(prompt.shown[0].text,
+              "Couldn't find firmware file !\n" + missing + ": No such file or directory");
     EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
+
+    // A caller that says the reason its own way (the CLI) gets it apart, and the message alone.
+    prompt.shown.clear();
+    std::string reason;
+    EXPECT_FALSE(LoadFirmwareFile(missing, prompt, &why, &reason));
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Couldn't find firmware file !");
+    EXPECT_EQ(reason, missing + ": No such file or directory");
 }
+
+#ifndef _WIN32
+// A file that was opened but could not be read whole (here rewritten while it was read) is no
+// valid firmware file, and the line below says which file and why.
+TEST_F(LoadFirmware, AFileRewrittenWhileItIsReadIsRefusedNamingItAndTheReason) {
+    const std::string file = dir.WriteFile("moving.upd", MakeImage(4000));
+    SetRaceSeam([&](RacePoint point) {
+        if (point == RacePoint::InputFileRead) test::TempFolder::Write(file, "grown by another program");
+    });
+    FirmwareLoadFailure why = FirmwareLoadFailure::None;
+    const auto image = LoadFirmwareFile(file, prompt, &why);
+    SetRaceSeam(nullptr);
+    EXPECT_FALSE(image);
+    EXPECT_EQ(why, FirmwareLoadFailure::ReadError);
+    ASSERT_EQ(prompt.shown.size(), 1u);
+    EXPECT_EQ(prompt.shown[0].text, "Not a valid firmware file!\n" + file +
+                                        ": changed while it was read; read it again when it is written");
+}
+#endif
 
 #ifndef _WIN32
 // What is no regular file is refused by name, without being read: a FIFO would block the
@@ -81,7 +114,7 @@ TEST_F(LoadFirmware, WhatIsNoRegularFileIsRefusedByName) {
         EXPECT_FALSE(LoadFirmwareFile(c.path, prompt, &why)) << c.path;
         EXPECT_EQ(why, FirmwareLoadFailure::NotRegular) << c.path;
         ASSERT_EQ(prompt.shown.size(), 1u);
-        EXPECT_EQ(prompt.shown[0].text, c.path + ": " + c.reason);
+        EXPECT_EQ(prompt.shown[0].text, "Not a valid firmware file!\n" + c.path + ": " + c.reason);
         EXPECT_EQ(prompt.shown[0].icon, MessageIcon::Error);
     }
 }

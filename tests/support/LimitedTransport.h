@@ -33,8 +33,13 @@ class LimitedTransport final : public ScsiTransport {
         return info;
     }
 
+    std::string BridgeLockFolder() const override { return bridgeLockFolder; }
+
     // Runs before each command goes on, as something the user does meanwhile would.
     std::function<void(const ScsiRequest&)> beforeExecute;
+    // Where its bridges' locks live (BridgeLockPlace), as the system's devices have theirs; none
+    // when empty.
+    std::string bridgeLockFolder;
 
   private:
     std::unique_ptr<ScsiTransport> owned_;

@@ -5,6 +5,7 @@
 #include <iostream>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "common/PathText.h"
 #include "device/WriteRecorder.h"
@@ -42,11 +43,21 @@ std::string CQuillonApp::StartFailureText(const std::string& why) {
     return "Quillon could not start.\n\n" + why;
 }
 
-std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport() const {
+std::unique_ptr<ScsiTransport> CQuillonApp::CreateTransport(std::thread::id uiThread) const {
     if (factory_) return factory_(options_);
-    // The same rule as quillon-cli's: a missing folder is made only inside an existing one.
-    if (options_.simulate && !options_.simulate->empty()) sim::ScenarioFolderExists(*options_.simulate);
     TransportChoice choice;
+    if (options_.simulate && !options_.simulate->empty()) {
+        const std::string folder = *options_.simulate;
+        // The same rule as quillon-cli's: a missing folder is made only inside an existing one.
+        sim::ScenarioFolderExists(folder);
+        // Another command may hold the folder for a moment. A scan waits for it on its own thread,
+        // saying so; on the UI thread (a write from a dialog) the lock is only tried, and a holder
+        // fails the step at once with its reason, so the window never freezes.
+        choice.scenarioLockWait.triesOnlyOn = uiThread;
+        choice.scenarioLockWait.onWaiting = [folder] {
+            std::cerr << "quillon: waiting for another command on scenario folder " << folder << "...\n";
+        };
+    }
     choice.simulate = options_.simulate;
     // The window stays open for long: lock the scenario for each save only.
     choice.scenarioLock = sim::ScenarioLock::WhileWriting;
@@ -71,9 +82,25 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
 
     AnnounceProgram();
 
+    // The transport is made and discovery runs before the main window exists, off this thread (a
+    // scenario folder's lock may be waited for); a slow start puts up a notice meanwhile.
+    const std::thread::id uiThread = std::this_thread::get_id();
+    ScanningNotice notice;
     try {
-        transport_ = CreateTransport();
+        RunInBackground(
+            *threads_, *clock_,
+            [this, uiThread] {
+                transport_ = CreateTransport(uiThread);
+                doc_ = std::make_unique<CQuillonDoc>(*transport_);
+                doc_->OnNewDocument();
+            },
+            [&notice] {
+                notice.Create();
+                notice.ShowOverActiveWindow();
+            });
     } catch (const std::exception& e) {
+        notice.HideWindow();
+        doc_.reset();
         Prompt().Message(StartFailureText(e.what()), MessageIcon::Error);
         exitCode_ = 1;
         return false;
@@ -94,16 +121,6 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
         history_->SetLockWait(WithoutWaiting());
         InstallWriteRecorder(history_.get());
     }
-
-    // Discovery runs before the main window exists; a slow one puts up a notice meanwhile.
-    doc_ = std::make_unique<CQuillonDoc>(*transport_);
-    ScanningNotice notice;
-    RunInBackground(
-        *threads_, *clock_, [this] { doc_->OnNewDocument(); },
-        [&notice] {
-            notice.Create();
-            notice.ShowOverActiveWindow();
-        });
 
     frame_ = std::make_unique<CMainFrame>();
     frame_->MapCommand(CMainFrame::IdAppAbout, [this] { OnAppAbout(); });

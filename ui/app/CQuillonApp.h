@@ -4,6 +4,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "common/Clock.h"
@@ -58,7 +59,8 @@ class CQuillonApp {
     static std::string StartFailureText(const std::string& why);
 
   private:
-    std::unique_ptr<ScsiTransport> CreateTransport() const;
+    // `uiThread`: the thread that must never wait for a scenario folder's lock.
+    std::unique_ptr<ScsiTransport> CreateTransport(std::thread::id uiThread) const;
 
     AppOptions options_;
     int exitCode_ = 0;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/BlockChecksum.h"
+#include "common/FileLock.h"
 #include "common/UserPrompt.h"
 #include "config/ApplyChanges.h"
 #include "firmware/FirmwareDownload.h"
@@ -232,15 +233,18 @@ void CQuillonView::DownloadFirmware(BridgeDevice& device) {
     CProgressDialog progress(FrameWindow());
     // The answer counts for this bridge and this image only.
     DownloadConfirmation confirmation(Prompt(), doc_, device);
-    const DownloadServices services{confirmation, progress, *clock_, *threads_,
-                                    /*ExplainPathLimit=*/false,
-                                    /*ReasonInMessage=*/true,
-                                    /*NameBridgeInConfirmation=*/false,
-                                    // The bridge named above the question, which is the last line.
-                                    [&device](FirmwareVersion current, FirmwareVersion image) {
-                                        return DownloadConfirmation::QuestionNamingTheBridge(
-                                            FirmwareConfirmationText(current, image), device);
-                                    }};
+    DownloadServices services{confirmation, progress, *clock_, *threads_,
+                              /*ExplainPathLimit=*/false,
+                              /*ReasonInMessage=*/true,
+                              /*NameBridgeInConfirmation=*/false,
+                              // The bridge named above the question, which is the last line.
+                              [&device](FirmwareVersion current, FirmwareVersion image) {
+                                  return DownloadConfirmation::QuestionNamingTheBridge(
+                                      FirmwareConfirmationText(current, image), device);
+                              }};
+    // As Apply Changes: another program writing to the bridge fails the download at once, with the
+    // reason below the message, rather than leave the progress window running on a silent wait.
+    services.BridgeLockWait = WithoutWaiting();
     quillon::DownloadFirmware(device, *path, services);
 }
 
