@@ -34,7 +34,9 @@ CliPrompt::CliPrompt(CliContext& ctx, bool assumeYes)
 void CliPrompt::Message(const std::string& text, MessageIcon icon) {
     if (icon == MessageIcon::Error) {
         errorShown_ = true;
-        PrintLine(err_, text);
+        // The core words its errors as the desktop program's message boxes show them; here they
+        // are the tool's messages, named as every other one is. Lines below are the message's own.
+        PrintLine(err_, "quillon-cli: " + text);
     } else {
         PrintLine(out_, text);
     }

@@ -126,7 +126,7 @@ int CommandRunner::Run(MessageLog& log) {
     if (json) PrintJson(ctx_, *e->invocation, status, log);
     if (e->invocation->Given("--export")) {
         if (status == kExitOk) ctx_.out << ExportText(e->invocation->json);
-        if (!e->invocation->failure.empty()) ctx_.err << e->invocation->failure << '\n';
+        if (!e->invocation->failure.empty()) ctx_.err << "quillon-cli: " << e->invocation->failure << '\n';
     }
     return status;
 }

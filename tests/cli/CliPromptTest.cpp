@@ -8,7 +8,7 @@
 namespace quillon::cli {
 namespace {
 
-TEST(CliPrompt, MessagesGoToOutOrErrByIconAndEndWithOneLineBreak) {
+TEST(CliPrompt, MessagesGoToOutOrErrByIconErrorsNamedAndEndWithOneLineBreak) {
     std::istringstream in;
     std::ostringstream out, err;
     CliPrompt prompt(in, out, err, false);
@@ -17,7 +17,8 @@ TEST(CliPrompt, MessagesGoToOutOrErrByIconAndEndWithOneLineBreak) {
     EXPECT_FALSE(prompt.ErrorShown());
     prompt.Message("Configuration file parsing error:\n\nbad line\n", MessageIcon::Error);
     EXPECT_EQ(out.str(), "Device configuration updated successfully!\nplain\n");
-    EXPECT_EQ(err.str(), "Configuration file parsing error:\n\nbad line\n");
+    // An error is the tool's message: its name before the first line, the lines below its own.
+    EXPECT_EQ(err.str(), "quillon-cli: Configuration file parsing error:\n\nbad line\n");
     EXPECT_TRUE(prompt.ErrorShown());
 }
 
