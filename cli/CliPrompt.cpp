@@ -62,9 +62,8 @@ bool CliPrompt::Confirm(const std::string& text) {
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(in_, answer));
     if (!answered) out_ << '\n';
-    std::string why;
-    if (!released.Resume(&why)) {
-        err_ << "quillon-cli: " << why << "; nothing was written\n";
+    if (const Status resumed = released.Resume(); !resumed) {
+        err_ << "quillon-cli: " << resumed.Error() << "; nothing was written\n";
         return false;
     }
     const std::string a = Lower(Trimmed(answer));

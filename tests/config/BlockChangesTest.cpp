@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "config/BlockChanges.h"
 #include "common/TextFormat.h"
+#include "config/BlockChanges.h"
 #include "sim/BuiltinScenario.h"
 
 namespace quillon {
@@ -29,12 +29,15 @@ TEST(BlockChanges, TextsAreQuotedAsHeldAndEveryChangedByteIsSaid) {
         std::vector<std::string> lines;
     } cases[] = {
         // A control byte stays a byte: a terminal front end escapes the line, a window shows it.
-        {"a text with a control byte", [](ConfigBlock& b) { b.SetVendorText("A\x01z"); },
+        {"a text with a control byte",
+         [](ConfigBlock& b) { b.SetVendorText("A\x01z"); },
          {"Vendor text: \"Tevano\" -> \"A\x01z\""}},
         // Bits that stand for no mode change the mask alone.
-        {"a mask bit of no mode", [](ConfigBlock& b) { b.SetMasterModes(b.GetMasterModes() | 0x8000); },
+        {"a mask bit of no mode",
+         [](ConfigBlock& b) { b.SetMasterModes(b.GetMasterModes() | 0x8000); },
          {"Master mode mask: 00001FFF -> 00009FFF"}},
-        {"a mode", [](ConfigBlock& b) { b.SetSlaveModes(0x00000001); },
+        {"a mode",
+         [](ConfigBlock& b) { b.SetSlaveModes(0x00000001); },
          {"Slave modes: PIO 4, DMA 1, UDMA 2 -> PIO 0, no DMA, no UDMA",
           "Slave mode mask: 0000077F -> 00000001"}},
         {"a byte no field owns", [](ConfigBlock& b) { b.Data()[300] ^= 0x10; }, {"Other bytes: 1 differ"}},
@@ -45,7 +48,8 @@ TEST(BlockChanges, TextsAreQuotedAsHeldAndEveryChangedByteIsSaid) {
         c.change(after);
         after.UpdateChecksum();
         std::vector<std::string> expected = c.lines;
-        expected.push_back("Checksum: " + Hex(before.GetChecksum(), 2) + " -> " + Hex(after.GetChecksum(), 2));
+        expected.push_back("Checksum: " + Hex(before.GetChecksum(), 2) + " -> " +
+                           Hex(after.GetChecksum(), 2));
         EXPECT_EQ(BlockChangeLines(before, after), expected);
     }
 
