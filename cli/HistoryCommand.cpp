@@ -123,11 +123,6 @@ int RunRestore(CommandInvocation& invocation) {
     const std::string id = history::UniqueIdText(*device);
     const auto record = FindRecord(ctx, *h, id, invocation.Value("ENTRY"));
     if (!record) return kExitRefused;
-    if (record->uniqueId != id) {
-        ctx.err << "quillon-cli: the record is of bridge " << record->uniqueId << ", not of " << id
-                << "; nothing was written\n";
-        return kExitRefused;
-    }
     if (const std::string why = history::RestoreRefusal(*record, *device); !why.empty()) {
         ctx.err << "quillon-cli: " << Printable(why) << "; nothing was written\n";
         return kExitRefused;

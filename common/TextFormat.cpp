@@ -53,6 +53,11 @@ std::string Upper(std::string text) {
     return text;
 }
 
+std::string Capitalized(std::string text) {
+    if (!text.empty()) text[0] = UpperChar(text[0]);
+    return text;
+}
+
 std::string Lower(std::string text) {
     for (char& c : text) c = LowerChar(c);
     return text;

@@ -24,6 +24,8 @@ std::string Quoted(std::string_view text);
 // ASCII case; other bytes stay as they are.
 std::string Upper(std::string text);
 std::string Lower(std::string text);
+// The first character upper-case: a reason worded to follow a colon, as a sentence of its own.
+std::string Capitalized(std::string text);
 bool EqualNoCase(std::string_view a, std::string_view b);
 
 // A firmware version, "%X.%02X": 1.05, 1A.0F.

@@ -181,6 +181,8 @@ Result<HistoryRecord> ParseHistoryRecord(const std::string& text) {
 }
 
 std::string RestoreRefusal(const HistoryRecord& r, const BridgeDevice& device) {
+    if (const std::string id = UniqueIdText(device); r.uniqueId != id)
+        return "the record is of bridge " + r.uniqueId + ", not of " + id;
     if (!r.blockKnown)
         return "the record holds no block: the bridge's block could not be read when it was made "
                "(block unknown)";

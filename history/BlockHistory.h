@@ -41,8 +41,9 @@ std::string FormatHistoryRecord(const HistoryRecord& record);
 // format, an entry or block row given twice, a block row missing.
 Result<HistoryRecord> ParseHistoryRecord(const std::string& text);
 
-// Why the record cannot be written to this bridge, or "" when it can: it holds no block, its block
-// does not match its own checksum, or it is of another chip. (The unique id is the caller's test.)
+// Why the record cannot be written to this bridge, or "" when it can: it is another bridge's (its
+// unique id), it holds no block, its block does not match its own checksum, or it is of another
+// chip. Both front ends refuse a restore with it.
 std::string RestoreRefusal(const HistoryRecord& record, const BridgeDevice& device);
 
 // A history folder: one folder per bridge (its unique id), one file per record (mode 0600), each

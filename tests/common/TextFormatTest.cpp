@@ -34,6 +34,8 @@ TEST(TextFormat, HexBytesSeparatesOnlyBetweenBytes) {
 TEST(TextFormat, CaseTouchesAsciiLettersOnly) {
     EXPECT_EQ(Upper("abc-XYZ 09\xE9"), "ABC-XYZ 09\xE9");
     EXPECT_EQ(Lower("ABC-xyz 09\xC9"), "abc-xyz 09\xC9");
+    EXPECT_EQ(Capitalized("the record"), "The record");
+    EXPECT_EQ(Capitalized(""), "");
     EXPECT_TRUE(EqualNoCase("Hardware Control", "hardware CONTROL"));
     EXPECT_FALSE(EqualNoCase("\xE9", "\xC9"));
     EXPECT_FALSE(EqualNoCase("abc", "abcd"));

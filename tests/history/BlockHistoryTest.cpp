@@ -206,10 +206,14 @@ TEST_F(History, RestoreRefusesABlockNotTheBridgesToTake) {
     chip.chip = "MERA-5110";
     HistoryRecord unknown = good;
     unknown.blockKnown = false;
+    HistoryRecord another = unknown;  // the bridge comes first: another's record is refused as such
+    another.uniqueId = "0000000000000001";
     EXPECT_EQ(RestoreRefusal(sum, *device_).rfind("the record's block does not match its own checksum", 0),
               0u);
     EXPECT_EQ(RestoreRefusal(chip, *device_), "the record is of a MERA-5110 bridge, not of a " + good.chip);
     EXPECT_NE(RestoreRefusal(unknown, *device_).find("(block unknown)"), std::string::npos);
+    EXPECT_EQ(RestoreRefusal(another, *device_),
+              "the record is of bridge 0000000000000001, not of " + UniqueIdText(*device_));
 }
 
 // A block that was not read whole is kept as unknown: none of its bytes pass for the bridge's.

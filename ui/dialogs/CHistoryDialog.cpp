@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 
+#include "common/TextFormat.h"
 #include "config/ApplyChanges.h"
 #include "config/BlockChanges.h"
 #include "config/BlockFields.h"
@@ -119,15 +120,9 @@ void CHistoryDialog::OnRestore() {
     const int index = Selection(hid::kRecordList);
     if (index < 0) return;
     const history::HistoryRecord& r = records_[index];
-    const std::string id = history::UniqueIdText(device_);
-    if (r.uniqueId != id) {
-        Prompt().Message(
-            "The record is of bridge " + r.uniqueId + ", not of " + id + "; nothing was written.",
-            MessageIcon::Error);
-        return;
-    }
     if (const std::string why = history::RestoreRefusal(r, device_); !why.empty()) {
-        Prompt().Message(why + "; nothing was written.", MessageIcon::Error);
+        // A sentence of its own in the message box.
+        Prompt().Message(Capitalized(why) + "; nothing was written.", MessageIcon::Error);
         return;
     }
     // The change list stands on the block the bridge held when it was last read; the write reads
