@@ -129,8 +129,7 @@ int RunRestore(CommandInvocation& invocation) {
     }
     ConfigBlock block;
     block.Assign(record->block.data(), record->block.size());
-    ctx.out << "Restoring the block recorded " << Printable(record->time) << " before "
-            << Printable(record->operation) << " (firmware " << Printable(record->firmware) << ")\n";
+    ctx.out << "Restoring " << Printable(history::RestoredBlockText(*record)) << '\n';
     if (invocation.Given("--dry-run")) {
         // The change list stands on the block as read.
         ctx.out << "Would change:\n";

@@ -180,6 +180,10 @@ Result<HistoryRecord> ParseHistoryRecord(const std::string& text) {
     return r;
 }
 
+std::string RestoredBlockText(const HistoryRecord& r) {
+    return "the block recorded " + r.time + " before " + r.operation + " (firmware " + r.firmware + ")";
+}
+
 std::string RestoreRefusal(const HistoryRecord& r, const BridgeDevice& device) {
     if (const std::string id = UniqueIdText(device); r.uniqueId != id)
         return "the record is of bridge " + r.uniqueId + ", not of " + id;

@@ -41,6 +41,10 @@ std::string FormatHistoryRecord(const HistoryRecord& record);
 // format, an entry or block row given twice, a block row missing.
 Result<HistoryRecord> ParseHistoryRecord(const std::string& text);
 
+// What a restore puts back, as both front ends name it: "the block recorded 2026-12-16T03:57:20Z
+// before configuration (firmware 1.05)".
+std::string RestoredBlockText(const HistoryRecord& record);
+
 // Why the record cannot be written to this bridge, or "" when it can: it is another bridge's (its
 // unique id), it holds no block, its block does not match its own checksum, or it is of another
 // chip. Both front ends refuse a restore with it.

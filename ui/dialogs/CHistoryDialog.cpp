@@ -138,8 +138,7 @@ void CHistoryDialog::OnRestore() {
         Prompt().Message(kHistoryAlreadyHeld, MessageIcon::Information);
         return;
     }
-    std::string question = "Restoring the block recorded " + r.time + " before " + r.operation +
-                           " (firmware " + r.firmware + ") changes:\n";
+    std::string question = "Restoring " + history::RestoredBlockText(r) + " changes:\n";
     for (const std::string& line : lines) question += "  " + line + "\n";
     question += std::string("\n") + kHistoryRestoreQuestion;
     if (!Prompt().Confirm(question)) return;
