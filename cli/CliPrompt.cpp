@@ -5,14 +5,25 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/CliText.h"
 #include "common/TextFormat.h"
 #include "sim/ScenarioStore.h"
 
 namespace quillon::cli {
 namespace {
 
+// The core's texts may carry a bridge's bytes or a file name: every line is printed with its
+// control characters escaped (Printable), the line breaks between them kept.
+std::string PrintableLines(const std::string& text) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out += Printable(std::string_view(text).substr(start, end - start)) + '\n';
+    return out + Printable(std::string_view(text).substr(start));
+}
+
 void PrintLine(std::ostream& os, const std::string& text) {
-    os << text;
+    os << PrintableLines(text);
     if (text.empty() || text.back() != '\n') os << '\n';
     os.flush();
 }
@@ -55,7 +66,7 @@ bool CliPrompt::Confirm(const std::string& text) {
     }
     // No scenario folder stays locked while the user thinks; what was loaded must still hold after.
     sim::ScenarioLocksReleased released;
-    out_ << text;
+    out_ << PrintableLines(text);
     if (!text.empty() && text.back() != '\n') out_ << ' ';
     out_ << "[y/N] ";
     out_.flush();

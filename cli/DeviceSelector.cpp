@@ -4,6 +4,7 @@
 #include <cctype>
 #include <cstdio>
 
+#include "cli/CliText.h"
 #include "cli/ExitCode.h"
 #include "common/TextFormat.h"
 
@@ -73,7 +74,7 @@ BridgeDevice* LookUpDevice(CliContext& ctx, const std::string& selector, int& st
     BridgeDevice* device = SelectDevice(doc, selector, error);
     ctx.selectedByIndex = device && AllDigits(selector);
     if (!device) {
-        ctx.err << "quillon-cli: " << error << '\n';
+        ctx.err << "quillon-cli: " << Printable(error) << '\n';
         status = kExitNoDevice;
     }
     return device;
@@ -84,7 +85,7 @@ bool TrustedBlock(CliContext& ctx, const BridgeDevice& device, ConfigBlock& bloc
     ctx.err << "quillon-cli: Can't get configuration information of the selected device\n";
     // Why the block is not trusted, when the core knows (a read that failed or came short).
     if (const std::string why = DescribeDeviceFailure(device.LastFailure); !why.empty())
-        ctx.err << why << '\n';
+        ctx.err << Printable(why) << '\n';
     return false;
 }
 

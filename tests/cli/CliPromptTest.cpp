@@ -22,6 +22,19 @@ TEST(CliPrompt, MessagesGoToOutOrErrByIconErrorsNamedAndEndWithOneLineBreak) {
     EXPECT_TRUE(prompt.ErrorShown());
 }
 
+// A core text may hold a bridge's bytes or a file name: what would move the cursor or start an
+// escape sequence (C0, DEL, C1 as a byte or in UTF-8) is escaped, the lines stay lines.
+TEST(CliPrompt, ControlCharactersInATextAreEscapedLineByLine) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    CliPrompt prompt(in, out, err, false);
+    prompt.Message("x\x1B[2J.upd: is a folder\nbelow \x9B\xC2\x9B \xC3\xA9", MessageIcon::Error);
+    EXPECT_EQ(err.str(), "quillon-cli: x\\x1B[2J.upd: is a folder\nbelow \\x9B\\xC2\\x9B \xC3\xA9\n");
+    EXPECT_FALSE(prompt.Confirm("Write to \x07?\n"));
+    EXPECT_EQ(err.str().substr(err.str().find("Write")),
+              "Write to \\x07?\nNo terminal to answer on; taken as no.\n");
+}
+
 TEST(CliPrompt, ConfirmAnswers) {
     const struct {
         const char* what;
