@@ -9,6 +9,7 @@
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportText.h"
+#include "common/TextFormat.h"
 
 namespace quillon::cli {
 namespace {
@@ -16,10 +17,9 @@ namespace {
 CLI::Validator ExpectIdValidator() {
     return CLI::Validator(
         [](std::string& id) -> std::string {
-            const bool ok = id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-                                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-                            });
-            return ok ? "" : "--expect-id takes a unique id of 16 hex digits (see list), not " + id;
+            return IsUniqueIdText(id)
+                       ? ""
+                       : "--expect-id takes a unique id of 16 hex digits (see list), not " + id;
         },
         "");
 }

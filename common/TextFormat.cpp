@@ -2,7 +2,9 @@
 #include "common/TextFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <tuple>
 
 namespace quillon {
 namespace {
@@ -39,6 +41,12 @@ std::string HexBytes(const std::uint8_t* bytes, std::size_t count, std::string_v
 
 std::string UniqueIdHex(const std::array<std::uint8_t, 8>& id) {
     return HexBytes(id.data(), id.size());
+}
+
+bool IsUniqueIdText(std::string_view text) {
+    return text.size() == 2 * std::tuple_size_v<std::array<std::uint8_t, 8>> &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
 }
 
 std::string Quoted(std::string_view text) {

@@ -51,12 +51,6 @@ std::string Now() {
     return std::string(date) + "." + fraction + "Z";
 }
 
-bool ValidIdText(const std::string& id) {
-    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-               return std::isxdigit(static_cast<unsigned char>(c));
-           });
-}
-
 bool AllDigits(const std::string& s) {
     return !s.empty() && s.size() <= 19 &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -96,8 +90,7 @@ std::string SequenceName(std::uint64_t n) {
 }  // namespace
 
 std::string UniqueIdText(const BridgeDevice& device) {
-    const auto bytes = device.UniqueIdBytes();
-    return HexBytes(bytes.data(), bytes.size());
+    return UniqueIdHex(device.UniqueIdBytes());
 }
 
 std::string FormatHistoryRecord(const HistoryRecord& r) {
@@ -176,7 +169,7 @@ Result<HistoryRecord> ParseHistoryRecord(const std::string& text) {
     if (!r.blockKnown && anyRow) return fail("block rows in a record whose block is unknown");
     if (r.blockKnown && !std::all_of(rows.begin(), rows.end(), [](bool b) { return b; }))
         return fail("the block is not whole");
-    if (!ValidIdText(r.uniqueId)) return fail("no unique id");
+    if (!IsUniqueIdText(r.uniqueId)) return fail("no unique id");
     return r;
 }
 
@@ -250,7 +243,7 @@ Status BlockHistory::Record(const BridgeDevice& device, std::string_view operati
 
 std::vector<std::string> BlockHistory::Entries(const std::string& uniqueId) const {
     std::vector<std::string> names;
-    if (!ValidIdText(uniqueId)) return names;
+    if (!IsUniqueIdText(uniqueId)) return names;
     RecordFolder folder;
     // A folder that is missing or cannot be opened holds no entry this listing could name.
     if (!folder.Open(location_, uniqueId, false)) return names;
@@ -261,7 +254,7 @@ std::vector<std::string> BlockHistory::Entries(const std::string& uniqueId) cons
 
 Result<HistoryRecord> BlockHistory::Load(const std::string& uniqueId, const std::string& entry) const {
     const auto fail = [](const std::string& why) { return ErrorText{why}; };
-    if (!ValidIdText(uniqueId)) return fail("no unique id");
+    if (!IsUniqueIdText(uniqueId)) return fail("no unique id");
     if (entry.empty() || entry[0] == '.' || entry.find_first_of("/\\") != std::string::npos)
         return fail("no entry " + entry);
     RecordFolder folder;

@@ -41,6 +41,14 @@ TEST(TextFormat, CaseTouchesAsciiLettersOnly) {
     EXPECT_FALSE(EqualNoCase("abc", "abcd"));
 }
 
+TEST(TextFormat, AUniqueIdTextIsSixteenHexDigits) {
+    EXPECT_TRUE(IsUniqueIdText("000AB00012345678"));
+    EXPECT_TRUE(IsUniqueIdText("000ab0001234567f"));
+    for (const char* bad :
+         {"", "000AB0001234567", "000AB000123456789", "000AB0001234567G", "0x0AB00012345678"})
+        EXPECT_FALSE(IsUniqueIdText(bad)) << bad;
+}
+
 TEST(TextFormat, QuotedAndVersion) {
     EXPECT_EQ(Quoted("MERA-6220"), "\"MERA-6220\"");
     EXPECT_EQ(Quoted(""), "\"\"");
