@@ -61,7 +61,7 @@ bool CliPrompt::Confirm(const std::string& text) {
     }
     if (!interactive_) {
         PrintLine(err_, text);
-        err_ << "No terminal to answer on; taken as no.\n";
+        err_ << "quillon-cli: no terminal to answer on; taken as no\n";
         return false;
     }
     // No scenario folder stays locked while the user thinks; what was loaded must still hold after.

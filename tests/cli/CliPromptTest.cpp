@@ -32,7 +32,7 @@ TEST(CliPrompt, ControlCharactersInATextAreEscapedLineByLine) {
     EXPECT_EQ(err.str(), "quillon-cli: x\\x1B[2J.upd: is a folder\nbelow \\x9B\\xC2\\x9B \xC3\xA9\n");
     EXPECT_FALSE(prompt.Confirm("Write to \x07?\n"));
     EXPECT_EQ(err.str().substr(err.str().find("Write")),
-              "Write to \\x07?\nNo terminal to answer on; taken as no.\n");
+              "Write to \\x07?\nquillon-cli: no terminal to answer on; taken as no\n");
 }
 
 TEST(CliPrompt, ConfirmAnswers) {
