@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "cli/BridgeWrite.h"
+#include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportText.h"
@@ -17,9 +18,9 @@ namespace {
 CLI::Validator ExpectIdValidator() {
     return CLI::Validator(
         [](std::string& id) -> std::string {
-            return IsUniqueIdText(id)
-                       ? ""
-                       : "--expect-id takes a unique id of 16 hex digits (see list), not " + id;
+            // The parser names the option before it.
+            return IsUniqueIdText(id) ? ""
+                                      : "takes a unique id of 16 hex digits (see list), not " + Printable(id);
         },
         "");
 }

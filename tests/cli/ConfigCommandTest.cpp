@@ -217,7 +217,10 @@ TEST_F(ConfigCommand, Usage) {
             "note: \"-x.ini\" was taken as an option; a name that begins with \"-\" is written ./-x.ini\n"),
         std::string::npos)
         << dash.err;
-    EXPECT_EQ(cli_({"config", "load", "0", empty.c_str(), "--expect-id", "12"}).code, kExitUsage);
+    const auto malformed = cli_({"config", "load", "0", empty.c_str(), "--expect-id", "12"});
+    EXPECT_EQ(malformed.code, kExitUsage);
+    EXPECT_EQ(malformed.err.substr(0, malformed.err.find('\n')),
+              "quillon-cli: --expect-id: takes a unique id of 16 hex digits (see list), not 12");
     // A dry run checks the id too: a script's dry run says what the write would say.
     EXPECT_EQ(
         cli_({"config", "load", "0", empty.c_str(), "--dry-run", "--expect-id", "000AB00000000002"}).code,
