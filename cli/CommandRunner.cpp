@@ -6,7 +6,6 @@
 #include <string_view>
 
 #include "cli/BridgeWrite.h"
-#include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportText.h"
@@ -19,8 +18,7 @@ CLI::Validator ExpectIdValidator() {
     return CLI::Validator(
         [](std::string& id) -> std::string {
             // The parser names the option before it.
-            return IsUniqueIdText(id) ? ""
-                                      : "takes a unique id of 16 hex digits (see list), not " + Printable(id);
+            return IsUniqueIdText(id) ? "" : "takes a unique id of 16 hex digits (see list), not " + id;
         },
         "");
 }
