@@ -146,7 +146,10 @@ void ConfigFileSaveLoad(const Options& o) {
     RefreshControls(values);
     ProfileFile store;
     NoPrompt prompt;
-    WriteConfigFile(file, values, store, prompt);
+    if (const Status saved = WriteConfigFile(file, values, store, prompt); !saved) {
+        std::printf("  (the configuration file could not be saved: %s)\n", saved.Error().c_str());
+        return;
+    }
     std::string content;
     {
         std::ifstream in(file, std::ios::binary);
@@ -157,7 +160,11 @@ void ConfigFileSaveLoad(const Options& o) {
            std::to_string(o.runs) + " runs");
     const Timing floorWrite =
         TimeRuns(o.runs, [&] { (void)WriteFileAtomically((dir / "floor.txt").string(), content); });
-    const Timing save = TimeRuns(o.runs, [&] { WriteConfigFile(file, values, store, prompt); });
+    bool everySaved = true;
+    const Timing save = TimeRuns(o.runs, [&] {
+        everySaved = static_cast<bool>(WriteConfigFile(file, values, store, prompt)) && everySaved;
+    });
+    if (!everySaved) std::printf("  (unexpected: a save failed)\n");
     Row("floor: the same bytes written once, atomically", floorWrite.medianMs, floorWrite.medianMs);
     Row("save: 19 entries built in memory, the file replaced once", save.medianMs, floorWrite.medianMs);
 

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli/ChangeList.h"
+#include "cli/CliText.h"
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/HeldSignals.h"
@@ -22,19 +23,20 @@ int CheckExpectedId(CliContext& ctx, const BridgeDevice& device) {
                 << (unidentified == 1 ? "" : "s")
                 << " (noted above), so the bridges' indexes may have shifted; name the bridge by its unique "
                    "id, or add --expect-id "
-                << UniqueIdHex(device.UniqueIdBytes()) << " if " << device.Path
+                << UniqueIdHex(device.UniqueIdBytes()) << " if " << Printable(device.Path)
                 << " is the one meant; nothing was written\n";
         return kExitNoDevice;
     }
     const std::string id = UniqueIdHex(device.UniqueIdBytes());
     if (Upper(*ctx.expectId) == id) return kExitOk;
-    ctx.err << "quillon-cli: the bridge at " << device.Path << " has unique id " << id << ", not "
+    ctx.err << "quillon-cli: the bridge at " << Printable(device.Path) << " has unique id " << id << ", not "
             << *ctx.expectId << " (--expect-id); nothing was written\n";
     return kExitNoDevice;
 }
 
 void NameBridge(CliContext& ctx, const BridgeDevice& device) {
-    ctx.out << "Bridge: " << device.Path << ", unique id " << UniqueIdHex(device.UniqueIdBytes()) << '\n';
+    ctx.out << "Bridge: " << Printable(device.Path) << ", unique id " << UniqueIdHex(device.UniqueIdBytes())
+            << '\n';
 }
 
 bool CliWriteHooks::BeforeWrite(const ConfigBlock& next) {

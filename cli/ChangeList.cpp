@@ -1,77 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "cli/ChangeList.h"
 
-#include <array>
-#include <string>
-
 #include "cli/CliText.h"
-#include "common/TextFormat.h"
-#include "config/EditorLimits.h"
+#include "config/BlockChanges.h"
 
 namespace quillon::cli {
-namespace {
-
-// A field's value in the change list's words.
-std::string ChangeText(const BlockField& f, const ConfigBlock& block) {
-    const std::uint32_t n = block.Number(f.id);
-    switch (f.format) {
-        case FieldFormat::Text:
-            return QuotedPrintable(block.Text(f.id));
-        case FieldFormat::TextSource:
-            return n ? "this block" : "the ATA/ATAPI device";
-        case FieldFormat::IdSource:
-            return n ? "user defined value" : "product ID";
-        case FieldFormat::Hex:
-            return FieldHexText(f, n);
-        case FieldFormat::TransferModes:
-            return ModesText(n, ModesWording::Changes);
-        case FieldFormat::Seconds:
-            return std::to_string(n) + " seconds";
-        case FieldFormat::Payload:
-            return std::to_string(n * kPayloadUnitBytes) + " bytes";
-        case FieldFormat::RaidType:
-        case FieldFormat::DeviceOrder:
-            return FieldHexText(f, n) + "h";
-        case FieldFormat::Count:
-            return std::to_string(n);
-        case FieldFormat::Bytes:
-            return std::to_string(n) + " bytes";
-    }
-    return {};
-}
-
-}  // namespace
 
 int PrintBlockChanges(std::ostream& out, const ConfigBlock& old, const ConfigBlock& next) {
-    int changes = 0;
-    const auto line = [&](const std::string& name, const std::string& from, const std::string& to) {
-        if (from == to) return;
-        out << "  " << name << ": " << from << " -> " << to << '\n';
-        ++changes;
-    };
-    for (const BlockField& f : kBlockFields) {
-        if (f.format != FieldFormat::TransferModes) {
-            line(f.changeLabel, ChangeText(f, old), ChangeText(f, next));
-            continue;
-        }
-        // The modes, then the mask: bits that stand for no mode change the mask alone.
-        line(std::string(f.changeLabel) + "s", ChangeText(f, old), ChangeText(f, next));
-        line(std::string(f.changeLabel) + " mask", Hex(old.Number(f.id), 8), Hex(next.Number(f.id), 8));
-    }
-    // Bytes no field above owns (reserved areas, a whole restored block): always counted, so a
-    // restore never changes bytes the list does not mention.
-    std::array<bool, ConfigBlock::kCapacity> owned{};
-    for (const BlockField& f : kBlockFields)
-        for (std::size_t i = f.offset; i < f.offset + f.width && i < owned.size(); ++i) owned[i] = true;
-    int other = 0;
-    for (std::size_t i = 0; i + 1 < ConfigBlock::kCapacity; ++i)
-        other += !owned[i] && old.Data()[i] != next.Data()[i];
-    if (other > 0) {
-        out << "  Other bytes: " << other << " differ\n";
-        ++changes;
-    }
-    line("Checksum", Hex(old.GetChecksum(), 2), Hex(next.GetChecksum(), 2));
-    return changes;
+    const std::vector<std::string> lines = BlockChangeLines(old, next);
+    // A bridge's text may hold any byte: escaped here, as the rest of the line is printable.
+    for (const std::string& line : lines) out << "  " << Printable(line) << '\n';
+    return static_cast<int>(lines.size());
 }
 
 }  // namespace quillon::cli

@@ -100,8 +100,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     // An error in a command's arguments points at that command's help.
     std::string helpOf = "quillon-cli";
     app.failure_message([&helpOf](const CLI::App*, const CLI::Error& e) {
-        return "quillon-cli: " + std::string(e.what()) + "\nRun " + helpOf +
-               " --help for more information.\n";
+        // The parser's words may echo what was typed: escaped, as every echoed input is.
+        return "quillon-cli: " + Printable(e.what()) + "\nRun " + helpOf + " --help for more information.\n";
     });
     app.footer("Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.");
     std::string simulateDir;
@@ -154,7 +154,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         } else {
             if (!commandSeen && !IsCommand(names, a)) {
                 const std::string nearest = NearestName(a, names);
-                return usageError("quillon-cli: unknown command \"" + a + '"' +
+                return usageError("quillon-cli: unknown command \"" + Printable(a) + '"' +
                                   (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?") +
                                   "\nRun quillon-cli --help for the commands.\n");
             }
@@ -166,7 +166,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
                 const std::vector<std::string> members = GroupMembers(group);
                 if (!members.empty() && !IsCommand(members, a)) {
                     const std::string nearest = NearestName(a, members);
-                    return usageError("quillon-cli: " + group + ": unknown command \"" + a + '"' +
+                    return usageError("quillon-cli: " + group + ": unknown command \"" + Printable(a) + '"' +
                                       (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?") +
                                       "\nRun quillon-cli " + group + " --help for its commands.\n");
                 }

@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <system_error>
 
+#include "cli/CliText.h"
 #include "common/PathText.h"
 #include "device/TracingTransport.h"
 #include "sim/ScenarioFolderRule.h"
@@ -108,7 +109,7 @@ void CliContext::ReportScanNotes() {
     }
     // Such a path may be a bridge missing from the list; the ones after it moved up.
     for (const auto& u : r.unidentified) {
-        err << "note: " << u.path << " could not be identified (" << u.reason
+        err << "note: " << Printable(u.path) << " could not be identified (" << Printable(u.reason)
             << "); a bridge there is missing from the list\n";
     }
     if (r.passThroughNodesMissing) {

@@ -5,14 +5,25 @@
 #include <istream>
 #include <ostream>
 
+#include "cli/CliText.h"
 #include "common/TextFormat.h"
 #include "sim/ScenarioStore.h"
 
 namespace quillon::cli {
 namespace {
 
+// The core's texts may carry a bridge's bytes or a file name: every line is printed with its
+// control characters escaped (Printable), the line breaks between them kept.
+std::string PrintableLines(const std::string& text) {
+    std::string out;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        out += Printable(std::string_view(text).substr(start, end - start)) + '\n';
+    return out + Printable(std::string_view(text).substr(start));
+}
+
 void PrintLine(std::ostream& os, const std::string& text) {
-    os << text;
+    os << PrintableLines(text);
     if (text.empty() || text.back() != '\n') os << '\n';
     os.flush();
 }
@@ -34,7 +45,9 @@ CliPrompt::CliPrompt(CliContext& ctx, bool assumeYes)
 void CliPrompt::Message(const std::string& text, MessageIcon icon) {
     if (icon == MessageIcon::Error) {
         errorShown_ = true;
-        PrintLine(err_, text);
+        // The core words its errors as the desktop program's message boxes show them; here they
+        // are the tool's messages, named as every other one is. Lines below are the message's own.
+        PrintLine(err_, "quillon-cli: " + text);
     } else {
         PrintLine(out_, text);
     }
@@ -48,21 +61,20 @@ bool CliPrompt::Confirm(const std::string& text) {
     }
     if (!interactive_) {
         PrintLine(err_, text);
-        err_ << "No terminal to answer on; taken as no.\n";
+        err_ << "quillon-cli: no terminal to answer on; taken as no\n";
         return false;
     }
     // No scenario folder stays locked while the user thinks; what was loaded must still hold after.
     sim::ScenarioLocksReleased released;
-    out_ << text;
+    out_ << PrintableLines(text);
     if (!text.empty() && text.back() != '\n') out_ << ' ';
     out_ << "[y/N] ";
     out_.flush();
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(in_, answer));
     if (!answered) out_ << '\n';
-    std::string why;
-    if (!released.Resume(&why)) {
-        err_ << "quillon-cli: " << why << "; nothing was written\n";
+    if (const Status resumed = released.Resume(); !resumed) {
+        err_ << "quillon-cli: " << resumed.Error() << "; nothing was written\n";
         return false;
     }
     const std::string a = Lower(Trimmed(answer));

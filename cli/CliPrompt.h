@@ -9,9 +9,10 @@
 
 namespace quillon::cli {
 
-// The core's messages on a terminal: successes and plain notes on stdout, errors on stderr,
-// each text exactly as the core words it. Questions are asked as y/N on a terminal; without
-// one nobody can answer, so the answer is no unless the caller said yes in advance.
+// The core's messages on a terminal: successes and plain notes on stdout, errors on stderr
+// after the tool's name ("quillon-cli: Couldn't find firmware file !"), each text as the core
+// words it. Questions are asked as y/N on a terminal; without one nobody can answer, so the
+// answer is no unless the caller said yes in advance.
 class CliPrompt final : public UserPrompt {
   public:
     CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, bool interactive,

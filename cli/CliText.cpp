@@ -2,7 +2,6 @@
 #include "cli/CliText.h"
 
 #include "common/TextFormat.h"
-#include "config/TransferModes.h"
 
 namespace quillon::cli {
 
@@ -55,21 +54,6 @@ std::string Printable(std::string_view text) {
         }
     }
     return out;
-}
-
-std::string ModesText(std::uint32_t mask, ModesWording wording) {
-    const TransferModes modes = DecodeTransferModes(mask);
-    std::string text;
-    for (const ModeKind& kind : kModeKinds) {
-        if (!text.empty()) text += ", ";
-        const std::optional<int>& mode = modes.*kind.member;
-        if (mode) {
-            text += std::string(kind.name) + " " + std::to_string(*mode);
-        } else {
-            text += std::string("no ") + kind.name + (wording == ModesWording::Show ? " mode" : "");
-        }
-    }
-    return text;
 }
 
 std::string QuotedPrintable(std::string_view text) {

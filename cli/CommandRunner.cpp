@@ -9,6 +9,7 @@
 #include "cli/DeviceSelector.h"
 #include "cli/ExitCode.h"
 #include "cli/ExportText.h"
+#include "common/TextFormat.h"
 
 namespace quillon::cli {
 namespace {
@@ -16,10 +17,8 @@ namespace {
 CLI::Validator ExpectIdValidator() {
     return CLI::Validator(
         [](std::string& id) -> std::string {
-            const bool ok = id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-                                return std::isxdigit(static_cast<unsigned char>(c)) != 0;
-                            });
-            return ok ? "" : "--expect-id takes a unique id of 16 hex digits (see list), not " + id;
+            // The parser names the option before it.
+            return IsUniqueIdText(id) ? "" : "takes a unique id of 16 hex digits (see list), not " + id;
         },
         "");
 }
@@ -126,7 +125,7 @@ int CommandRunner::Run(MessageLog& log) {
     if (json) PrintJson(ctx_, *e->invocation, status, log);
     if (e->invocation->Given("--export")) {
         if (status == kExitOk) ctx_.out << ExportText(e->invocation->json);
-        if (!e->invocation->failure.empty()) ctx_.err << e->invocation->failure << '\n';
+        if (!e->invocation->failure.empty()) ctx_.err << "quillon-cli: " << e->invocation->failure << '\n';
     }
     return status;
 }

@@ -148,21 +148,28 @@ int RunConfigSave(CommandInvocation& invocation) {
     const std::string file = invocation.Value("FILE");
     ConfigEditorSession editor;
     if (const int status = OpenEditor(ctx, *invocation.device, editor); status != kExitOk) return status;
+    // The reason of a failure follows the message on a line of its own.
+    const auto failed = [&ctx](const Status& saved) {
+        if (!saved.Error().empty()) ctx.err << "quillon-cli: " << Printable(saved.Error()) << '\n';
+        return kExitFailed;
+    };
     if (file == kStandardStream) {
         // The file goes to stdout; the result message goes to stderr, out of its way.
         CliPrompt prompt(ctx.in, ctx.err, ctx.err, ctx.stdinIsTerminal);
         ProfileText text;
-        if (!WriteConfigFile("", editor.Values, text, prompt)) return kExitFailed;
+        if (const Status saved = WriteConfigFile("", editor.Values, text, prompt, SaveReason::ToCaller);
+            !saved)
+            return failed(saved);
         ctx.out << text.Text() << std::flush;
         return kExitOk;
     }
     CliPrompt prompt(ctx);
     if (!ValidateForSave(editor.Values, TextSourcesOf(editor.Values), prompt)) return kExitRefused;
     PlatformProfileStore store(ctx.FolderLockWait(file));
-    std::string why;
-    if (WriteConfigFile(file, editor.Values, store, prompt, &why)) return kExitOk;
-    if (!why.empty()) ctx.err << "quillon-cli: " << Printable(why) << '\n';
-    return kExitFailed;
+    if (const Status saved = WriteConfigFile(file, editor.Values, store, prompt, SaveReason::ToCaller);
+        !saved)
+        return failed(saved);
+    return kExitOk;
 }
 
 // The file's text and its keys, checked before anything is scanned.

@@ -82,10 +82,10 @@ BridgeDevice* LookUpDevice(CliContext& ctx, const std::string& selector, int& st
 
 bool TrustedBlock(CliContext& ctx, const BridgeDevice& device, ConfigBlock& block) {
     if (device.GetConfiguration(block)) return true;
-    ctx.err << "Can't get configuration information of the selected device\n";
+    ctx.err << "quillon-cli: Can't get configuration information of the selected device\n";
     // Why the block is not trusted, when the core knows (a read that failed or came short).
     if (const std::string why = DescribeDeviceFailure(device.LastFailure); !why.empty())
-        ctx.err << why << '\n';
+        ctx.err << Printable(why) << '\n';
     return false;
 }
 

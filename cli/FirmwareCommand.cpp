@@ -256,7 +256,7 @@ int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
     }
     const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
-        ctx.err << FirmwareCheckMessage(check.Result) << '\n';
+        prompt.Message(FirmwareCheckMessage(check.Result), MessageIcon::Error);
         return kExitRefused;
     }
     const std::string version = check.Version.Text();

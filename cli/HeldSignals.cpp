@@ -57,6 +57,7 @@ constexpr int kWakeSignal = SIGURG;
 void Say(const char* text, std::size_t length) {
     // Straight to the descriptor: the waiting thread may be drawing the progress bar on its stream.
     const ssize_t ignored = ::write(STDERR_FILENO, text, length);
+    // Not checked: a note that cannot reach stderr has nowhere else to go, and the command goes on.
     (void)ignored;
 }
 

@@ -76,7 +76,15 @@ namespace {
 // ENTRY as `history` lists it, or a record file's path; none: the newest record.
 std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::BlockHistory& h,
                                                  const std::string& id, const std::string& entry) {
-    std::string why;
+    // A record of the bridge's history, or why not, with nothing written.
+    const auto loaded = [&](const std::string& name) -> std::optional<history::HistoryRecord> {
+        Result<history::HistoryRecord> r = h.Load(id, name);
+        if (!r) {
+            ctx.err << "quillon-cli: " << Printable(r.Error()) << "; nothing was written\n";
+            return std::nullopt;
+        }
+        return std::move(r).Value();
+    };
     if (entry.empty()) {
         const auto entries = h.Entries(id);
         if (entries.empty()) {
@@ -84,16 +92,10 @@ std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::Block
             return std::nullopt;
         }
         // The newest record, or a refusal: an older one is never taken in its place unasked.
-        auto r = h.Load(id, entries.front(), &why);
-        if (!r) ctx.err << "quillon-cli: " << Printable(why) << "; nothing was written\n";
-        return r;
+        return loaded(entries.front());
     }
     const auto entries = h.Entries(id);
-    if (std::find(entries.begin(), entries.end(), entry) != entries.end()) {
-        auto r = h.Load(id, entry, &why);
-        if (!r) ctx.err << "quillon-cli: " << Printable(why) << "; nothing was written\n";
-        return r;
-    }
+    if (std::find(entries.begin(), entries.end(), entry) != entries.end()) return loaded(entry);
     const InputFile file = ReadInputFile(entry, kMaxRecordFile, true);
     if (!file) {
         if (file.status == InputFileStatus::Missing)
@@ -102,10 +104,13 @@ std::optional<history::HistoryRecord> FindRecord(CliContext& ctx, history::Block
             ctx.err << "quillon-cli: " << Printable(file.Message(entry)) << '\n';
         return std::nullopt;
     }
-    auto r = history::ParseHistoryRecord(file.bytes, &why);
-    if (!r)
-        ctx.err << "quillon-cli: " << Printable(entry) << ": " << Printable(why) << "; nothing was written\n";
-    return r;
+    Result<history::HistoryRecord> r = history::ParseHistoryRecord(file.bytes);
+    if (!r) {
+        ctx.err << "quillon-cli: " << Printable(entry) << ": " << Printable(r.Error())
+                << "; nothing was written\n";
+        return std::nullopt;
+    }
+    return std::move(r).Value();
 }
 
 }  // namespace
@@ -118,19 +123,13 @@ int RunRestore(CommandInvocation& invocation) {
     const std::string id = history::UniqueIdText(*device);
     const auto record = FindRecord(ctx, *h, id, invocation.Value("ENTRY"));
     if (!record) return kExitRefused;
-    if (record->uniqueId != id) {
-        ctx.err << "quillon-cli: the record is of bridge " << record->uniqueId << ", not of " << id
-                << "; nothing was written\n";
-        return kExitRefused;
-    }
     if (const std::string why = history::RestoreRefusal(*record, *device); !why.empty()) {
         ctx.err << "quillon-cli: " << Printable(why) << "; nothing was written\n";
         return kExitRefused;
     }
     ConfigBlock block;
     block.Assign(record->block.data(), record->block.size());
-    ctx.out << "Restoring the block recorded " << Printable(record->time) << " before "
-            << Printable(record->operation) << " (firmware " << Printable(record->firmware) << ")\n";
+    ctx.out << "Restoring " << Printable(history::RestoredBlockText(*record)) << '\n';
     if (invocation.Given("--dry-run")) {
         // The change list stands on the block as read.
         ctx.out << "Would change:\n";

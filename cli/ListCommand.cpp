@@ -53,7 +53,7 @@ int RunList(CommandInvocation& invocation) {
         return kExitNoDevice;
     }
     if (doc.DeviceCount() == 0) {
-        ctx.err << "No device found.\n";
+        ctx.err << "quillon-cli: No device found.\n";
         return kExitNoDevice;
     }
     ctx.out << std::left << std::setw(3) << "#" << ' ' << std::setw(28) << "PATH" << ' ' << std::setw(10)

@@ -2,7 +2,9 @@
 #include "common/TextFormat.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstdio>
+#include <tuple>
 
 namespace quillon {
 namespace {
@@ -41,6 +43,12 @@ std::string UniqueIdHex(const std::array<std::uint8_t, 8>& id) {
     return HexBytes(id.data(), id.size());
 }
 
+bool IsUniqueIdText(std::string_view text) {
+    return text.size() == 2 * std::tuple_size_v<std::array<std::uint8_t, 8>> &&
+           std::all_of(text.begin(), text.end(),
+                       [](char c) { return std::isxdigit(static_cast<unsigned char>(c)); });
+}
+
 std::string Quoted(std::string_view text) {
     std::string quoted(1, '"');
     quoted += text;
@@ -50,6 +58,11 @@ std::string Quoted(std::string_view text) {
 
 std::string Upper(std::string text) {
     for (char& c : text) c = UpperChar(c);
+    return text;
+}
+
+std::string Capitalized(std::string text) {
+    if (!text.empty()) text[0] = UpperChar(text[0]);
     return text;
 }
 

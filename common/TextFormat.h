@@ -17,6 +17,8 @@ std::string HexBytes(const std::uint8_t* bytes, std::size_t count, std::string_v
 
 // A unique id as 16 upper-case hex digits, in the order the bridge reports its bytes.
 std::string UniqueIdHex(const std::array<std::uint8_t, 8>& id);
+// A unique id as a person gives it: its 16 hex digits, in either case.
+bool IsUniqueIdText(std::string_view text);
 
 // The text between double quotes, as it is.
 std::string Quoted(std::string_view text);
@@ -24,6 +26,8 @@ std::string Quoted(std::string_view text);
 // ASCII case; other bytes stay as they are.
 std::string Upper(std::string text);
 std::string Lower(std::string text);
+// The first character upper-case: a reason worded to follow a colon, as a sentence of its own.
+std::string Capitalized(std::string text);
 bool EqualNoCase(std::string_view a, std::string_view b);
 
 // A firmware version, "%X.%02X": 1.05, 1A.0F.

@@ -170,35 +170,35 @@ const char* DefaultVendorIdText() {
     return QUILLON_DEFAULT_VENDOR_ID;
 }
 
-bool WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store, UserPrompt& prompt,
-                     std::string* why) {
-    if (HasLineBreak(v.VendorText) || HasLineBreak(v.MasterModelText) || HasLineBreak(v.SlaveModelText)) {
-        prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
-        return false;
-    }
-
-    std::size_t keys = 0;
-    ForEachFileKey([&keys](const BlockField&, const ModeKind*) { ++keys; });
-    std::vector<ProfileStore::Entry> written;
-    written.reserve(keys);
-    ForEachFileKey([&](const BlockField& f, const ModeKind* kind) {
-        if (!kind) return written.push_back({f.section, f.name, EntryText(f, v)});
-        // A mode kind the mask holds no mode of is not written.
-        const std::optional<int> mode = DecodeTransferModes(FieldNumber(v, f.id)).*kind->member;
-        if (mode) written.push_back({f.section, ModeKey(f, *kind), std::to_string(*mode)});
-    });
-    if (const Status saved = store.WriteEntries(path, written); !saved) {
-        if (why) {
-            *why = saved.Error();
-            prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
-        } else {
-            // Nobody else will say why the file was not saved: the reason goes below the message.
-            prompt.Message(WithReason(kConfigFileSaveFailed, saved.Error()), MessageIcon::Error);
+Status WriteConfigFile(const std::string& path, const WorkingValues& v, ProfileStore& store,
+                       UserPrompt& prompt, SaveReason reason) {
+    const Status saved = [&]() -> Status {
+        for (const FieldId id : {FieldId::VendorText, FieldId::MasterModelText, FieldId::SlaveModelText}) {
+            if (HasLineBreak(FieldText(v, id)))
+                return ErrorText{std::string(Field(id).changeLabel) +
+                                 " holds a line break, which would add entries of its own to the file"};
         }
-        return false;
+        std::size_t keys = 0;
+        ForEachFileKey([&keys](const BlockField&, const ModeKind*) { ++keys; });
+        std::vector<ProfileStore::Entry> written;
+        written.reserve(keys);
+        ForEachFileKey([&](const BlockField& f, const ModeKind* kind) {
+            if (!kind) return written.push_back({f.section, f.name, EntryText(f, v)});
+            // A mode kind the mask holds no mode of is not written.
+            const std::optional<int> mode = DecodeTransferModes(FieldNumber(v, f.id)).*kind->member;
+            if (mode) written.push_back({f.section, ModeKey(f, *kind), std::to_string(*mode)});
+        });
+        return store.WriteEntries(path, written);
+    }();
+    if (saved) {
+        prompt.Message(kConfigFileSaved, MessageIcon::Information);
+    } else if (reason == SaveReason::ToCaller) {
+        prompt.Message(kConfigFileSaveFailed, MessageIcon::Error);
+    } else {
+        // Nobody else will say why the file was not saved: the reason goes below the message.
+        prompt.Message(WithReason(kConfigFileSaveFailed, saved.Error()), MessageIcon::Error);
     }
-    prompt.Message(kConfigFileSaved, MessageIcon::Information);
-    return true;
+    return saved;
 }
 
 ConfigFileReadResult ReadConfigFile(const std::string& path, WorkingValues& values, ProfileStore& store) {

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "common/Result.h"
 #include "common/UserPrompt.h"
 #include "config/ProfileStore.h"
 #include "config/WorkingValues.h"
@@ -16,16 +17,19 @@ inline constexpr char kConfigFileSaveFailed[] = "Error when saving configuration
 // The Vendor ID a file without one gets: six upper-case hex digits, fixed when the program is built.
 const char* DefaultVendorIdText();
 
+// Who says why a save failed: the message itself, on the line below it (the desktop program), or
+// the caller its own way after the message (the CLI, from the Status).
+enum class SaveReason { BelowMessage, ToCaller };
+
 // Writes the working values into the file, then tells the user the outcome. An existing file is
 // updated: other sections, keys and lines stay, each entry is replaced where it stands. A mode
 // kind the mask holds no mode of is not written. The store writes all entries at once where it
 // can (ProfileFile: the file is replaced once, and a failure leaves it as it was); a store that
 // writes entry by entry stops at the first failure. A text holding a line break would add entries
-// of its own to the file, so it fails the save before anything is written. True only when every
-// entry written succeeded. The reason of a failure, where the store knows it, goes to `why` when
-// given (the caller says it its own way), else on the line below the message.
-bool WriteConfigFile(const std::string& path, const WorkingValues& values, ProfileStore& store,
-                     UserPrompt& prompt, std::string* why = nullptr);
+// of its own to the file, so it fails the save before anything is written. The failure says why
+// where it is known (a store that writes entry by entry may not know: an empty text).
+Status WriteConfigFile(const std::string& path, const WorkingValues& values, ProfileStore& store,
+                       UserPrompt& prompt, SaveReason reason = SaveReason::BelowMessage);
 
 struct ConfigFileReadResult {
     bool ok = true;

@@ -34,4 +34,19 @@ std::uint32_t EncodeTransferModes(const TransferModes& modes) {
            GroupBits(modes.UDMA, kUdmaFirstBit, TransferModes::kMaxUDMA);
 }
 
+std::string ModesText(std::uint32_t mask, ModesWording wording) {
+    const TransferModes modes = DecodeTransferModes(mask);
+    std::string text;
+    for (const ModeKind& kind : kModeKinds) {
+        if (!text.empty()) text += ", ";
+        const std::optional<int>& mode = modes.*kind.member;
+        if (mode) {
+            text += std::string(kind.name) + " " + std::to_string(*mode);
+        } else {
+            text += std::string("no ") + kind.name + (wording == ModesWording::Show ? " mode" : "");
+        }
+    }
+    return text;
+}
+
 }  // namespace quillon

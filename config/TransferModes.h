@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 namespace quillon {
 
@@ -40,5 +41,11 @@ TransferModes DecodeTransferModes(std::uint32_t mask);
 // Cumulative bits: mode n sets every bit of its group from the first up to n. Absent or
 // out-of-range modes add nothing; bits 15-31 come back clear.
 std::uint32_t EncodeTransferModes(const TransferModes& modes);
+
+// How an absent mode kind reads: `show` says "no DMA mode", the change list "no DMA".
+enum class ModesWording { Show, Changes };
+
+// "PIO 4, no DMA mode, UDMA 6": the highest mode of each kind the mask holds.
+std::string ModesText(std::uint32_t mask, ModesWording wording);
 
 }  // namespace quillon

@@ -174,9 +174,8 @@ int BridgeDevice::WriteConfiguration(const ConfigBlockBase& block, const std::ui
         return 0;
     }
     // The record holds the block read a moment ago, the one this write replaces.
-    std::string why;
-    if (!RecordBeforeWrite(*this, operation, &why)) {
-        LastFailure = {DeviceFailure::Kind::NotRecorded, Path, {}, 0, why};
+    if (const Status recorded = RecordBeforeWrite(*this, operation); !recorded) {
+        LastFailure = {DeviceFailure::Kind::NotRecorded, Path, {}, 0, recorded.Error()};
         return 0;
     }
     Flags &= static_cast<std::uint8_t>(~kFlagConfigValid);

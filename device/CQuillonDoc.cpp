@@ -98,6 +98,7 @@ std::unique_ptr<BridgeDevice> CQuillonDoc::NewDevice(const std::string& path, co
     device->Path = path;
     device->NodeIdentity = outcome.node;
     device->Identify(inquiryScratch_, infoScratch_);
+    // Its outcome is the record's ConfigValid flag (and LastFailure), which every front end reads.
     device->ReadConfiguration();
     return device;
 }

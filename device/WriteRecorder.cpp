@@ -18,9 +18,10 @@ WriteRecorder* InstalledWriteRecorder() {
     return g_recorder.load();
 }
 
-bool RecordBeforeWrite(const BridgeDevice& device, std::string_view operation, std::string* error) {
+Status RecordBeforeWrite(const BridgeDevice& device, std::string_view operation) {
     WriteRecorder* recorder = g_recorder.load();
-    return recorder == nullptr || recorder->Record(device, operation, error);
+    if (recorder == nullptr) return {};
+    return recorder->Record(device, operation);
 }
 
 }  // namespace quillon

@@ -1,8 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include <string>
 #include <string_view>
+
+#include "common/Result.h"
 
 namespace quillon {
 
@@ -15,15 +16,15 @@ class BridgeDevice;
 class WriteRecorder {
   public:
     virtual ~WriteRecorder() = default;
-    // False (with `error` saying why) when the block could not be kept; the write is then not made.
-    virtual bool Record(const BridgeDevice& device, std::string_view operation, std::string* error) = 0;
+    // A failure says why the block could not be kept; the write is then not made.
+    virtual Status Record(const BridgeDevice& device, std::string_view operation) = 0;
 };
 
 // The recorder in use, or nullptr. The caller keeps it alive while installed.
 void InstallWriteRecorder(WriteRecorder* recorder);
 WriteRecorder* InstalledWriteRecorder();
 
-// Records through the installed recorder; true when none is installed.
-bool RecordBeforeWrite(const BridgeDevice& device, std::string_view operation, std::string* error);
+// Records through the installed recorder; a success when none is installed.
+Status RecordBeforeWrite(const BridgeDevice& device, std::string_view operation);
 
 }  // namespace quillon

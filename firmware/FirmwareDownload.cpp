@@ -139,9 +139,8 @@ DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
     // A bridge whose block was not read whole at the scan gets another chance; the record says
     // when it still cannot be read.
     if (!device.ConfigValid()) device.ReadConfiguration();
-    std::string why;
-    if (!RecordBeforeWrite(device, "firmware", &why)) {
-        prompt.Message("The firmware was not downloaded: " + why, MessageIcon::Error);
+    if (const Status recorded = RecordBeforeWrite(device, "firmware"); !recorded) {
+        prompt.Message("The firmware was not downloaded: " + recorded.Error(), MessageIcon::Error);
         report.Outcome = DownloadOutcome::NotRecorded;
         return report;
     }

@@ -34,19 +34,20 @@ bool SameRecord(const history::HistoryRecord& a, const history::HistoryRecord& b
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text(reinterpret_cast<const char*>(data), size);
-    std::string error;
-    const auto record = history::ParseHistoryRecord(text, &error);
-    if (!record) {
-        Require(!error.empty(), "a refusal without a reason");
+    const auto parsed = history::ParseHistoryRecord(text);
+    if (!parsed) {
+        Require(!parsed.Error().empty(), "a refusal without a reason");
         return 0;
     }
+    const history::HistoryRecord* record = &parsed.Value();
     Require(record->uniqueId.size() == 16, "a record without its bridge's unique id");
     const std::string written = history::FormatHistoryRecord(*record);
-    const auto again = history::ParseHistoryRecord(written, &error);
-    if (!again) {
-        std::fprintf(stderr, "%s\n--- as written:\n%s\n", error.c_str(), written.c_str());
+    const auto readBack = history::ParseHistoryRecord(written);
+    if (!readBack) {
+        std::fprintf(stderr, "%s\n--- as written:\n%s\n", readBack.Error().c_str(), written.c_str());
         Require(false, "a record as written cannot be read back");
     }
+    const history::HistoryRecord* again = &readBack.Value();
     // A value holding a line break cannot come from one line; the rest must survive exactly.
     Require(SameRecord(*record, *again), "writing and reading changed the record");
     Require(history::FormatHistoryRecord(*again) == written, "a record read back writes out differently");

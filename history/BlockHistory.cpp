@@ -51,12 +51,6 @@ std::string Now() {
     return std::string(date) + "." + fraction + "Z";
 }
 
-bool ValidIdText(const std::string& id) {
-    return id.size() == 16 && std::all_of(id.begin(), id.end(), [](char c) {
-               return std::isxdigit(static_cast<unsigned char>(c));
-           });
-}
-
 bool AllDigits(const std::string& s) {
     return !s.empty() && s.size() <= 19 &&
            std::all_of(s.begin(), s.end(), [](char c) { return c >= '0' && c <= '9'; });
@@ -96,8 +90,7 @@ std::string SequenceName(std::uint64_t n) {
 }  // namespace
 
 std::string UniqueIdText(const BridgeDevice& device) {
-    const auto bytes = device.UniqueIdBytes();
-    return HexBytes(bytes.data(), bytes.size());
+    return UniqueIdHex(device.UniqueIdBytes());
 }
 
 std::string FormatHistoryRecord(const HistoryRecord& r) {
@@ -121,11 +114,8 @@ std::string FormatHistoryRecord(const HistoryRecord& r) {
     return o.str();
 }
 
-std::optional<HistoryRecord> ParseHistoryRecord(const std::string& text, std::string* error) {
-    const auto fail = [error](const std::string& why) -> std::optional<HistoryRecord> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
+Result<HistoryRecord> ParseHistoryRecord(const std::string& text) {
+    const auto fail = [](const std::string& why) { return ErrorText{why}; };
     std::istringstream in(text);
     std::string line;
     if (!std::getline(in, line) || Trim(line) != kMagic) return fail("not a history record");
@@ -179,11 +169,17 @@ std::optional<HistoryRecord> ParseHistoryRecord(const std::string& text, std::st
     if (!r.blockKnown && anyRow) return fail("block rows in a record whose block is unknown");
     if (r.blockKnown && !std::all_of(rows.begin(), rows.end(), [](bool b) { return b; }))
         return fail("the block is not whole");
-    if (!ValidIdText(r.uniqueId)) return fail("no unique id");
+    if (!IsUniqueIdText(r.uniqueId)) return fail("no unique id");
     return r;
 }
 
+std::string RestoredBlockText(const HistoryRecord& r) {
+    return "the block recorded " + r.time + " before " + r.operation + " (firmware " + r.firmware + ")";
+}
+
 std::string RestoreRefusal(const HistoryRecord& r, const BridgeDevice& device) {
+    if (const std::string id = UniqueIdText(device); r.uniqueId != id)
+        return "the record is of bridge " + r.uniqueId + ", not of " + id;
     if (!r.blockKnown)
         return "the record holds no block: the bridge's block could not be read when it was made "
                "(block unknown)";
@@ -203,10 +199,9 @@ BlockHistory::BlockHistory(const fs::path& folder) {
     location_.below = folder.filename();
 }
 
-bool BlockHistory::Record(const BridgeDevice& device, std::string_view operation, std::string* error) {
-    const auto fail = [error](const std::string& why) {
-        if (error) *error = "cannot keep the block being replaced: " + why;
-        return false;
+Status BlockHistory::Record(const BridgeDevice& device, std::string_view operation) {
+    const auto fail = [](const std::string& why) {
+        return ErrorText{"cannot keep the block being replaced: " + why};
     };
     if (!location_.Usable()) return fail(location_.refusal);
     HistoryRecord r;
@@ -221,8 +216,7 @@ bool BlockHistory::Record(const BridgeDevice& device, std::string_view operation
     if (r.blockKnown) std::copy(device.Configuration, device.Configuration + r.block.size(), r.block.begin());
 
     RecordFolder folder;
-    std::string why;
-    if (!folder.Open(location_, r.uniqueId, true, &why)) return fail(why);
+    if (const Status opened = folder.Open(location_, r.uniqueId, true); !opened) return fail(opened.Error());
     // Two programs recording for one bridge take turns: each numbers its record after the other's.
     const FileLock lock(folder.Path().string(), FileLock::Kind::Existing, wait_);
     if (lock.TimedOut() && !Waits(wait_))
@@ -239,52 +233,50 @@ bool BlockHistory::Record(const BridgeDevice& device, std::string_view operation
         if (name.rfind(".tmp-", 0) == 0) folder.Remove(name);
     r.sequence = (entries.empty() ? 0 : entries.back().sequence) + 1;
     const std::string entry = SequenceName(r.sequence);
-    if (!folder.Create(entry + kExtension, FormatHistoryRecord(r), &why)) return fail(why);
+    if (const Status created = folder.Create(entry + kExtension, FormatHistoryRecord(r)); !created)
+        return fail(created.Error());
     entries.push_back({r.sequence, entry});
     for (std::size_t i = 0; i + kMaxRecordsPerBridge < entries.size(); ++i)
         if (entries[i].entry != entry) folder.Remove(entries[i].entry + kExtension);
-    return true;
+    return {};
 }
 
 std::vector<std::string> BlockHistory::Entries(const std::string& uniqueId) const {
     std::vector<std::string> names;
-    if (!ValidIdText(uniqueId)) return names;
+    if (!IsUniqueIdText(uniqueId)) return names;
     RecordFolder folder;
-    if (!folder.Open(location_, uniqueId, false, nullptr)) return names;
+    // A folder that is missing or cannot be opened holds no entry this listing could name.
+    if (!folder.Open(location_, uniqueId, false)) return names;
     const auto entries = OrderedEntries(folder);
     for (auto e = entries.rbegin(); e != entries.rend(); ++e) names.push_back(e->entry);
     return names;
 }
 
-std::optional<HistoryRecord> BlockHistory::Load(const std::string& uniqueId, const std::string& entry,
-                                                std::string* error) const {
-    const auto fail = [error](const std::string& why) -> std::optional<HistoryRecord> {
-        if (error) *error = why;
-        return std::nullopt;
-    };
-    if (!ValidIdText(uniqueId)) return fail("no unique id");
+Result<HistoryRecord> BlockHistory::Load(const std::string& uniqueId, const std::string& entry) const {
+    const auto fail = [](const std::string& why) { return ErrorText{why}; };
+    if (!IsUniqueIdText(uniqueId)) return fail("no unique id");
     if (entry.empty() || entry[0] == '.' || entry.find_first_of("/\\") != std::string::npos)
         return fail("no entry " + entry);
     RecordFolder folder;
-    std::string why;
     bool missing = false;
-    if (!folder.Open(location_, uniqueId, false, &why, &missing))
-        return fail(missing ? "no entry " + entry : why);
-    std::string text;
-    if (!folder.Read(entry + kExtension, kMaxRecordBytes, text, &why)) return fail(why);
-    auto r = ParseHistoryRecord(text, &why);
-    if (!r) return fail((folder.Path() / (entry + kExtension)).string() + ": " + why);
-    if (r->uniqueId != uniqueId)
+    if (const Status opened = folder.Open(location_, uniqueId, false, &missing); !opened)
+        return fail(missing ? "no entry " + entry : opened.Error());
+    const Result<std::string> text = folder.Read(entry + kExtension, kMaxRecordBytes);
+    if (!text) return fail(text.Error());
+    Result<HistoryRecord> parsed = ParseHistoryRecord(text.Value());
+    if (!parsed) return fail((folder.Path() / (entry + kExtension)).string() + ": " + parsed.Error());
+    HistoryRecord r = std::move(parsed).Value();
+    if (r.uniqueId != uniqueId)
         return fail((folder.Path() / (entry + kExtension)).string() + ": is a record of bridge " +
-                    r->uniqueId);
-    r->entry = entry;
+                    r.uniqueId);
+    r.entry = entry;
     return r;
 }
 
 std::vector<HistoryRecord> BlockHistory::List(const std::string& uniqueId) const {
     std::vector<HistoryRecord> records;
     for (const std::string& entry : Entries(uniqueId))
-        if (auto r = Load(uniqueId, entry, nullptr)) records.push_back(std::move(*r));
+        if (Result<HistoryRecord> r = Load(uniqueId, entry)) records.push_back(std::move(r).Value());
     return records;
 }
 

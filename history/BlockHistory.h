@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "common/FileLock.h"
+#include "common/Result.h"
 #include "device/WriteRecorder.h"
 #include "history/HistoryLocation.h"
 
@@ -36,12 +37,17 @@ struct HistoryRecord {
 inline constexpr std::size_t kMaxRecordsPerBridge = 100;
 
 std::string FormatHistoryRecord(const HistoryRecord& record);
-// Nothing (and `error` set) for a text that is not a whole record: a line that is no entry of the
+// A failure saying why for a text that is not a whole record: a line that is no entry of the
 // format, an entry or block row given twice, a block row missing.
-std::optional<HistoryRecord> ParseHistoryRecord(const std::string& text, std::string* error);
+Result<HistoryRecord> ParseHistoryRecord(const std::string& text);
 
-// Why the record cannot be written to this bridge, or "" when it can: it holds no block, its block
-// does not match its own checksum, or it is of another chip. (The unique id is the caller's test.)
+// What a restore puts back, as both front ends name it: "the block recorded 2026-12-16T03:57:20Z
+// before configuration (firmware 1.05)".
+std::string RestoredBlockText(const HistoryRecord& record);
+
+// Why the record cannot be written to this bridge, or "" when it can: it is another bridge's (its
+// unique id), it holds no block, its block does not match its own checksum, or it is of another
+// chip. Both front ends refuse a restore with it.
 std::string RestoreRefusal(const HistoryRecord& record, const BridgeDevice& device);
 
 // A history folder: one folder per bridge (its unique id), one file per record (mode 0600), each
@@ -56,16 +62,14 @@ class BlockHistory final : public WriteRecorder {
     // How a record waits for another program recording for the same bridge (the folder's lock).
     void SetLockWait(LockWait wait) { wait_ = std::move(wait); }
 
-    bool Record(const BridgeDevice& device, std::string_view operation, std::string* error) override;
+    Status Record(const BridgeDevice& device, std::string_view operation) override;
 
     // The bridge's records, newest first. Records that cannot be read are left out.
     std::vector<HistoryRecord> List(const std::string& uniqueId) const;
     // The bridge's entry names, newest first (also those whose record cannot be read).
     std::vector<std::string> Entries(const std::string& uniqueId) const;
-    // One record by its entry name; nothing, with `error` saying why, when it is missing or
-    // cannot be read.
-    std::optional<HistoryRecord> Load(const std::string& uniqueId, const std::string& entry,
-                                      std::string* error) const;
+    // One record by its entry name; a failure saying why when it is missing or cannot be read.
+    Result<HistoryRecord> Load(const std::string& uniqueId, const std::string& entry) const;
 
     // Why no history can be kept here ("" when it can); writes are refused with it.
     const std::string& Refusal() const { return location_.refusal; }

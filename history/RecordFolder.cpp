@@ -23,9 +23,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-bool Fail(std::string* error, const fs::path& path, const std::string& why) {
-    if (error) *error = path.string() + ": " + why;
-    return false;
+ErrorText Fail(const fs::path& path, const std::string& why) {
+    return {path.string() + ": " + why};
 }
 
 std::string RandomSuffix() {
@@ -42,18 +41,18 @@ std::string RandomSuffix() {
 
 RecordFolder::~RecordFolder() = default;
 
-bool RecordFolder::Open(const HistoryLocation& location, const std::string& bridge, bool create,
-                        std::string* error, bool* missing) {
+Status RecordFolder::Open(const HistoryLocation& location, const std::string& bridge, bool create,
+                          bool* missing) {
     path_ = location.Folder() / bridge;
     std::error_code ec;
-    if (fs::is_directory(path_, ec)) return true;
+    if (fs::is_directory(path_, ec)) return {};
     if (!create) {
         if (missing) *missing = true;
-        return false;
+        return ErrorText{};
     }
     fs::create_directories(path_, ec);
-    if (ec) return Fail(error, path_, ec.message());
-    return true;
+    if (ec) return Fail(path_, ec.message());
+    return {};
 }
 
 std::vector<std::string> RecordFolder::Names() const {
@@ -63,15 +62,13 @@ std::vector<std::string> RecordFolder::Names() const {
     return names;
 }
 
-bool RecordFolder::Read(const std::string& name, std::size_t maxBytes, std::string& text,
-                        std::string* error) const {
+Result<std::string> RecordFolder::Read(const std::string& name, std::size_t maxBytes) const {
     const InputFile file = ReadInputFile((path_ / name).string(), maxBytes, true);
-    if (!file) return Fail(error, path_ / name, file.reason);
-    text = file.bytes;
-    return true;
+    if (!file) return Fail(path_ / name, file.reason);
+    return file.bytes;
 }
 
-bool RecordFolder::Create(const std::string& name, std::string_view text, std::string* error) {
+Status RecordFolder::Create(const std::string& name, std::string_view text) {
     const fs::path temp = path_ / (".tmp-" + RandomSuffix());
     {
         std::ofstream out(temp, std::ios::binary | std::ios::trunc);
@@ -80,16 +77,16 @@ bool RecordFolder::Create(const std::string& name, std::string_view text, std::s
         if (!out) {
             out.close();
             Remove(temp.filename().string());
-            return Fail(error, path_ / name, "cannot be written");
+            return Fail(path_ / name, "cannot be written");
         }
     }
     std::error_code ec;
     fs::rename(temp, path_ / name, ec);
     if (ec) {
         Remove(temp.filename().string());
-        return Fail(error, path_ / name, ec.message());
+        return Fail(path_ / name, ec.message());
     }
-    return true;
+    return {};
 }
 
 void RecordFolder::Remove(const std::string& name) {
@@ -103,61 +100,49 @@ void RecordFolder::Remove(const std::string& name) {
 namespace {
 
 // Opens `name` under `parent` as a folder of this user, never through a link; made (owner-only)
-// when missing and `create`. None with `error` set, or with `missing` set when absent.
-UniqueFd OpenOwnFolder(int parent, const fs::path& path, const std::string& name, bool create,
-                       std::string* error, bool* missing) {
+// when missing and `create`. A failure names the folder and why; an absent one sets `missing` and
+// fails without a text.
+Result<UniqueFd> OpenOwnFolder(int parent, const fs::path& path, const std::string& name, bool create,
+                               bool* missing) {
     for (int attempt = 0; attempt < 2; ++attempt) {
         UniqueFd fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (fd) {
             struct stat st {};
-            if (::fstat(fd.Get(), &st) != 0) {
-                Fail(error, path, std::strerror(errno));
-                return {};
-            }
-            if (st.st_uid != ::geteuid()) {
-                Fail(error, path,
-                     "belongs to another user (uid " + std::to_string(st.st_uid) + "); it is not used");
-                return {};
-            }
+            if (::fstat(fd.Get(), &st) != 0) return Fail(path, std::strerror(errno));
+            if (st.st_uid != ::geteuid())
+                return Fail(
+                    path, "belongs to another user (uid " + std::to_string(st.st_uid) + "); it is not used");
             return fd;
         }
         const int e = errno;
         if (e == ENOENT && create && attempt == 0) {
             // Made owner-only; a folder someone made meanwhile is then opened and checked as any other.
-            if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST) {
-                Fail(error, path, std::strerror(errno));
-                return {};
-            }
+            if (::mkdirat(parent, name.c_str(), 0700) != 0 && errno != EEXIST)
+                return Fail(path, std::strerror(errno));
             continue;
         }
         if (e == ENOENT) {
             if (missing) *missing = true;
-            return {};
+            return ErrorText{};
         }
         struct stat st {};
         if ((e == ELOOP || e == ENOTDIR) && ::fstatat(parent, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            Fail(error, path,
-                 S_ISLNK(st.st_mode) ? "is a symbolic link; a history folder is never reached through one"
-                                     : "is not a folder");
-            return {};
+            return Fail(path, S_ISLNK(st.st_mode)
+                                  ? "is a symbolic link; a history folder is never reached through one"
+                                  : "is not a folder");
         }
-        Fail(error, path, std::strerror(e));
-        return {};
+        return Fail(path, std::strerror(e));
     }
-    Fail(error, path, std::strerror(ENOENT));
-    return {};
+    return Fail(path, std::strerror(ENOENT));
 }
 
 }  // namespace
 
 RecordFolder::~RecordFolder() = default;
 
-bool RecordFolder::Open(const HistoryLocation& location, const std::string& bridge, bool create,
-                        std::string* error, bool* missing) {
-    if (!location.Usable()) {
-        if (error) *error = location.refusal;
-        return false;
-    }
+Status RecordFolder::Open(const HistoryLocation& location, const std::string& bridge, bool create,
+                          bool* missing) {
+    if (!location.Usable()) return ErrorText{location.refusal};
     path_ = location.anchor;
     std::error_code ec;
     // The user's own state folder, as XDG has it. Not checked here: the open below says why a
@@ -168,20 +153,21 @@ bool RecordFolder::Open(const HistoryLocation& location, const std::string& brid
         const int e = errno;
         if (e == ENOENT && !create) {
             if (missing) *missing = true;
-            return false;
+            return ErrorText{};
         }
-        return Fail(error, path_, std::strerror(e));
+        return Fail(path_, std::strerror(e));
     }
     std::vector<std::string> parts;
     for (const fs::path& p : location.below) parts.push_back(p.string());
     parts.push_back(bridge);
     for (const std::string& part : parts) {
         path_ /= part;
-        fd = OpenOwnFolder(fd.Get(), path_, part, create, error, missing);
-        if (!fd) return false;
+        Result<UniqueFd> next = OpenOwnFolder(fd.Get(), path_, part, create, missing);
+        if (!next) return ErrorText{next.Error()};
+        fd = std::move(next).Value();
     }
     fd_ = std::move(fd);
-    return true;
+    return {};
 }
 
 std::vector<std::string> RecordFolder::Names() const {
@@ -199,38 +185,37 @@ std::vector<std::string> RecordFolder::Names() const {
     return names;
 }
 
-bool RecordFolder::Read(const std::string& name, std::size_t maxBytes, std::string& text,
-                        std::string* error) const {
+Result<std::string> RecordFolder::Read(const std::string& name, std::size_t maxBytes) const {
     const UniqueFd fd(
         ::openat(fd_.Get(), name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY));
-    if (!fd) return Fail(error, path_ / name, errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
+    if (!fd) return Fail(path_ / name, errno == ELOOP ? "is a symbolic link" : std::strerror(errno));
     struct stat st {};
     if (::fstat(fd.Get(), &st) != 0 || !S_ISREG(st.st_mode))
-        return Fail(error, path_ / name, "is not a regular file");
-    text.clear();
+        return Fail(path_ / name, "is not a regular file");
+    std::string text;
     char chunk[4096];
     for (;;) {
         const ssize_t n = ::read(fd.Get(), chunk, sizeof chunk);
         if (n < 0 && errno == EINTR) continue;
-        if (n < 0) return Fail(error, path_ / name, std::strerror(errno));
+        if (n < 0) return Fail(path_ / name, std::strerror(errno));
         if (n == 0) break;
         text.append(chunk, static_cast<std::size_t>(n));
         if (text.size() > maxBytes)
-            return Fail(error, path_ / name, "is larger than " + std::to_string(maxBytes) + " bytes");
+            return Fail(path_ / name, "is larger than " + std::to_string(maxBytes) + " bytes");
     }
-    return true;
+    return text;
 }
 
-bool RecordFolder::Create(const std::string& name, std::string_view text, std::string* error) {
+Status RecordFolder::Create(const std::string& name, std::string_view text) {
     std::string temp;
     UniqueFd fd;
     for (int attempt = 0; attempt < 8 && !fd; ++attempt) {
         temp = ".tmp-" + RandomSuffix();
         fd.Reset(
             ::openat(fd_.Get(), temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
-        if (!fd && errno != EEXIST) return Fail(error, path_ / name, std::strerror(errno));
+        if (!fd && errno != EEXIST) return Fail(path_ / name, std::strerror(errno));
     }
-    if (!fd) return Fail(error, path_ / name, "no free temporary name beside it");
+    if (!fd) return Fail(path_ / name, "no free temporary name beside it");
     // Not checked: a temporary file that stays is a leftover, which the next record removes.
     const ScopeGuard removeTemp([&] { (void)::unlinkat(fd_.Get(), temp.c_str(), 0); });
     // 0, or the errno of the step that failed, taken where it failed.
@@ -246,11 +231,11 @@ bool RecordFolder::Create(const std::string& name, std::string_view text, std::s
     if (const int closed = fd.Close(); !e) e = closed;
     // A link, not a rename: a name that exists is never replaced.
     if (!e && ::linkat(fd_.Get(), temp.c_str(), fd_.Get(), name.c_str(), 0) != 0) e = errno;
-    if (e) return Fail(error, path_ / name, std::strerror(e));
+    if (e) return Fail(path_ / name, std::strerror(e));
     // Not checked: the record is whole and in place for every reader; only a power loss in the
     // next seconds could take its name back, and no message could help with that.
     (void)::fsync(fd_.Get());
-    return true;
+    return {};
 }
 
 void RecordFolder::Remove(const std::string& name) {

@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/Result.h"
 #include "history/HistoryLocation.h"
 #ifndef _WIN32
 #include "common/UniqueFd.h"
@@ -24,18 +25,18 @@ class RecordFolder {
     RecordFolder(const RecordFolder&) = delete;
     RecordFolder& operator=(const RecordFolder&) = delete;
 
-    // Opens LOCATION/bridge; with `create`, makes the missing folders (owner-only). False, with
-    // `error` naming the folder and the reason, otherwise; a missing folder without `create` sets
-    // `missing` and no error.
-    bool Open(const HistoryLocation& location, const std::string& bridge, bool create, std::string* error,
-              bool* missing = nullptr);
+    // Opens LOCATION/bridge; with `create`, makes the missing folders (owner-only). A failure names
+    // the folder and the reason; a missing folder without `create` sets `missing` and fails
+    // without a text.
+    Status Open(const HistoryLocation& location, const std::string& bridge, bool create,
+                bool* missing = nullptr);
 
     std::vector<std::string> Names() const;
     // The whole file, at most `maxBytes`; a link or anything but a regular file is refused.
-    bool Read(const std::string& name, std::size_t maxBytes, std::string& text, std::string* error) const;
+    Result<std::string> Read(const std::string& name, std::size_t maxBytes) const;
     // Writes a file of a name not in use yet, whole or not at all: the text goes to a temporary
     // file that takes the name only once it is on disk.
-    bool Create(const std::string& name, std::string_view text, std::string* error);
+    Status Create(const std::string& name, std::string_view text);
     // Removes a file as far as the system lets it. What it could not remove does no harm and is not
     // reported: a leftover temporary file is skipped by every listing and tried again by the next
     // record, and an old record past the limit stays listed until the next record prunes again.

@@ -515,12 +515,12 @@ ScenarioLocksReleased::ScenarioLocksReleased() {
 
 ScenarioLocksReleased::~ScenarioLocksReleased() {
     // Its answer is for a caller that asked before writing; one that did not writes nothing.
-    if (!resumed_) Resume(nullptr);
+    if (!resumed_) static_cast<void>(Resume());
 }
 
-bool ScenarioLocksReleased::Resume(std::string* why) {
+Status ScenarioLocksReleased::Resume() {
     resumed_ = true;
-    bool same = true;
+    std::optional<ErrorText> first;
     const std::lock_guard<std::mutex> guard(HeldMutex());
     for (const auto& weak : HeldFolders()) {
         const auto held = weak.lock();
@@ -534,12 +534,10 @@ bool ScenarioLocksReleased::Resume(std::string* why) {
             failure = "scenario folder " + held->dir.string() +
                       " changed while the question was open (another command wrote to it)";
         }
-        if (!failure.empty()) {
-            if (same && why) *why = failure;
-            same = false;
-        }
+        if (!failure.empty() && !first) first = ErrorText{failure};
     }
-    return same;
+    if (first) return *first;
+    return {};
 }
 
 bool IsInstalledScenario(const fs::path& dir) {

@@ -8,6 +8,7 @@
 
 #include "common/Clock.h"
 #include "common/FileLock.h"
+#include "common/Result.h"
 #include "sim/SimulatedBridge.h"
 #include "sim/SimulatedTransport.h"
 
@@ -57,10 +58,10 @@ class ScenarioLocksReleased {
     ~ScenarioLocksReleased();
     ScenarioLocksReleased(const ScenarioLocksReleased&) = delete;
     ScenarioLocksReleased& operator=(const ScenarioLocksReleased&) = delete;
-    // False, with `why` naming the folder and the reason, when another command changed a folder's
-    // bridge files meanwhile (what this process loaded is then stale, and nothing may be written
-    // from it) or the lock could not be taken again.
-    bool Resume(std::string* why);
+    // A failure, naming the folder and the reason, when another command changed a folder's bridge
+    // files meanwhile (what this process loaded is then stale, and nothing may be written from it)
+    // or the lock could not be taken again.
+    Status Resume();
 
   private:
     bool resumed_ = false;

@@ -8,7 +8,7 @@
 namespace quillon::cli {
 namespace {
 
-TEST(CliPrompt, MessagesGoToOutOrErrByIconAndEndWithOneLineBreak) {
+TEST(CliPrompt, MessagesGoToOutOrErrByIconErrorsNamedAndEndWithOneLineBreak) {
     std::istringstream in;
     std::ostringstream out, err;
     CliPrompt prompt(in, out, err, false);
@@ -17,8 +17,22 @@ TEST(CliPrompt, MessagesGoToOutOrErrByIconAndEndWithOneLineBreak) {
     EXPECT_FALSE(prompt.ErrorShown());
     prompt.Message("Configuration file parsing error:\n\nbad line\n", MessageIcon::Error);
     EXPECT_EQ(out.str(), "Device configuration updated successfully!\nplain\n");
-    EXPECT_EQ(err.str(), "Configuration file parsing error:\n\nbad line\n");
+    // An error is the tool's message: its name before the first line, the lines below its own.
+    EXPECT_EQ(err.str(), "quillon-cli: Configuration file parsing error:\n\nbad line\n");
     EXPECT_TRUE(prompt.ErrorShown());
+}
+
+// A core text may hold a bridge's bytes or a file name: what would move the cursor or start an
+// escape sequence (C0, DEL, C1 as a byte or in UTF-8) is escaped, the lines stay lines.
+TEST(CliPrompt, ControlCharactersInATextAreEscapedLineByLine) {
+    std::istringstream in;
+    std::ostringstream out, err;
+    CliPrompt prompt(in, out, err, false);
+    prompt.Message("x\x1B[2J.upd: is a folder\nbelow \x9B\xC2\x9B \xC3\xA9", MessageIcon::Error);
+    EXPECT_EQ(err.str(), "quillon-cli: x\\x1B[2J.upd: is a folder\nbelow \\x9B\\xC2\\x9B \xC3\xA9\n");
+    EXPECT_FALSE(prompt.Confirm("Write to \x07?\n"));
+    EXPECT_EQ(err.str().substr(err.str().find("Write")),
+              "Write to \\x07?\nquillon-cli: no terminal to answer on; taken as no\n");
 }
 
 TEST(CliPrompt, ConfirmAnswers) {

@@ -71,20 +71,28 @@ TEST_F(ConfigCommand, SaveFailures) {
     EXPECT_EQ(r.code, kExitFailed);
 #ifdef _WIN32
     // The message, then why, in the system's words.
-    EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing + ": " +
+    EXPECT_EQ(r.err, "quillon-cli: Error when saving configuration file!\nquillon-cli: " + missing + ": " +
                          SystemErrorText(ERROR_PATH_NOT_FOUND) + "\n");
 #else
     // The message, then why: the folder that is missing, named as the folder.
-    EXPECT_EQ(r.err, "Error when saving configuration file!\nquillon-cli: " + missing + ": its folder " +
-                         File("no/such") + ": No such file or directory\n");
+    EXPECT_EQ(r.err, "quillon-cli: Error when saving configuration file!\nquillon-cli: " + missing +
+                         ": its folder " + File("no/such") + ": No such file or directory\n");
 #endif
 
-    // A model text from the device that holds a line break would add entries to the file.
+    // A model text from the device that holds a line break would add entries to the file: to a
+    // file and to stdout alike, nothing is written and the field is named.
     std::memcpy(cli_.Bridges()[0].configuration.data() + 64, "A\nB=1           ", 16);
     const std::string file = File("broken.txt");
-    const auto broken = cli_({"config", "save", "0", file.c_str()});
-    EXPECT_EQ(broken.code, kExitFailed);
-    EXPECT_EQ(broken.err, "Error when saving configuration file!\n");
+    for (const char* target : {file.c_str(), "-"}) {
+        SCOPED_TRACE(target);
+        const auto broken = cli_({"config", "save", "0", target});
+        EXPECT_EQ(broken.code, kExitFailed);
+        EXPECT_EQ(broken.out, "");
+        EXPECT_EQ(
+            broken.err,
+            "quillon-cli: Error when saving configuration file!\nquillon-cli: Master model text holds a line "
+            "break, which would add entries of its own to the file\n");
+    }
     EXPECT_FALSE(fs::exists(file));
 }
 
@@ -127,7 +135,8 @@ TEST_F(ConfigCommand, ParseFailureWritesNothing) {
     const auto r = cli_({"config", "load", "0", file.c_str()});
     EXPECT_EQ(r.code, kExitRefused);
     EXPECT_EQ(r.err,
-              "Configuration file parsing error:\n\nVendor ID must be a 6-digit hexadecimal number.\n");
+              "quillon-cli: Configuration file parsing error:\n\nVendor ID must be a 6-digit hexadecimal "
+              "number.\n");
     EXPECT_EQ(cli_.ConfigWrites(), 0u);
     EXPECT_EQ(cli_.Bridges()[0].configuration, before);
 }
@@ -215,9 +224,8 @@ TEST_F(ConfigCommand, Usage) {
         << dash.err;
     const auto malformed = cli_({"config", "load", "0", empty.c_str(), "--expect-id", "12"});
     EXPECT_EQ(malformed.code, kExitUsage);
-    EXPECT_NE(malformed.err.find("--expect-id takes a unique id of 16 hex digits (see list), not 12"),
-              std::string::npos)
-        << malformed.err;
+    EXPECT_EQ(malformed.err.substr(0, malformed.err.find('\n')),
+              "quillon-cli: --expect-id: takes a unique id of 16 hex digits (see list), not 12");
     // A dry run checks the id too: a script's dry run says what the write would say.
     EXPECT_EQ(
         cli_({"config", "load", "0", empty.c_str(), "--dry-run", "--expect-id", "000AB00000000002"}).code,

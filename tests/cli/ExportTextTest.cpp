@@ -69,7 +69,7 @@ TEST(ExportText, ListAndShowExportWhatJsonHolds) {
     const auto empty = none({"list", "--export"});
     EXPECT_EQ(empty.code, kExitNoDevice);
     EXPECT_EQ(empty.out, "");
-    EXPECT_EQ(empty.err, "No device found.\n");
+    EXPECT_EQ(empty.err, "quillon-cli: No device found.\n");
     EXPECT_EQ(cli({"list", "--export", "--json"}).code, kExitUsage);
 }
 

@@ -30,7 +30,7 @@ CliRun RunWith(std::vector<sim::SimulatedBridge> bridges, std::vector<const char
 TEST(ListCommand, NoBridgeSaysSoAndExitsNoDevice) {
     const CliRun r = RunWith({}, {"list"});
     EXPECT_EQ(r.code, kExitNoDevice);
-    EXPECT_EQ(r.err, "No device found.\n");
+    EXPECT_EQ(r.err, "quillon-cli: No device found.\n");
     EXPECT_EQ(r.out, "");
 }
 

@@ -14,7 +14,8 @@ using test::Disk;
 using test::MakeBridge;
 
 const char kUpdated[] = "Device configuration updated successfully!\n";
-const char kOrder[] = "Invalid Device Order: the selected devices must be different with each other!\n";
+const char kOrder[] =
+    "quillon-cli: Invalid Device Order: the selected devices must be different with each other!\n";
 
 sim::SimulatedBridge WithRaid(std::uint8_t type, std::uint8_t count, std::uint16_t stripe,
                               std::uint8_t order) {
@@ -83,7 +84,7 @@ TEST(RaidCommand, ChoicesChecksAndWhatIsStored) {
          none,
          {"--type", "span", "--drives", "5"},
          kExitRefused,
-         "No more than 4 drives are allowed!\n",
+         "quillon-cli: No more than 4 drives are allowed!\n",
          {0x00, 0, 4096, 0x00}},
         {"span slot N/A",
          none,
@@ -101,7 +102,7 @@ TEST(RaidCommand, ChoicesChecksAndWhatIsStored) {
          none,
          {"--type", "span", "--drives", "two"},
          kExitRefused,
-         "Please enter an integer.\n",
+         "quillon-cli: Please enter an integer.\n",
          {0x00, 0, 4096, 0x00}},
         {"stored span unchanged: slot 4 not stored", span3, {}, kExitOk, "", {0x40, 3, 4096, 0x24}},
         {"stored span to 2 drives", span3, {"--drives", "2"}, kExitOk, "", {0x40, 2, 4096, 0x04}},
@@ -116,19 +117,19 @@ TEST(RaidCommand, ChoicesChecksAndWhatIsStored) {
          t43,
          {"--stripe", "3000"},
          kExitRefused,
-         "Invalid stripe size: Stripe size must be power of 2!\n",
+         "quillon-cli: Invalid stripe size: Stripe size must be power of 2!\n",
          {0x43, 2, 1024, 0x08}},
         {"43h stripe too small",
          t43,
          {"--stripe", "64"},
          kExitRefused,
-         "Invalid stripe size: Stripe size must be greater than 128 bytes!\n",
+         "quillon-cli: Invalid stripe size: Stripe size must be greater than 128 bytes!\n",
          {0x43, 2, 1024, 0x08}},
         {"43h stripe too large",
          t43,
          {"--stripe", "65536"},
          kExitRefused,
-         "Invalid stripe size: Stripe size must be smaller than 65536 bytes!\n",
+         "quillon-cli: Invalid stripe size: Stripe size must be smaller than 65536 bytes!\n",
          {0x43, 2, 1024, 0x08}},
         {"43h takes a drive count",
          t43,
@@ -204,7 +205,7 @@ TEST(RaidCommand, FailedWriteIsReported) {
     const auto r = cli({"raid", "0", "--type", "span", "--drives", "2", "--order", "c0-master,c1-master"});
     EXPECT_EQ(r.code, kExitFailed);
     EXPECT_EQ(r.err,
-              "Error writing configuration to device!\n"
+              "quillon-cli: Error writing configuration to device!\n"
               "The configuration read back from the bridge differed at byte 19.\n");
 }
 

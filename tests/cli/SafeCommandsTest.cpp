@@ -265,6 +265,10 @@ TEST_F(History, RestoreGivesBackThePreviousBlockByteForByte) {
 
     const auto dry = cli_({"restore", "0", oldestEntry.c_str(), "--dry-run"});
     EXPECT_EQ(dry.code, kExitOk) << dry.err;
+    // What is put back, as the History window names it too, then the change list.
+    EXPECT_EQ(dry.out.rfind("Restoring the block recorded ", 0), 0u) << dry.out;
+    EXPECT_TRUE(Has(dry.out.substr(0, dry.out.find('\n')), " before configuration (firmware 1.05)"))
+        << dry.out;
     EXPECT_TRUE(Has(dry.out, "  Startup wait time: 9 seconds -> 5 seconds\n")) << dry.out;
     EXPECT_EQ(cli_.ConfigWrites(), 0u);
 

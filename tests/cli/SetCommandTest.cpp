@@ -22,12 +22,12 @@ TEST(SetCommand, WaitTimeWithTheDialogsChecks) {
         {"wait-time=2", kExitOk, "Device configuration updated successfully!\n", "", 2},
         {"wait-time=35", kExitOk, "Device configuration updated successfully!\n", "", 35},
         {"wait-time= 12 ", kExitOk, "Device configuration updated successfully!\n", "", 12},
-        {"wait-time=1", kExitRefused, "", "Please enter an integer between 2 and 35.\n", 5},
-        {"wait-time=36", kExitRefused, "", "Please enter an integer between 2 and 35.\n", 5},
-        {"wait-time=-3", kExitRefused, "", "Please enter an integer between 2 and 35.\n", 5},
-        {"wait-time=ten", kExitRefused, "", "Please enter an integer.\n", 5},
-        {"wait-time=", kExitRefused, "", "Please enter an integer.\n", 5},
-        {"wait-time=3s", kExitRefused, "", "Please enter an integer.\n", 5},
+        {"wait-time=1", kExitRefused, "", "quillon-cli: Please enter an integer between 2 and 35.\n", 5},
+        {"wait-time=36", kExitRefused, "", "quillon-cli: Please enter an integer between 2 and 35.\n", 5},
+        {"wait-time=-3", kExitRefused, "", "quillon-cli: Please enter an integer between 2 and 35.\n", 5},
+        {"wait-time=ten", kExitRefused, "", "quillon-cli: Please enter an integer.\n", 5},
+        {"wait-time=", kExitRefused, "", "quillon-cli: Please enter an integer.\n", 5},
+        {"wait-time=3s", kExitRefused, "", "quillon-cli: Please enter an integer.\n", 5},
     };
     for (const auto& c : cases) {
         test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
@@ -69,7 +69,8 @@ TEST(SetCommand, FailedWriteIsReported) {
     test::SimCli cli({b});
     const auto r = cli({"set", "0", "wait-time=9"});
     EXPECT_EQ(r.code, kExitFailed);
-    EXPECT_EQ(r.err, "Error writing configuration to device!\nThe device reported: I/O error.\n");
+    EXPECT_EQ(r.err,
+              "quillon-cli: Error writing configuration to device!\nThe device reported: I/O error.\n");
 }
 
 // Another bridge took the path since the scan (disks renumbered): the identification read right

@@ -97,6 +97,27 @@ TEST(ShellConventions, UsageErrorsCarryThePrefix) {
     EXPECT_EQ(r.err.rfind("quillon-cli: ", 0), 0u) << r.err;
 }
 
+// What was typed comes back in a usage error escaped, as a bridge's text does: an escape sequence
+// in an argument never reaches the terminal raw.
+TEST(ShellConventions, TypedWordsInUsageErrorsAreEscaped) {
+    const struct {
+        std::vector<const char*> words;
+        const char* said;
+    } cases[] = {
+        {{"--simulate", "l\x1B[2Jst"}, "unknown command \"l\\x1B[2Jst\""},
+        {{"--simulate", "config", "l\x9Bod"}, "config: unknown command \"l\\x9Bod\""},
+        {{"--simulate", "list", "x\x07"}, "x\\x07"},
+        {{"--simulate", "set", "0", "wait-time=9", "--expect-id", "\x1B"}, "not \\x1B"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = RunShell(c.words);
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_TRUE(Contains(r.err, c.said)) << r.err;
+        EXPECT_EQ(r.err.find_first_of("\x07\x1B\x9B"), std::string::npos) << r.err;
+    }
+}
+
 #ifndef _WIN32
 // A scenario folder under a temporary home (HOME is how a POSIX shell's ~ is found).
 class ScenarioFolder : public ::testing::Test {

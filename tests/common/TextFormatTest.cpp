@@ -34,9 +34,19 @@ TEST(TextFormat, HexBytesSeparatesOnlyBetweenBytes) {
 TEST(TextFormat, CaseTouchesAsciiLettersOnly) {
     EXPECT_EQ(Upper("abc-XYZ 09\xE9"), "ABC-XYZ 09\xE9");
     EXPECT_EQ(Lower("ABC-xyz 09\xC9"), "abc-xyz 09\xC9");
+    EXPECT_EQ(Capitalized("the record"), "The record");
+    EXPECT_EQ(Capitalized(""), "");
     EXPECT_TRUE(EqualNoCase("Hardware Control", "hardware CONTROL"));
     EXPECT_FALSE(EqualNoCase("\xE9", "\xC9"));
     EXPECT_FALSE(EqualNoCase("abc", "abcd"));
+}
+
+TEST(TextFormat, AUniqueIdTextIsSixteenHexDigits) {
+    EXPECT_TRUE(IsUniqueIdText("000AB00012345678"));
+    EXPECT_TRUE(IsUniqueIdText("000ab0001234567f"));
+    for (const char* bad :
+         {"", "000AB0001234567", "000AB000123456789", "000AB0001234567G", "0x0AB00012345678"})
+        EXPECT_FALSE(IsUniqueIdText(bad)) << bad;
 }
 
 TEST(TextFormat, QuotedAndVersion) {

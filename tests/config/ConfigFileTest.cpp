@@ -43,7 +43,9 @@ WorkingValues Sample() {
 
 class ConfigFileTest : public ::testing::Test {
   protected:
-    bool Save(const WorkingValues& v) { return WriteConfigFile(file_, v, store_, prompt_); }
+    bool Save(const WorkingValues& v) {
+        return static_cast<bool>(WriteConfigFile(file_, v, store_, prompt_));
+    }
     ConfigFileReadResult Load(WorkingValues& v) { return ReadConfigFile(file_, v, store_); }
     void SetContent(const std::string& c) const { TempFolder::Write(file_, c); }
     std::string Content() const { return TempFolder::Read(file_); }
@@ -307,13 +309,28 @@ TEST_F(ConfigFileTest, FailedLoadChangesNothing) {
 }
 
 TEST_F(ConfigFileTest, TextWithALineBreakIsRefusedBeforeAnythingIsWritten) {
-    for (auto spoil : {+[](WorkingValues& v) { v.VendorText = "A\nB=1"; },
-                       +[](WorkingValues& v) { v.MasterModelText = "A\r"; },
-                       +[](WorkingValues& v) { v.SlaveModelText = "x\r\n[Hardware Control]"; }}) {
+    const struct {
+        void (*spoil)(WorkingValues&);
+        std::string field;
+    } cases[] = {
+        {+[](WorkingValues& v) { v.VendorText = "A\nB=1"; }, "Vendor text"},
+        {+[](WorkingValues& v) { v.MasterModelText = "A\r"; }, "Master model text"},
+        {+[](WorkingValues& v) { v.SlaveModelText = "x\r\n[Hardware Control]"; }, "Slave model text"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.field);
         prompt_.shown.clear();
         WorkingValues v = Sample();
-        spoil(v);
+        c.spoil(v);
+        const std::string why =
+            c.field + " holds a line break, which would add entries of its own to the file";
+        // The reason below the message, or to the caller that says it its own way.
         EXPECT_FALSE(Save(v));
+        const Shown withReason{kSaveFailed.text + "\n" + why, MessageIcon::Error};
+        EXPECT_EQ(prompt_.shown, std::vector<Shown>{withReason});
+        prompt_.shown.clear();
+        const Status saved = WriteConfigFile(file_, v, store_, prompt_, SaveReason::ToCaller);
+        EXPECT_EQ(saved.Error(), why);
         EXPECT_EQ(prompt_.shown, std::vector<Shown>{kSaveFailed});
         EXPECT_FALSE(fs::exists(file_));
     }
@@ -338,10 +355,10 @@ TEST_F(ConfigFileTest, AFailedSaveSaysWhyBelowTheMessage) {
 
         // A caller that says the reason its own way gets it apart, and the message alone.
         prompt_.shown.clear();
-        std::string why;
-        EXPECT_FALSE(WriteConfigFile(target, Sample(), store_, prompt_, &why));
+        const Status saved = WriteConfigFile(target, Sample(), store_, prompt_, SaveReason::ToCaller);
+        EXPECT_FALSE(saved);
         EXPECT_EQ(prompt_.shown, std::vector<Shown>{kSaveFailed});
-        EXPECT_EQ(text, kSaveFailed.text + "\n" + why);
+        EXPECT_EQ(text, kSaveFailed.text + "\n" + saved.Error());
     }
     fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write);
     EXPECT_EQ(Content(), "[Mine]\nx=1\n");

@@ -28,12 +28,11 @@ using test::MakeBridge;
 // Keeps what the bridge's record held when the core asked for the record.
 class KeepingRecorder final : public WriteRecorder {
   public:
-    bool Record(const BridgeDevice& device, std::string_view, std::string* error) override {
+    Status Record(const BridgeDevice& device, std::string_view) override {
         kept.emplace_back(device.Configuration, device.Configuration + 512);
         keptValid = device.ConfigValid();
-        if (!refuse) return true;
-        *error = "the history folder is full";
-        return false;
+        if (!refuse) return {};
+        return ErrorText{"the history folder is full"};
     }
     std::vector<std::vector<std::uint8_t>> kept;
     bool keptValid = false;

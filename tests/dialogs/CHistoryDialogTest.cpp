@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "common/TextFormat.h"
 #include "history/BlockHistory.h"
 #include "tests/dialogs/EditorOnSimBridge.h"
 #include "tests/support/TempFolder.h"
@@ -67,14 +68,19 @@ TEST_F(HistoryDialogTest, ListsTheRecordsNewestFirstWithWhatEachWriteChanged) {
     EXPECT_EQ(dlg->Selection(hid::kRecordList), 0);
     EXPECT_EQ(dlg->ComboBox(hid::kRecordList)->itemText(0).toStdString(), HistoryEntryText(records[0]));
     EXPECT_NE(HistoryEntryText(records[0]).find("configuration"), std::string::npos);
-    // The newest write changed the vendor text only; the one before it the wait time only.
-    const std::string newest = dlg->Text(hid::kChanges);
-    EXPECT_NE(newest.find("Vendor text: \"Tevano\" -> \"NEWVEND\""), std::string::npos) << newest;
-    EXPECT_EQ(newest.find("Startup wait time"), std::string::npos) << newest;
+    // The newest write changed the vendor text only; the one before it the wait time only. The
+    // lines are the change list quillon-cli prints, a line each.
+    const auto checksum = [](const ConfigBlock& from, const ConfigBlock& to) {
+        return "\nChecksum: " + Hex(from.GetChecksum(), 2) + " -> " + Hex(to.GetChecksum(), 2);
+    };
+    ConfigBlock between;
+    between.Assign(records[0].block.data(), 512);
+    EXPECT_EQ(dlg->Text(hid::kChanges),
+              "Vendor text: \"Tevano\" -> \"NEWVEND\"" + checksum(between, Current()));
     ASSERT_TRUE(dlg->Choose(hid::kRecordList, 1));
-    const std::string older = dlg->Text(hid::kChanges);
-    EXPECT_NE(older.find("-> 9 seconds"), std::string::npos) << older;
-    EXPECT_EQ(older.find("Vendor text"), std::string::npos) << older;
+    EXPECT_EQ(dlg->Text(hid::kChanges),
+              "Startup wait time: " + std::to_string(original_.Number(FieldId::StartWaitTime)) +
+                  " seconds -> 9 seconds" + checksum(original_, between));
     EXPECT_TRUE(dlg->IsEnabled(hid::kRestore));
 }
 

@@ -63,7 +63,8 @@ TEST(IntegerRule, TheDialogAndTheCliAgree) {
             EXPECT_NE(result, Dialog::IdOk);
             EXPECT_EQ(prompt.Texts(), std::vector<std::string>{c.refusal});
             EXPECT_EQ(r.code, cli::kExitRefused);
-            EXPECT_EQ(r.err, std::string(c.refusal) + "\n");
+            // The same words; the CLI names itself before them.
+            EXPECT_EQ(r.err, "quillon-cli: " + std::string(c.refusal) + "\n");
             EXPECT_EQ(cli.Block().GetStartWaitTime(), 5);
         } else {
             EXPECT_EQ(result, Dialog::IdOk);

@@ -244,13 +244,14 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
         const char* message;
         const char* reason;  // the operating system's, on a line of its own after the message
     } cases[] = {
-        {"no such file", std::nullopt, 5, "Couldn't find firmware file !\n", "No such file or directory"},
-        {"too large", MakeImage(FirmwareImage::kCapacity), 4, "Not a valid firmware file!\n",
+        {"no such file", std::nullopt, 5, "quillon-cli: Couldn't find firmware file !\n",
+         "No such file or directory"},
+        {"too large", MakeImage(FirmwareImage::kCapacity), 4, "quillon-cli: Not a valid firmware file!\n",
          "holds 262144 bytes or more; a firmware file holds at most 262143"},
-        {"wrong tag", wrongTag, 4, "The firmware is not for this selected device\n", nullptr},
-        {"length past the end", MakeImage(500, 501), 4, "Inconsistent firmware file\n", nullptr},
-        {"empty file", std::vector<std::uint8_t>{}, 4, "The firmware is not for this selected device\n",
-         nullptr},
+        {"wrong tag", wrongTag, 4, "quillon-cli: The firmware is not for this selected device\n", nullptr},
+        {"length past the end", MakeImage(500, 501), 4, "quillon-cli: Inconsistent firmware file\n", nullptr},
+        {"empty file", std::vector<std::uint8_t>{}, 4,
+         "quillon-cli: The firmware is not for this selected device\n", nullptr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -275,12 +276,12 @@ TEST_F(FirmwareCommand, AFolderOrANameWithControlCharactersIsNamedOnTheLineBelow
     const std::string folder = dir.Path().string();
     const auto run = cli({"--simulate", "firmware", "0", folder.c_str(), "--yes"});
     EXPECT_EQ(run.code, 5);
-    EXPECT_EQ(run.err, "Not a valid firmware file!\nquillon-cli: " + folder + ": is a folder\n");
+    EXPECT_EQ(run.err, "quillon-cli: Not a valid firmware file!\nquillon-cli: " + folder + ": is a folder\n");
     const std::string start = (dir.Path() / "a").string();
     const std::string odd = start + "\x1b[2Jb.upd";
     const auto check = cli({"firmware", "--check", odd.c_str()});
     EXPECT_EQ(check.code, 5);
-    EXPECT_EQ(check.err, "Couldn't find firmware file !\nquillon-cli: " + start +
+    EXPECT_EQ(check.err, "quillon-cli: Couldn't find firmware file !\nquillon-cli: " + start +
                              "\\x1B[2Jb.upd: No such file or directory\n");
 }
 
@@ -322,7 +323,9 @@ TEST_F(FirmwareCommand, ABridgeThatRefusesTheImageIsAFailedDownload) {
         if (c.detail) {
             // The warning comes first when the transfer began.
             const std::size_t failed = run.err.rfind(kSafetyNote, 0) == 0 ? kSafetyNote.size() : 0;
-            EXPECT_EQ(run.err.find(std::string("Download Firmware Failed!\n") + c.detail), failed) << run.err;
+            EXPECT_EQ(run.err.find(std::string("quillon-cli: Download Firmware Failed!\n") + c.detail),
+                      failed)
+                << run.err;
             EXPECT_EQ(run.out.find("Completed"), std::string::npos);
         } else {
             EXPECT_EQ(run.err, kSafetyNote);

@@ -66,10 +66,9 @@ TEST_F(History, ApplyChangesRecordsTheBlockItReplaces) {
     EXPECT_EQ(records[0].firmware, "1.05");
     EXPECT_EQ(records[0].uniqueId, "000AB00000000001");
     for (std::size_t i = 0; i < 512; ++i) EXPECT_EQ(records[0].block[i], before.Data()[i]) << i;
-    std::string error;
-    const auto parsed = ParseHistoryRecord(FormatHistoryRecord(records[0]), &error);
-    ASSERT_TRUE(parsed) << error;
-    EXPECT_EQ(parsed->block, records[0].block);
+    const auto parsed = ParseHistoryRecord(FormatHistoryRecord(records[0]));
+    ASSERT_TRUE(parsed) << parsed.Error();
+    EXPECT_EQ(parsed.Value().block, records[0].block);
 }
 
 TEST_F(History, NothingIsWrittenWhenTheBlockCannotBeKept) {
@@ -91,7 +90,7 @@ TEST_F(History, NothingIsWrittenWhenTheBlockCannotBeKept) {
 TEST_F(History, KeepsTheNewestRecordsUpToTheCap) {
     for (std::size_t i = 0; i < kMaxRecordsPerBridge + 3; ++i) {
         device_->Configuration[0] = static_cast<std::uint8_t>(i);
-        ASSERT_TRUE(history_.Record(*device_, "configuration", nullptr));
+        ASSERT_TRUE(history_.Record(*device_, "configuration"));
     }
     const auto records = history_.List(UniqueIdText(*device_));
     ASSERT_EQ(records.size(), kMaxRecordsPerBridge);
@@ -104,14 +103,14 @@ TEST_F(History, KeepsTheNewestRecordsUpToTheCap) {
 // numbers (named by its time) is older than every numbered one, whatever its time says.
 TEST_F(History, RecordsAreOrderedBySequenceNotByClock) {
     const fs::path bridge = folder_.Path() / "h" / UniqueIdText(*device_);
-    ASSERT_TRUE(history_.Record(*device_, "configuration", nullptr));
+    ASSERT_TRUE(history_.Record(*device_, "configuration"));
     HistoryRecord old = history_.List(UniqueIdText(*device_)).front();
     old.sequence = 0;
     old.time = "2099-01-01T00:00:00.000000000Z";
     test::TempFolder::Write((bridge / "20990101T000000.000000000Z.record").string(),
                             FormatHistoryRecord(old));
     test::TempFolder::Write((bridge / ".tmp-leftover").string(), "half a record");
-    ASSERT_TRUE(history_.Record(*device_, "firmware", nullptr));
+    ASSERT_TRUE(history_.Record(*device_, "firmware"));
     const auto entries = history_.Entries(UniqueIdText(*device_));
     ASSERT_EQ(entries, (std::vector<std::string>{"00000002", "00000001", "20990101T000000.000000000Z"}));
     EXPECT_EQ(history_.List(UniqueIdText(*device_)).front().operation, "firmware");
@@ -124,7 +123,7 @@ TEST_F(History, RecordsAreOrderedBySequenceNotByClock) {
 // and fails naming the folder once the wait is over; tried once (the desktop program's UI
 // thread), it fails at once. The next record after the holder lets go is written.
 TEST_F(History, ARecordWaitsForTheFoldersLockAsToldAndSaysWhy) {
-    ASSERT_TRUE(history_.Record(*device_, "configuration", nullptr));
+    ASSERT_TRUE(history_.Record(*device_, "configuration"));
     const fs::path bridge = folder_.Path() / "h" / UniqueIdText(*device_);
     test::FakeClock clock;
     int notes = 0;
@@ -147,7 +146,9 @@ TEST_F(History, ARecordWaitsForTheFoldersLockAsToldAndSaysWhy) {
         {
             const FileLock other(bridge.string());
             ASSERT_TRUE(other.Held()) << c.name;
-            EXPECT_FALSE(history_.Record(*device_, "configuration", &error)) << c.name;
+            const Status recorded = history_.Record(*device_, "configuration");
+            EXPECT_FALSE(recorded) << c.name;
+            error = recorded.Error();
         }
         EXPECT_EQ(error.rfind("cannot keep the block being replaced: " + std::string(c.why), 0), 0u)
             << c.name << ": " << error;
@@ -155,7 +156,8 @@ TEST_F(History, ARecordWaitsForTheFoldersLockAsToldAndSaysWhy) {
         EXPECT_EQ(notes, c.notes) << c.name;
         EXPECT_GE(clock.Slept() - before, c.slept) << c.name;
         EXPECT_EQ(history_.Entries(UniqueIdText(*device_)).size(), records) << c.name;
-        EXPECT_TRUE(history_.Record(*device_, "configuration", &error)) << c.name << ": " << error;
+        const Status again = history_.Record(*device_, "configuration");
+        EXPECT_TRUE(again) << c.name << ": " << again.Error();
     }
 }
 #endif
@@ -168,8 +170,7 @@ TEST(HistoryRecordText, RefusesWhatIsNotAWholeRecord) {
     r.uniqueId = "000AB00000000001";
     r.chip = "MERA-6220";
     const std::string good = FormatHistoryRecord(r);
-    std::string error;
-    ASSERT_TRUE(ParseHistoryRecord(good, &error)) << error;
+    ASSERT_TRUE(ParseHistoryRecord(good)) << ParseHistoryRecord(good).Error();
     const std::string row = "010 = 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00 00\n";
     const struct {
         std::string text, why;
@@ -184,19 +185,19 @@ TEST(HistoryRecordText, RefusesWhatIsNotAWholeRecord) {
         {"quillon-history 1\nsequence = x\n", "bad sequence number: x"},
     };
     for (const auto& c : cases) {
-        error.clear();
-        EXPECT_FALSE(ParseHistoryRecord(c.text, &error)) << c.why;
-        EXPECT_EQ(error, c.why);
+        const auto parsed = ParseHistoryRecord(c.text);
+        EXPECT_FALSE(parsed) << c.why;
+        EXPECT_EQ(parsed.Error(), c.why);
     }
     r.blockKnown = false;
-    const auto unknown = ParseHistoryRecord(FormatHistoryRecord(r), &error);
-    ASSERT_TRUE(unknown) << error;
-    EXPECT_FALSE(unknown->blockKnown);
-    EXPECT_EQ(unknown->sequence, 7u);
+    const auto unknown = ParseHistoryRecord(FormatHistoryRecord(r));
+    ASSERT_TRUE(unknown) << unknown.Error();
+    EXPECT_FALSE(unknown.Value().blockKnown);
+    EXPECT_EQ(unknown.Value().sequence, 7u);
 }
 
 TEST_F(History, RestoreRefusesABlockNotTheBridgesToTake) {
-    ASSERT_TRUE(history_.Record(*device_, "configuration", nullptr));
+    ASSERT_TRUE(history_.Record(*device_, "configuration"));
     const HistoryRecord good = history_.List(UniqueIdText(*device_)).front();
     EXPECT_EQ(RestoreRefusal(good, *device_), "");
     HistoryRecord sum = good;
@@ -205,16 +206,20 @@ TEST_F(History, RestoreRefusesABlockNotTheBridgesToTake) {
     chip.chip = "MERA-5110";
     HistoryRecord unknown = good;
     unknown.blockKnown = false;
+    HistoryRecord another = unknown;  // the bridge comes first: another's record is refused as such
+    another.uniqueId = "0000000000000001";
     EXPECT_EQ(RestoreRefusal(sum, *device_).rfind("the record's block does not match its own checksum", 0),
               0u);
     EXPECT_EQ(RestoreRefusal(chip, *device_), "the record is of a MERA-5110 bridge, not of a " + good.chip);
     EXPECT_NE(RestoreRefusal(unknown, *device_).find("(block unknown)"), std::string::npos);
+    EXPECT_EQ(RestoreRefusal(another, *device_),
+              "the record is of bridge 0000000000000001, not of " + UniqueIdText(*device_));
 }
 
 // A block that was not read whole is kept as unknown: none of its bytes pass for the bridge's.
 TEST_F(History, AnUntrustedBlockIsRecordedAsUnknown) {
     device_->Flags &= static_cast<std::uint8_t>(~BridgeDevice::kFlagConfigValid);
-    ASSERT_TRUE(history_.Record(*device_, "firmware", nullptr));
+    ASSERT_TRUE(history_.Record(*device_, "firmware"));
     const auto records = history_.List(UniqueIdText(*device_));
     ASSERT_EQ(records.size(), 1u);
     EXPECT_FALSE(records[0].blockKnown);
@@ -229,14 +234,15 @@ TEST_F(History, LinkedOrForeignFoldersAreRefused) {
     fs::permissions(target, fs::perms(0755));
     fs::create_directory_symlink(target, folder_.Path() / "linked");
     BlockHistory linked(folder_.Path() / "linked");
-    std::string error;
-    EXPECT_FALSE(linked.Record(*device_, "configuration", &error));
-    EXPECT_NE(error.find("is a symbolic link"), std::string::npos) << error;
+    const Status throughLink = linked.Record(*device_, "configuration");
+    EXPECT_FALSE(throughLink);
+    EXPECT_NE(throughLink.Error().find("is a symbolic link"), std::string::npos) << throughLink.Error();
     EXPECT_TRUE(fs::is_empty(target));
     EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), 0755u);
 
     BlockHistory own(target);  // made by the user, open to others: used as it is
-    ASSERT_TRUE(own.Record(*device_, "configuration", &error)) << error;
+    const Status kept = own.Record(*device_, "configuration");
+    ASSERT_TRUE(kept) << kept.Error();
     EXPECT_EQ(static_cast<unsigned>(fs::status(target).permissions()), 0755u);
     EXPECT_EQ(static_cast<unsigned>(fs::status(target / UniqueIdText(*device_)).permissions()), 0700u);
 
@@ -245,8 +251,10 @@ TEST_F(History, LinkedOrForeignFoldersAreRefused) {
     fs::create_directories(foreign);
     ASSERT_EQ(::chown(foreign.c_str(), 65534, 65534), 0);
     BlockHistory theirs(foreign);
-    EXPECT_FALSE(theirs.Record(*device_, "configuration", &error));
-    EXPECT_NE(error.find("belongs to another user (uid 65534)"), std::string::npos) << error;
+    const Status foreignKept = theirs.Record(*device_, "configuration");
+    EXPECT_FALSE(foreignKept);
+    EXPECT_NE(foreignKept.Error().find("belongs to another user (uid 65534)"), std::string::npos)
+        << foreignKept.Error();
     EXPECT_TRUE(fs::is_empty(foreign));
 }
 

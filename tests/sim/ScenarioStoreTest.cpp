@@ -289,18 +289,18 @@ TEST_F(ScenarioStore, TheLockIsLetGoWhileTheUserIsAsked) {
     {
         ScenarioLocksReleased asking;
         EXPECT_TRUE(LockIsFree(dir));
-        std::string changed;
-        EXPECT_TRUE(asking.Resume(&changed)) << changed;
+        const Status resumed = asking.Resume();
+        EXPECT_TRUE(resumed) << resumed.Error();
         EXPECT_FALSE(LockIsFree(dir));
     }
     ScenarioLocksReleased asking;
     auto bridges = LoadScenario(dir);
     bridges[0].configuration[55] ^= 1;
     SaveBridge(dir, bridges[0]);  // another command's write
-    std::string changed;
-    EXPECT_FALSE(asking.Resume(&changed));
-    EXPECT_EQ(changed, "scenario folder " + dir.string() +
-                           " changed while the question was open (another command wrote to it)");
+    const Status changed = asking.Resume();
+    EXPECT_FALSE(changed);
+    EXPECT_EQ(changed.Error(), "scenario folder " + dir.string() +
+                                   " changed while the question was open (another command wrote to it)");
     EXPECT_FALSE(LockIsFree(dir));
 }
 
@@ -331,13 +331,14 @@ TEST_F(ScenarioStore, ALockHeldElsewhereIsWaitedForWithANoteAndThenNamed) {
     auto t = OpenScenario(dir, clock, ScenarioLock::ForLifetime, wait);
     EXPECT_EQ(notes, 0);
     ScenarioLocksReleased asking;
-    std::string failure;
+    Status failure;
     {
         const FileLock other(lockPath, FileLock::Kind::CreateFile);
         ASSERT_TRUE(other.Held());
-        EXPECT_FALSE(asking.Resume(&failure));
+        failure = asking.Resume();
+        EXPECT_FALSE(failure);
     }
-    EXPECT_EQ(failure, why);
+    EXPECT_EQ(failure.Error(), why);
     EXPECT_EQ(notes, 1);
 }
 

@@ -16,7 +16,9 @@
 #include <utility>
 #include <vector>
 
+#include "common/TextFormat.h"
 #include "config/ConfigBlock.h"
+#include "config/TransferModes.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
@@ -166,6 +168,7 @@ TEST_F(Win32ShellTest, HistoryFromTheMenuRestoresARecordThroughTheNativeControls
     original.Assign(bridge.Configuration, 512);
     ConfigBlock changed = original;
     changed.SetNumber(FieldId::StartWaitTime, 11);
+    changed.SetMasterModes(0x0000007F);
     changed.UpdateChecksum();
     ASSERT_EQ(bridge.WriteConfiguration(changed), 1);
 
@@ -188,8 +191,14 @@ TEST_F(Win32ShellTest, HistoryFromTheMenuRestoresARecordThroughTheNativeControls
 
     EXPECT_EQ(modal.Ran(), std::vector<int>{history_id::kTemplate});
     EXPECT_EQ(entries, 1);
-    EXPECT_NE(changes.find("Startup wait time: "), std::string::npos) << changes;
-    EXPECT_NE(changes.find(" -> 11 seconds"), std::string::npos) << changes;
+    // The change list quillon-cli prints, a line each: the modes in words, then the mask.
+    EXPECT_EQ(
+        changes,
+        "Master modes: " + ModesText(original.GetMasterModes(), ModesWording::Changes) +
+            " -> PIO 4, DMA 1, no UDMA\nMaster mode mask: " + Hex(original.GetMasterModes(), 8) +
+            " -> 0000007F\nStartup wait time: " + std::to_string(original.Number(FieldId::StartWaitTime)) +
+            " seconds -> 11 seconds\nChecksum: " + Hex(original.GetChecksum(), 2) + " -> " +
+            Hex(changed.GetChecksum(), 2));
     ASSERT_FALSE(prompt.Said().empty());
     EXPECT_TRUE(prompt.Said()[0].question);
     EXPECT_NE(prompt.Said()[0].text.find("Startup wait time: 11 seconds -> "), std::string::npos);

@@ -261,7 +261,8 @@ void CConfigEditor::OnSaveConfigFile() {
     if (!path) return;
     // Saved on the UI thread: a folder another program holds locked fails the save at once.
     PlatformProfileStore store(WithoutWaiting());
-    WriteConfigFile(*path, session_.Values, store, Prompt());
+    // The message box has told the outcome, and a failure's reason below it; nothing else follows.
+    static_cast<void>(WriteConfigFile(*path, session_.Values, store, Prompt()));
 }
 
 }  // namespace quillon::ui

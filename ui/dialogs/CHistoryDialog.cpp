@@ -7,6 +7,7 @@
 
 #include "common/TextFormat.h"
 #include "config/ApplyChanges.h"
+#include "config/BlockChanges.h"
 #include "config/BlockFields.h"
 #include "ui/dialogs/UiThreadWrite.h"
 #include "ui/toolkit/UiServices.h"
@@ -15,33 +16,6 @@ namespace quillon::ui {
 namespace {
 
 namespace hid = history_id;
-
-// A field's value in the window's words.
-std::string ValueText(const BlockField& f, const ConfigBlock& block) {
-    const std::uint32_t n = block.Number(f.id);
-    switch (f.format) {
-        case FieldFormat::Text:
-            return '"' + block.Text(f.id) + '"';
-        case FieldFormat::TextSource:
-            return n ? "this block" : "the ATA/ATAPI device";
-        case FieldFormat::IdSource:
-            return n ? "user defined value" : "product ID";
-        case FieldFormat::Seconds:
-            return std::to_string(n) + " seconds";
-        case FieldFormat::Payload:
-            return std::to_string(n * 256) + " bytes";
-        case FieldFormat::Count:
-            return std::to_string(n);
-        case FieldFormat::Bytes:
-            return std::to_string(n) + " bytes";
-        case FieldFormat::Hex:
-        case FieldFormat::TransferModes:
-        case FieldFormat::RaidType:
-        case FieldFormat::DeviceOrder:
-            break;
-    }
-    return FieldHexText(f, n) + "h";
-}
 
 ConfigBlock BlockOf(const history::HistoryRecord& record) {
     ConfigBlock block;
@@ -87,25 +61,6 @@ DialogTemplate HistoryTemplate(const std::vector<history::HistoryRecord>& record
 
 std::string HistoryEntryText(const history::HistoryRecord& r) {
     return r.time + "  " + r.operation + " (firmware " + r.firmware + ")";
-}
-
-std::vector<std::string> BlockChangeLines(const ConfigBlock& before, const ConfigBlock& after) {
-    std::vector<std::string> lines;
-    const auto line = [&](const std::string& name, const std::string& from, const std::string& to) {
-        if (from != to) lines.push_back(name + ": " + from + " -> " + to);
-    };
-    std::array<bool, ConfigBlock::kCapacity> owned{};
-    for (const BlockField& f : kBlockFields) {
-        for (std::size_t i = f.offset; i < f.offset + f.width && i < owned.size(); ++i) owned[i] = true;
-        line(f.changeLabel, ValueText(f, before), ValueText(f, after));
-    }
-    // Bytes no field owns count too: a restore never changes bytes the list does not mention.
-    int other = 0;
-    for (std::size_t i = 0; i + 1 < ConfigBlock::kCapacity; ++i)
-        other += !owned[i] && before.Data()[i] != after.Data()[i];
-    if (other > 0) lines.push_back("Other bytes: " + std::to_string(other) + " differ");
-    line("Checksum", Hex(before.GetChecksum(), 2), Hex(after.GetChecksum(), 2));
-    return lines;
 }
 
 std::vector<history::HistoryRecord> HistoryPictureRecords(const BridgeDevice& device) {
@@ -165,15 +120,9 @@ void CHistoryDialog::OnRestore() {
     const int index = Selection(hid::kRecordList);
     if (index < 0) return;
     const history::HistoryRecord& r = records_[index];
-    const std::string id = history::UniqueIdText(device_);
-    if (r.uniqueId != id) {
-        Prompt().Message(
-            "The record is of bridge " + r.uniqueId + ", not of " + id + "; nothing was written.",
-            MessageIcon::Error);
-        return;
-    }
     if (const std::string why = history::RestoreRefusal(r, device_); !why.empty()) {
-        Prompt().Message(why + "; nothing was written.", MessageIcon::Error);
+        // A sentence of its own in the message box.
+        Prompt().Message(Capitalized(why) + "; nothing was written.", MessageIcon::Error);
         return;
     }
     // The change list stands on the block the bridge held when it was last read; the write reads
@@ -189,8 +138,7 @@ void CHistoryDialog::OnRestore() {
         Prompt().Message(kHistoryAlreadyHeld, MessageIcon::Information);
         return;
     }
-    std::string question = "Restoring the block recorded " + r.time + " before " + r.operation +
-                           " (firmware " + r.firmware + ") changes:\n";
+    std::string question = "Restoring " + history::RestoredBlockText(r) + " changes:\n";
     for (const std::string& line : lines) question += "  " + line + "\n";
     question += std::string("\n") + kHistoryRestoreQuestion;
     if (!Prompt().Confirm(question)) return;

@@ -31,19 +31,15 @@ inline constexpr char kHistoryRestoreQuestion[] = "Write this block to the bridg
 // A record as the list shows it: "2026-12-16T03:57:20Z  configuration (firmware 1.05)".
 std::string HistoryEntryText(const history::HistoryRecord& record);
 
-// One line per field that differs between two blocks ("Startup wait time: 5 -> 9"), in the order
-// of the field table, with the bytes no field owns and the checksum; empty when the blocks are the
-// same byte for byte.
-std::vector<std::string> BlockChangeLines(const ConfigBlock& before, const ConfigBlock& after);
-
 // Two made-up records of `device` (a wait time and a vendor text changed), for pictures of the
 // window; nothing is read or written.
 std::vector<history::HistoryRecord> HistoryPictureRecords(const BridgeDevice& device);
 
-// The history of one bridge: its records newest first, what each write changed, and a restore of
-// the selected record through the one checked configuration write (lock, identity, the block read
-// afresh and compared, the record of the block it replaces, read-back). The change list is shown
-// before the question, whose default is Cancel.
+// The history of one bridge: its records newest first, what each write changed (BlockChangeLines,
+// config/BlockChanges.h: the list quillon-cli prints), and a restore of the selected record
+// through the one checked configuration write (lock, identity, the block read afresh and compared,
+// the record of the block it replaces, read-back). The change list is shown before the question,
+// whose default is Cancel.
 class CHistoryDialog : public Dialog {
   public:
     // `records` newest first, as BlockHistory::List gives them; `device` holds a trusted block.

@@ -95,6 +95,8 @@ void RegisterFrameClass(HINSTANCE instance) {
         wc.lpszClassName = CMainFrame::kWindowClass;
         return RegisterClassExW(&wc) != 0;
     }();
+    // Not checked here: without the class the frame gets no window (hwnd_ stays null), as after any
+    // other failed creation.
     (void)registered;
 }
 

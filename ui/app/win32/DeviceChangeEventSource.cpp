@@ -69,6 +69,7 @@ DeviceChangeEventSource::DeviceChangeEventSource() {
         wc.lpszClassName = kWindowClass;
         return RegisterClassExW(&wc) != 0;
     }();
+    // Not checked here: without the class no window is made, and the test of hwnd_ below stops.
     (void)registered;
     hwnd_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
     if (!hwnd_) return;

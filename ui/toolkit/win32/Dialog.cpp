@@ -36,6 +36,8 @@ void EnsureCommonControls() {
                                                                    ICC_PROGRESS_CLASS | ICC_TREEVIEW_CLASSES};
         return InitCommonControlsEx(&icc) != FALSE;
     }();
+    // Not checked here: a control class left unregistered fails the dialog's creation, and the
+    // dialog is then without a window (hwnd_ null), as after any other failed creation.
     (void)done;
 }
 
