@@ -21,6 +21,7 @@
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/ShellChecks.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
@@ -94,16 +95,13 @@ TEST_F(ApplicationTest, HasTheTwoMenusAndNoBars) {
     ASSERT_TRUE(Start({}));
     CMainFrame* frame = app.MainFrame();
 
-    std::vector<std::string> menus;
-    std::vector<std::pair<std::string, int>> items;
+    std::vector<test::ShownMenu> menus;
     for (QAction* menu : frame->menuBar()->actions()) {
-        menus.push_back(menu->text().toStdString());
+        test::ShownMenu& shown = menus.emplace_back(test::ShownMenu{menu->text().toStdString(), {}});
         for (QAction* item : menu->menu()->actions())
-            items.emplace_back(item->text().toStdString(), item->data().toInt());
+            shown.items.emplace_back(item->text().toStdString(), item->data().toInt());
     }
-    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Help"}));
-    EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{
-                         {"&History...", 32771}, {"", 0}, {"E&xit", 57665}, {"&About Quillon...", 57664}}));
+    test::ExpectTheMenu(menus);
     EXPECT_TRUE(frame->findChildren<QToolBar*>().isEmpty());
     EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);
 }

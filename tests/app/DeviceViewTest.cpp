@@ -39,9 +39,7 @@ sim::SimulatedBridge Named(const std::string& name, std::vector<std::string> pat
 }
 
 void ExpectBridgeButtons(const ViewHarness& h, bool enabled) {
-    EXPECT_EQ(h.view->IsEnabled(CQuillonView::IdConfigurationEditor), enabled);
-    EXPECT_EQ(h.view->IsEnabled(CQuillonView::IdDownloadFirmware), enabled);
-    EXPECT_TRUE(h.view->IsEnabled(CQuillonView::IdRescanBus));
+    test::ExpectBridgeButtons(*h.view, enabled);
 }
 
 TEST(DeviceViewTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
@@ -49,17 +47,9 @@ TEST(DeviceViewTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
 
     ASSERT_NE(h.Root(), nullptr);
     EXPECT_EQ(h.Tree().Widget()->topLevelItemCount(), 1);
-    EXPECT_EQ(h.Root()->text(0), "System");
+    test::ExpectThePlaceholderAlone(*h.view, h.Shown());
     EXPECT_EQ(Tree::ItemData(*h.Root()), kSystemData);
-    EXPECT_TRUE(h.Root()->isExpanded());
-    EXPECT_EQ(h.ChildTexts(), std::vector<std::string>{"No Device Found ..."});
     EXPECT_EQ(Tree::ItemData(*h.Root()->child(0)), kNoDeviceData);
-
-    EXPECT_EQ(h.Current(), h.Root()->child(0));
-    EXPECT_EQ(h.Tree().SelectedKind(), Tree::ItemKindNoDevice);
-    EXPECT_EQ(h.Tree().SelectedIndex(), 0);
-    EXPECT_EQ(h.view->GetSelectedBridge(), nullptr);
-    ExpectBridgeButtons(h, false);
 }
 
 TEST(DeviceViewTest, BridgesAreListedInScanOrderWithTheFirstSelected) {
@@ -79,17 +69,9 @@ TEST(DeviceViewTest, BridgesAreListedInScanOrderWithTheFirstSelected) {
 
 TEST(DeviceViewTest, SelectingSystemDisablesTheBridgeButtonsAndABridgeEnablesThemAgain) {
     ViewHarness h({Named("a", {Disk(0)}, 1, "A"), Named("b", {Disk(1)}, 2, "B")});
-    QTreeWidget* tree = h.Tree().Widget();
-
-    tree->setCurrentItem(h.Root());
-    EXPECT_EQ(h.Tree().SelectedKind(), Tree::ItemKindSystem);
-    EXPECT_EQ(h.view->GetSelectedBridge(), nullptr);
-    ExpectBridgeButtons(h, false);
-
-    tree->setCurrentItem(h.Root()->child(1));
+    test::ExpectTheBridgeButtonsFollowTheSelection(*h.view, h.doc, h.Shown());
+    h.Shown().select(1);
     EXPECT_EQ(h.Tree().SelectedIndex(), 1);
-    EXPECT_EQ(h.view->GetSelectedBridge(), h.doc.GetDevice(1));
-    ExpectBridgeButtons(h, true);
 }
 
 struct LabelCase {
@@ -132,36 +114,21 @@ INSTANTIATE_TEST_SUITE_P(Labels, BridgeLabelTest, ::testing::Values(
     });
 // clang-format on
 
-struct PictureCase {
-    std::uint8_t deviceType;
-    int Tree::ImageIndices::*picture;
-};
-
 TEST(DeviceViewTest, EachBridgeShowsThePictureOfItsDeviceType) {
-    // clang-format off
-    const std::vector<PictureCase> cases = {
-        {0x0E, &Tree::ImageIndices::Drive},   {0x00, &Tree::ImageIndices::Drive},
-        {0x07, &Tree::ImageIndices::Drive},   {0x05, &Tree::ImageIndices::Disc},
-        {0x04, &Tree::ImageIndices::Disc},    {0x01, &Tree::ImageIndices::Tape},
-        {0x03, &Tree::ImageIndices::Unknown}, {0x1F, &Tree::ImageIndices::Unknown},
-    };
-    // clang-format on
+    const std::vector<test::PictureCase> cases = test::PictureCases();
     std::vector<sim::SimulatedBridge> bridges;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(static_cast<int>(i))},
                                      static_cast<std::uint8_t>(i + 1), 0x06, cases[i].deviceType));
     }
     ViewHarness h(bridges);
-    const Tree::ImageIndices& images = h.Tree().Indices();
-
-    EXPECT_EQ(Tree::ImageOf(*h.Root()), images.System);
-    ASSERT_EQ(h.Root()->childCount(), static_cast<int>(cases.size()));
+    test::ExpectAPicturePerDeviceType(*h.view, h.Shown());
+    // The icon drawn is the picture of that index.
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "device type " << int(cases[i].deviceType));
         const QTreeWidgetItem& item = *h.Root()->child(static_cast<int>(i));
-        const int expected = images.*cases[i].picture;
-        EXPECT_EQ(Tree::ImageOf(item), expected);
-        EXPECT_EQ(item.icon(0).pixmap(16).toImage(), h.Tree().Images().at(expected).pixmap(16).toImage());
+        EXPECT_EQ(item.icon(0).pixmap(16).toImage(),
+                  h.Tree().Images().at(Tree::ImageOf(item)).pixmap(16).toImage())
+            << "device type " << int(cases[i].deviceType);
     }
 }
 
@@ -285,12 +252,7 @@ TEST(DeviceViewTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
     b.faults.shortTransfer[sim::SimCommand::ConfigRead] = 500;
     ViewHarness h({b});
     ASSERT_EQ(h.Root()->childCount(), 1);
-    EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_TRUE(h.modal.Ran().empty());
-    ASSERT_EQ(h.prompt.Said().size(), 1u);
-    EXPECT_EQ(h.prompt.Said()[0].text,
-              "Can't get configuration information of the selected device\n"
-              "The device reported: only 500 of 512 bytes moved.");
+    test::ExpectAShortBlockIsRefusedWithTheReason(*h.view, h.modal, h.prompt);
     EXPECT_EQ(h.Sent(0x3B), 0u);
 }
 
@@ -371,6 +333,27 @@ TEST(DeviceViewTest, TheTreeGrowsWithTheWindowAndTheButtonsKeepTheirPlaceBesideI
     EXPECT_EQ(h.view->size(), form);
     EXPECT_EQ(tree->geometry(), tree0);
     EXPECT_EQ(rescan->geometry(), rescan0);
+}
+
+// The permission note below the buttons reads whole at the window's first size: no line is cut
+// off at its bottom nor hidden below the window's edge.
+TEST(DeviceViewTest, ThePermissionNoteShowsWholeInTheWindowAsItOpens) {
+    sim::SimulatedBridge denied = MakeBridge("a", {Disk(0), Disk(1), Disk(2), Disk(3), Disk(4)}, 1);
+    for (int i = 0; i < 5; ++i) denied.pathFaults[Disk(i)].openDenied = true;
+    ViewHarness h({denied, MakeBridge("b", {Disk(5)}, 2)});
+    h.frame.show();
+    QCoreApplication::sendPostedEvents();
+    h.frame.layout()->activate();
+    QLabel* note = h.view->ScanNotes();
+    ASSERT_TRUE(note->isVisible());
+    ASSERT_NE(note->text().indexOf("udev rule 70-quillon.rules"), -1);
+    QWidget* client = h.frame.centralWidget();
+    const auto box = [client](QWidget* w) {
+        const QRect r(w->mapTo(client, QPoint(0, 0)), w->size());
+        return test::ShownBox{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    test::ExpectTheWholeNoteShown(box(note), note->heightForWidth(note->width()), box(client),
+                                  box(h.view->Control(CQuillonView::IdDownloadFirmware)).bottom);
 }
 
 // Below the buttons the main window says why devices may be missing, as the CLI does.

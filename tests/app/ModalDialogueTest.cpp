@@ -142,20 +142,17 @@ TEST_F(ModalDialogueTest, TheProgressWindowBelongsToTheMainWindowWhichTakesNoInp
 }
 
 TEST_F(ModalDialogueTest, TheEditorBelongsToTheMainWindowAndTheFocusComesBackAfterwards) {
-    h.view->Focus(CQuillonView::IdConfigurationEditor);
+    test::ExpectTheEditorBelongsToTheMainWindow(
+        *h.view, h.modal, [this](Dialog& editor) { return editor.parentWidget() == &h.frame; },
+        [this] { return h.frame.InputEnabled(); });
+    // Under the editor the list stays as it is.
     h.modal.Then([&](Dialog& editor) {
-        EXPECT_EQ(editor.parentWidget(), &h.frame);
-        EXPECT_FALSE(h.frame.InputEnabled());
-        // Under the editor the list stays as it is.
         h.view->OnRescanBus();
         editor.Click(Dialog::IdCancel);
     });
     EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_EQ(h.modal.Ran(), std::vector<int>{140});
-    EXPECT_TRUE(h.frame.InputEnabled());
+    EXPECT_EQ(h.modal.Ran(), (std::vector<int>{140, 140}));
     EXPECT_TRUE(NoteShown());
-    // Back on the button that opened it.
-    EXPECT_EQ(h.view->FocusedId(), CQuillonView::IdConfigurationEditor);
 
     // With no control of the form focused when a dialogue starts (here a cancelled file dialog),
     // the tree has the focus after it.

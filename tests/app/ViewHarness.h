@@ -10,6 +10,7 @@
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
+#include "tests/support/ShellChecks.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
@@ -41,6 +42,19 @@ class ViewHarness {
             texts.push_back(Root()->child(i)->text(0).toLatin1().toStdString());
         }
         return texts;
+    }
+
+    // The tree as the shared shell checks read it, from the Qt tree widget's items.
+    ShownTree Shown() {
+        const auto item = [this](int index) { return index < 0 ? Root() : Root()->child(index); };
+        return ShownTree{
+            .rootText = [this] { return Root()->text(0).toLatin1().toStdString(); },
+            .rootExpanded = [this] { return Root()->isExpanded(); },
+            .childTexts = [this] { return ChildTexts(); },
+            .select = [this, item](int index) { Tree().Widget()->setCurrentItem(item(index)); },
+            .selected = [this] { return Current() == Root() ? -1 : Root()->indexOfChild(Current()); },
+            .picture = [item](int index) { return ui::CScsiTreeCtrl::ImageOf(*item(index)); },
+        };
     }
 
     // Commands of one kind sent so far (0x12 INQUIRY, 0x3B WRITE BUFFER ...).

@@ -21,6 +21,7 @@
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/ShellChecks.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
@@ -84,6 +85,26 @@ class Win32ShellTest : public ::testing::Test {
         return texts;
     }
 
+    // The tree as the shared shell checks read it, from the native tree's items.
+    test::ShownTree Shown() {
+        const auto item = [this](int index) {
+            return index < 0 ? TreeCtrl().RootItem() : TreeCtrl().Children(TreeCtrl().RootItem()).at(index);
+        };
+        return test::ShownTree{
+            .rootText = [this] { return TreeCtrl().ItemText(TreeCtrl().RootItem()); },
+            .rootExpanded = [this] { return TreeCtrl().IsExpanded(TreeCtrl().RootItem()); },
+            .childTexts = [this] { return ChildTexts(); },
+            .select = [this, item](int index) { ASSERT_TRUE(TreeCtrl().Select(item(index))); },
+            .selected =
+                [this] {
+                    const std::vector<Tree::Handle> children = TreeCtrl().Children(TreeCtrl().RootItem());
+                    const auto at = std::find(children.begin(), children.end(), TreeCtrl().SelectedItem());
+                    return at == children.end() ? -1 : static_cast<int>(at - children.begin());
+                },
+            .picture = [this, item](int index) { return TreeCtrl().ImageOf(item(index)); },
+        };
+    }
+
     std::size_t Sent(std::uint8_t opcode, int mode = -1) const {
         std::size_t n = 0;
         for (const auto& s : transport->SentCommands())
@@ -127,32 +148,19 @@ TEST_F(Win32ShellTest, MenuHasFileHistoryExitAndHelpAbout) {
     ASSERT_TRUE(Start({}));
     auto menu = static_cast<HMENU>(app.MainFrame()->Menu());
     ASSERT_NE(menu, nullptr);
-    struct Item {
-        int id;  // 0: a separator
-        const char* text;
-    };
-    const struct {
-        int position;
-        const char* title;
-        std::vector<Item> items;
-    } expected[] = {
-        {0, "&File", {{CMainFrame::IdHistory, "&History..."}, {0, ""}, {CMainFrame::IdAppExit, "E&xit"}}},
-        {1, "&Help", {{CMainFrame::IdAppAbout, "&About Quillon..."}}}};
-    EXPECT_EQ(GetMenuItemCount(menu), 2);
-    for (const auto& e : expected) {
+    const auto textAt = [](HMENU m, int position) {
         char text[64] = {};
-        GetMenuStringA(menu, e.position, text, sizeof text, MF_BYPOSITION);
-        EXPECT_STREQ(text, e.title);
-        HMENU sub = GetSubMenu(menu, e.position);
-        ASSERT_EQ(GetMenuItemCount(sub), static_cast<int>(e.items.size()));
-        for (std::size_t i = 0; i < e.items.size(); ++i) {
-            const int at = static_cast<int>(i);
-            EXPECT_EQ(static_cast<int>(GetMenuItemID(sub, at)), e.items[i].id);
-            text[0] = 0;
-            GetMenuStringA(sub, at, text, sizeof text, MF_BYPOSITION);
-            EXPECT_STREQ(text, e.items[i].text);
-        }
+        GetMenuStringA(m, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        return std::string(text);
+    };
+    std::vector<test::ShownMenu> menus;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        test::ShownMenu& shown = menus.emplace_back(test::ShownMenu{textAt(menu, i), {}});
+        HMENU sub = GetSubMenu(menu, i);
+        for (int at = 0; at < GetMenuItemCount(sub); ++at)
+            shown.items.emplace_back(textAt(sub, at), static_cast<int>(GetMenuItemID(sub, at)));
     }
+    test::ExpectTheMenu(menus);
 }
 
 // File > History... on the Win32 menu, the History window driven by native messages: the record
@@ -231,15 +239,15 @@ TEST_F(Win32ShellTest, AnotherScreensDpiRedrawsTheTreesPicturesAtItsSize) {
 }
 
 TEST_F(Win32ShellTest, EachKindOfDeviceHasItsPicture) {
-    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1), MakeBridge("cd", {CdRom(0)}, 2, 0x06, 0x05),
-                       MakeBridge("tape", {Tape(0)}, 3, 0x06, 0x01)}));
+    const std::vector<test::PictureCase> cases = test::PictureCases();
+    std::vector<sim::SimulatedBridge> bridges;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(static_cast<int>(i))},
+                                     static_cast<std::uint8_t>(i + 1), 0x06, cases[i].deviceType));
+    }
+    ASSERT_TRUE(Start(bridges));
     EXPECT_EQ(TreeCtrl().ImageCount(), 6);
-    const Tree::ImageIndices& at = TreeCtrl().Indices();
-    EXPECT_EQ(TreeCtrl().ImageOf(TreeCtrl().RootItem()), at.System);
-    std::vector<int> pictures;
-    for (Tree::Handle h : TreeCtrl().Children(TreeCtrl().RootItem()))
-        pictures.push_back(TreeCtrl().ImageOf(h));
-    EXPECT_EQ(pictures, (std::vector<int>{at.Drive, at.Disc, at.Tape}));
+    test::ExpectAPicturePerDeviceType(View(), Shown());
 }
 
 TEST_F(Win32ShellTest, TreeLabelsAreTheBridgesBytesOneCharacterEach) {
@@ -253,37 +261,12 @@ TEST_F(Win32ShellTest, TreeLabelsAreTheBridgesBytesOneCharacterEach) {
 
 TEST_F(Win32ShellTest, TheBridgeButtonsWorkOnlyWithABridgeSelected) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
-    Tree::Handle root = TreeCtrl().RootItem();
-    const std::vector<Tree::Handle> children = TreeCtrl().Children(root);
-    const struct {
-        const char* what;
-        Tree::Handle item;
-        bool enabled;
-        std::uint8_t kind;
-    } cases[] = {
-        {"system", root, false, Tree::ItemKindSystem},
-        {"second bridge", children[1], true, Tree::ItemKindBridge},
-        {"first bridge", children[0], true, Tree::ItemKindBridge},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(TreeCtrl().Select(c.item));
-        EXPECT_EQ(TreeCtrl().SelectedKind(), c.kind);
-        EXPECT_EQ(View().IsEnabled(CQuillonView::IdConfigurationEditor), c.enabled);
-        EXPECT_EQ(View().IsEnabled(CQuillonView::IdDownloadFirmware), c.enabled);
-        EXPECT_TRUE(View().IsEnabled(CQuillonView::IdRescanBus));
-    }
-    EXPECT_EQ(View().GetSelectedBridge(), app.Document()->GetDevice(0));
+    test::ExpectTheBridgeButtonsFollowTheSelection(View(), *app.Document(), Shown());
 }
 
 TEST_F(Win32ShellTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
     ASSERT_TRUE(Start({}));
-    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"No Device Found ..."});
-    EXPECT_EQ(TreeCtrl().SelectedKind(), Tree::ItemKindNoDevice);
-    EXPECT_FALSE(View().IsEnabled(CQuillonView::IdConfigurationEditor));
-    EXPECT_FALSE(View().IsEnabled(CQuillonView::IdDownloadFirmware));
-    EXPECT_FALSE(View().Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_TRUE(View().IsEnabled(CQuillonView::IdRescanBus));
+    test::ExpectThePlaceholderAlone(View(), Shown());
 }
 
 TEST_F(Win32ShellTest, AboutOpensFromTheMenuAndExitClosesTheWindow) {
@@ -331,12 +314,8 @@ TEST_F(Win32ShellTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
     sim::SimulatedBridge b = MakeBridge("a", {Disk(0)}, 1);
     b.faults.shortTransfer[sim::SimCommand::ConfigRead] = 500;
     ASSERT_TRUE(Start({b}));
-    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_TRUE(modal.Ran().empty());
-    EXPECT_EQ(prompt.Texts(),
-              std::vector<std::string>{"Can't get configuration information of the selected device\n"
-                                       "The device reported: only 500 of 512 bytes moved."});
-    EXPECT_EQ(prompt.LastIcon(), MessageIcon::Error);
+    test::ExpectAShortBlockIsRefusedWithTheReason(View(), modal, prompt);
+    EXPECT_EQ(Sent(kWriteBuffer), 0u);
 }
 
 TEST_F(Win32ShellTest, FirmwareIsDownloadedBehindTheProgressWindowAfterTheQuestionNamingTheBridge) {
@@ -418,21 +397,11 @@ TEST_F(Win32ShellTest, UnderTheFirmwareQuestionTheMainWindowIsDisabledAndNothing
 // disabled while it is up and active again, with the focus back, when it closes.
 TEST_F(Win32ShellTest, TheEditorBelongsToTheMainWindowWhichComesBackActive) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
-    HWND owner = nullptr;
-    bool frameEnabled = true;
-    View().Focus(CQuillonView::IdConfigurationEditor);
-    modal.Then([&](Dialog& editor) {
-        owner = GetWindow(editor.Handle(), GW_OWNER);
-        frameEnabled = IsWindowEnabled(Frame());
-        editor.Click(Dialog::IdCancel);
-    });
-    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_EQ(modal.Ran(), std::vector<int>{140});
-    EXPECT_EQ(owner, Frame());
-    EXPECT_FALSE(frameEnabled);
-    EXPECT_TRUE(IsWindowEnabled(Frame()));
+    test::ExpectTheEditorBelongsToTheMainWindow(
+        View(), modal, [this](Dialog& editor) { return GetWindow(editor.Handle(), GW_OWNER) == Frame(); },
+        [this] { return IsWindowEnabled(Frame()) != FALSE; });
     EXPECT_EQ(GetActiveWindow(), Frame());
-    EXPECT_EQ(View().FocusedId(), CQuillonView::IdConfigurationEditor);
+    EXPECT_EQ(GetFocus(), View().Control(CQuillonView::IdConfigurationEditor));
 }
 
 // A keyboard-only user: the tree has the focus at start, F5 rescans from anywhere in the main
@@ -619,6 +588,42 @@ TEST_F(Win32ShellTest, PathsRefusedForLackOfRightsAskToRunAsAdministrator) {
     transport->Modify("a", [](sim::SimulatedBridge& b) { b.pathFaults.clear(); });
     EXPECT_TRUE(View().Click(CQuillonView::IdRescanBus));
     EXPECT_FALSE(Visible(View().ScanNotes()));
+}
+
+// The permission note below the buttons reads whole at the window's first size: no line is cut off
+// at its bottom nor hidden below the window's edge.
+TEST_F(Win32ShellTest, ThePermissionNoteShowsWholeInTheWindowAsItOpens) {
+    sim::SimulatedBridge denied = MakeBridge("a", {Disk(10), Disk(11), Disk(12), Disk(13), Disk(14)}, 1);
+    for (int i = 10; i < 15; ++i) denied.pathFaults[Disk(i)].openDenied = true;
+    ASSERT_TRUE(Start({denied, MakeBridge("b", {Disk(2)}, 2)}));
+    HWND note = View().ScanNotes();
+    ASSERT_TRUE(Visible(note));
+    const std::string text = WindowText(note);
+    ASSERT_NE(text.find("Run as administrator"), std::string::npos) << text;
+    const auto box = [this](HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, Frame(), reinterpret_cast<POINT*>(&r), 2);
+        return test::ShownBox{r.left, r.top, r.right, r.bottom};
+    };
+    // The height its lines take at its width, broken as the static control breaks them.
+    RECT need{0, 0, box(note).right - box(note).left, 0};
+    HDC dc = GetDC(note);
+    HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(note, WM_GETFONT, 0, 0)));
+    const std::wstring wide = WidenLatin1(text);
+    DrawTextW(dc, wide.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(dc, font);
+    ReleaseDC(note, dc);
+    RECT client{};
+    GetClientRect(Frame(), &client);
+    test::ExpectTheWholeNoteShown(box(note), need.bottom, test::ShownBox{0, 0, client.right, client.bottom},
+                                  box(View().Control(CQuillonView::IdDownloadFirmware)).bottom);
+    // No smaller than that: the least size the window takes holds the whole note.
+    RECT frame{};
+    GetWindowRect(Frame(), &frame);
+    MINMAXINFO limits{};
+    SendMessageW(Frame(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.y, frame.bottom - frame.top);
 }
 
 TEST_F(Win32ShellTest, SixteenBridgesScrollUpAndDownButNeverSideways) {

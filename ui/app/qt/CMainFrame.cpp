@@ -71,6 +71,12 @@ void CMainFrame::FitClientTo(QSize client) {
     resize(target);
 }
 
+void CMainFrame::GrowClientTo(QSize least) {
+    if (layout()) layout()->activate();
+    if (client_->width() < least.width() || client_->height() < least.height())
+        FitClientTo(client_->size().expandedTo(least));
+}
+
 void CMainFrame::SetInputEnabled(bool enabled) {
     menuBar()->setEnabled(enabled);
     client_->setEnabled(enabled);

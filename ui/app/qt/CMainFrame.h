@@ -24,6 +24,9 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
     // Makes the client area `client`, smaller or larger, as far as the screen's free area allows: a
     // form that grew with the desktop's fonts or DPI opens whole, without scroll bars.
     void FitClientTo(QSize client);
+    // Makes the client area at least `least` each way, as far as the screen's free area allows; a
+    // larger one stays as it is.
+    void GrowClientTo(QSize least);
     // The client area: the window below the menu.
     QSize ClientSize() const;
 

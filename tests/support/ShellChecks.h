@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: MIT
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "device/CQuillonDoc.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
+#include "ui/app/CQuillonView.h"
+#include "ui/app/MainFrameBase.h"
+
+namespace quillon::test {
+
+// The desktop program's shell (the menu, the main window and its device view) as both toolkits
+// must show it, checked through the view's shared calls. What only a toolkit can tell (its menu
+// objects, its tree items, pixels and window rectangles) each toolkit's test reads from its own
+// controls and hands in.
+
+// One menu as shown: its title and its items (text and command id; a separator is {"", 0}).
+struct ShownMenu {
+    std::string title;
+    std::vector<std::pair<std::string, int>> items;
+};
+
+// File with History... and Exit, Help with About, in that order, with the commands' ids.
+inline void ExpectTheMenu(const std::vector<ShownMenu>& shown) {
+    using ui::MainFrameBase;
+    const std::vector<ShownMenu> expected = {
+        {"&File", {{"&History...", MainFrameBase::IdHistory}, {"", 0}, {"E&xit", MainFrameBase::IdAppExit}}},
+        {"&Help", {{"&About Quillon...", MainFrameBase::IdAppAbout}}},
+    };
+    ASSERT_EQ(shown.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(shown[i].title, expected[i].title);
+        EXPECT_EQ(shown[i].items, expected[i].items) << expected[i].title;
+    }
+    EXPECT_EQ(MainFrameBase::IdHistory, 32771);
+    EXPECT_EQ(MainFrameBase::IdAppExit, 57665);
+    EXPECT_EQ(MainFrameBase::IdAppAbout, 57664);
+}
+
+// The tree as a toolkit's test reads it from its own control.
+struct ShownTree {
+    std::function<std::string()> rootText;
+    std::function<bool()> rootExpanded;
+    std::function<std::vector<std::string>()> childTexts;
+    // Selects the root's child `index`, or the root itself for -1, as a click on it does.
+    std::function<void(int index)> select;
+    // The selected item: the root's child index, -1 for the root itself.
+    std::function<int()> selected;
+    // The image-list index of the root's child `index` picture (-1 for the root's own).
+    std::function<int(int index)> picture;
+};
+
+inline void ExpectBridgeButtons(ui::CQuillonView& view, bool enabled) {
+    EXPECT_EQ(view.IsEnabled(ui::CQuillonView::IdConfigurationEditor), enabled);
+    EXPECT_EQ(view.IsEnabled(ui::CQuillonView::IdDownloadFirmware), enabled);
+    EXPECT_TRUE(view.IsEnabled(ui::CQuillonView::IdRescanBus));
+}
+
+// No bridges: "System" holds the placeholder alone, which is selected; only Rescan works.
+inline void ExpectThePlaceholderAlone(ui::CQuillonView& view, const ShownTree& tree) {
+    EXPECT_EQ(tree.rootText(), "System");
+    EXPECT_TRUE(tree.rootExpanded());
+    EXPECT_EQ(tree.childTexts(), std::vector<std::string>{"No Device Found ..."});
+    EXPECT_EQ(tree.selected(), 0);
+    EXPECT_EQ(view.TreeCtrl().SelectedKind(), ui::CScsiTreeCtrl::ItemKindNoDevice);
+    EXPECT_EQ(view.TreeCtrl().SelectedIndex(), 0);
+    EXPECT_EQ(view.GetSelectedBridge(), nullptr);
+    EXPECT_EQ(tree.picture(0), view.TreeCtrl().Indices().NoDevice);
+    ExpectBridgeButtons(view, false);
+    EXPECT_FALSE(view.Click(ui::CQuillonView::IdConfigurationEditor));
+}
+
+// Two or more bridges: the buttons work exactly while a bridge is selected, on the bridge selected.
+inline void ExpectTheBridgeButtonsFollowTheSelection(ui::CQuillonView& view, CQuillonDoc& doc,
+                                                     const ShownTree& tree) {
+    using Tree = ui::CScsiTreeCtrl;
+    ASSERT_GE(tree.childTexts().size(), 2u);
+    EXPECT_EQ(tree.selected(), 0);  // the first bridge from the start
+    const struct {
+        const char* what;
+        int item;
+        bool enabled;
+        std::uint8_t kind;
+        int index;
+    } cases[] = {
+        {"system", -1, false, Tree::ItemKindSystem, -1},
+        {"second bridge", 1, true, Tree::ItemKindBridge, 1},
+        {"first bridge", 0, true, Tree::ItemKindBridge, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        tree.select(c.item);
+        EXPECT_EQ(tree.selected(), c.item);
+        EXPECT_EQ(view.TreeCtrl().SelectedKind(), c.kind);
+        EXPECT_EQ(view.GetSelectedBridge(), c.index < 0 ? nullptr : doc.GetDevice(c.index));
+        ExpectBridgeButtons(view, c.enabled);
+    }
+}
+
+// The bridges the pictures test starts with, one per device type, in this order, and the picture
+// each shows.
+struct PictureCase {
+    std::uint8_t deviceType;
+    int ui::CScsiTreeCtrl::ImageIndices::*picture;
+};
+
+inline std::vector<PictureCase> PictureCases() {
+    using I = ui::CScsiTreeCtrl::ImageIndices;
+    return {
+        {0x0E, &I::Drive}, {0x00, &I::Drive}, {0x07, &I::Drive},   {0x05, &I::Disc},
+        {0x04, &I::Disc},  {0x01, &I::Tape},  {0x03, &I::Unknown}, {0x1F, &I::Unknown},
+    };
+}
+
+inline void ExpectAPicturePerDeviceType(ui::CQuillonView& view, const ShownTree& tree) {
+    const ui::CScsiTreeCtrl::ImageIndices& images = view.TreeCtrl().Indices();
+    const std::vector<PictureCase> cases = PictureCases();
+    EXPECT_EQ(tree.picture(-1), images.System);
+    ASSERT_EQ(tree.childTexts().size(), cases.size());
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        EXPECT_EQ(tree.picture(static_cast<int>(i)), images.*cases[i].picture)
+            << "device type " << int(cases[i].deviceType);
+    }
+}
+
+// A bridge whose block arrived short (500 of 512 bytes) is listed, but the editor refuses it and
+// says why; nothing is written.
+inline void ExpectAShortBlockIsRefusedWithTheReason(ui::CQuillonView& view,
+                                                    ui::testing::ScriptedModalRunner& modal,
+                                                    ui::testing::ScriptedPrompt& prompt) {
+    EXPECT_TRUE(view.Click(ui::CQuillonView::IdConfigurationEditor));
+    EXPECT_TRUE(modal.Ran().empty());
+    EXPECT_EQ(prompt.Texts(),
+              std::vector<std::string>{"Can't get configuration information of the selected device\n"
+                                       "The device reported: only 500 of 512 bytes moved."});
+    EXPECT_EQ(prompt.LastIcon(), MessageIcon::Error);
+}
+
+// The editor belongs to the main window, which takes no input while it is up and takes it again
+// afterwards, with the focus back on the button that opened it. `owner` tells whether a dialog
+// is owned by the main window; `frameTakesInput` whether the main window takes input.
+inline void ExpectTheEditorBelongsToTheMainWindow(ui::CQuillonView& view,
+                                                  ui::testing::ScriptedModalRunner& modal,
+                                                  const std::function<bool(ui::Dialog&)>& ownedByTheFrame,
+                                                  const std::function<bool()>& frameTakesInput) {
+    view.Focus(ui::CQuillonView::IdConfigurationEditor);
+    bool owned = false;
+    bool inputUnder = true;
+    modal.Then([&](ui::Dialog& editor) {
+        owned = ownedByTheFrame(editor);
+        inputUnder = frameTakesInput();
+        editor.Click(ui::Dialog::IdCancel);
+    });
+    EXPECT_TRUE(view.Click(ui::CQuillonView::IdConfigurationEditor));
+    EXPECT_EQ(modal.Ran(), std::vector<int>{140});
+    EXPECT_TRUE(owned);
+    EXPECT_FALSE(inputUnder);
+    EXPECT_TRUE(frameTakesInput());
+    EXPECT_EQ(view.FocusedId(), ui::CQuillonView::IdConfigurationEditor);
+}
+
+// A rectangle in the main window's client area, in pixels; right and bottom are past its edge.
+struct ShownBox {
+    int left = 0, top = 0, right = 0, bottom = 0;
+};
+
+// The note below the buttons reads whole: it has the height its text needs at its width, lies
+// inside the main window's client area (nothing hidden below the window's edge) and below the
+// buttons.
+inline void ExpectTheWholeNoteShown(const ShownBox& note, int textHeight, const ShownBox& client,
+                                    int buttonsBottom) {
+    EXPECT_GE(note.bottom - note.top, textHeight) << "the text is cut at the note's bottom";
+    EXPECT_GE(note.left, client.left);
+    EXPECT_GE(note.top, client.top);
+    EXPECT_LE(note.right, client.right) << "the note reaches past the window";
+    EXPECT_LE(note.bottom, client.bottom) << "the note reaches past the window";
+    EXPECT_GE(note.top, buttonsBottom);
+}
+
+}  // namespace quillon::test
