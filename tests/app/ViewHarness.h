@@ -57,6 +57,18 @@ class ViewHarness {
         };
     }
 
+    // The program as the shared shell checks drive it.
+    ShellUnderTest Shell() {
+        return ShellUnderTest{*view,
+                              doc,
+                              transport,
+                              prompt,
+                              files,
+                              modal,
+                              [this] { return frame.InputEnabled(); },
+                              [this] { return !view->BridgesChangedNote()->isHidden(); }};
+    }
+
     // Commands of one kind sent so far (0x12 INQUIRY, 0x3B WRITE BUFFER ...).
     std::size_t Sent(std::uint8_t opcode) const {
         std::size_t n = 0;

@@ -10,6 +10,10 @@
 #include <vector>
 
 #include "device/CQuillonDoc.h"
+#include "sim/SimulatedTransport.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/app/CQuillonView.h"
@@ -165,6 +169,124 @@ inline void ExpectTheEditorBelongsToTheMainWindow(ui::CQuillonView& view,
     EXPECT_FALSE(inputUnder);
     EXPECT_TRUE(frameTakesInput());
     EXPECT_EQ(view.FocusedId(), ui::CQuillonView::IdConfigurationEditor);
+}
+
+// The program as a shell check drives it: the view and its document over simulated bridges, the
+// doubles, and what only the toolkit can tell.
+struct ShellUnderTest {
+    ui::CQuillonView& view;
+    CQuillonDoc& doc;
+    sim::SimulatedTransport& transport;
+    ui::testing::ScriptedPrompt& prompt;
+    ui::testing::ScriptedFileChooser& files;
+    ui::testing::ScriptedModalRunner& modal;
+    // The main window takes input (its menu and its client).
+    std::function<bool()> frameTakesInput;
+    // The note "Bridges changed" is on screen.
+    std::function<bool()> changedNoteShown;
+
+    std::size_t Sent(std::uint8_t opcode, int selector = -1) const {
+        std::size_t n = 0;
+        for (const auto& c : transport.SentCommands())
+            n += c.cdb[0] == opcode && (selector < 0 || c.cdb[4] == selector);
+        return n;
+    }
+};
+
+inline constexpr std::uint8_t kInquiryOpcode = 0x12;
+inline constexpr std::uint8_t kWriteBufferOpcode = 0x3B;
+
+// Modal means modal, with two bridges listed: under the firmware question the main window takes no
+// input and nothing reaches a command that could change the list or start a second transfer (a
+// second download would choose an image the program refuses); the image confirmed is the one the
+// confirmed bridge receives, and a device change waits for the user. `underTheQuestion` adds what
+// the toolkit's own controls send meanwhile (clicks on the buttons, the note's Rescan).
+inline void ExpectNothingElseStartsUnderTheFirmwareQuestion(ShellUnderTest& s,
+                                                            const std::function<void()>& underTheQuestion) {
+    using ui::CQuillonView;
+    TempFolder dir;
+    const std::vector<std::uint8_t> image = MakeImage(4000, 4000, 2, 0x0A);
+    std::vector<std::uint8_t> refused = MakeImage(4000);
+    refused[64] = 0x00;
+    s.files.Choose(dir.WriteFile("good.upd", image));
+    s.files.Choose(dir.WriteFile("refused.upd", refused));
+    s.prompt.AnswerConfirm(true);
+    const BridgeDevice* first = s.doc.GetDevice(0);
+    const std::size_t inquiries = s.Sent(kInquiryOpcode);
+    bool asked = false;
+    s.prompt.WhileAsking([&] {
+        asked = true;
+        EXPECT_TRUE(s.view.IsBusy());
+        EXPECT_FALSE(s.frameTakesInput());
+        // The commands as the menu, the note's button or a device event reach them.
+        s.view.OnDownloadFirmware();
+        s.view.OnConfigurationEditor();
+        s.view.OnRescanBus();
+        s.view.OnDevicesChanged();
+        underTheQuestion();
+    });
+
+    EXPECT_TRUE(s.view.Click(CQuillonView::IdDownloadFirmware));
+
+    EXPECT_TRUE(asked);
+    EXPECT_EQ(s.files.Requests().size(), 1u);      // no second file dialog
+    EXPECT_TRUE(s.modal.Ran().empty());            // no editor
+    EXPECT_EQ(s.Sent(kInquiryOpcode), inquiries);  // no rescan
+    EXPECT_EQ(s.doc.GetDevice(0), first);
+    EXPECT_EQ(s.Sent(kWriteBufferOpcode, 0x00), 1u);  // one firmware transfer
+    ASSERT_EQ(s.transport.Bridges().size(), 2u);
+    EXPECT_EQ(s.transport.Bridges()[0].firmware, image);
+    EXPECT_TRUE(s.transport.Bridges()[1].firmware.empty());
+    EXPECT_EQ(s.prompt.LastText().rfind("Download Firmware Completed.", 0), 0u) << s.prompt.LastText();
+    // The change waits for the user, and the main window takes input again.
+    EXPECT_TRUE(s.changedNoteShown());
+    EXPECT_TRUE(s.frameTakesInput());
+    EXPECT_FALSE(s.view.IsBusy());
+}
+
+// The keys of the main window as each toolkit delivers them to its own controls.
+struct ShellKeys {
+    // F5 where the focus is on the form's control `id`.
+    std::function<void(int id)> pressF5;
+    // Enter on the tree.
+    std::function<void()> pressEnterOnTree;
+    // A double-click on the root's child `index` (-1 the root), as the mouse gives it.
+    std::function<void(int index)> doubleClick;
+};
+
+// A keyboard-only user: the tree has the focus from the start, F5 rescans wherever the focus is in
+// the form, and the tree keeps the focus.
+inline void ExpectF5RescansWhereverTheFocusIsInTheForm(ShellUnderTest& s, const ShellKeys& keys) {
+    using ui::CQuillonView;
+    EXPECT_EQ(s.view.FocusedId(), CQuillonView::IdTree);
+    for (int id : {CQuillonView::IdTree, CQuillonView::IdDownloadFirmware}) {
+        const std::size_t inquiries = s.Sent(kInquiryOpcode);
+        keys.pressF5(id);
+        EXPECT_GT(s.Sent(kInquiryOpcode), inquiries) << id;
+    }
+    EXPECT_EQ(s.view.FocusedId(), CQuillonView::IdTree);
+}
+
+// With two bridges listed, Enter or a double-click on a bridge opens the editor, with the focus back
+// on the tree afterwards; neither does anything on "System".
+inline void ExpectEnterOrADoubleClickOnABridgeOpensTheEditor(ShellUnderTest& s, const ShownTree& tree,
+                                                             const ShellKeys& keys) {
+    using ui::CQuillonView;
+    s.modal.Then([](ui::Dialog& editor) { editor.Click(ui::Dialog::IdCancel); });
+    keys.pressEnterOnTree();
+    EXPECT_EQ(s.modal.Ran(), std::vector<int>{140});
+    EXPECT_EQ(s.view.FocusedId(), CQuillonView::IdTree);
+
+    s.modal.Then([](ui::Dialog& editor) { editor.Click(ui::Dialog::IdCancel); });
+    tree.select(1);
+    keys.doubleClick(1);
+    EXPECT_EQ(s.modal.Ran(), (std::vector<int>{140, 140}));
+    EXPECT_EQ(s.view.GetSelectedBridge(), s.doc.GetDevice(1));
+
+    tree.select(-1);
+    keys.pressEnterOnTree();
+    keys.doubleClick(-1);
+    EXPECT_EQ(s.modal.Ran().size(), 2u);
 }
 
 // A rectangle in the main window's client area, in pixels; right and bottom are past its edge.

@@ -59,6 +59,11 @@ bool Visible(HWND hwnd) {
     return hwnd && IsWindowVisible(hwnd);
 }
 
+void HandleWaitingMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
 // The program started over simulated bridges the test hands in (the transport stays reachable),
 // with the doubles every window test needs.
 class Win32ShellTest : public ::testing::Test {
@@ -102,6 +107,49 @@ class Win32ShellTest : public ::testing::Test {
                     return at == children.end() ? -1 : static_cast<int>(at - children.begin());
                 },
             .picture = [this, item](int index) { return TreeCtrl().ImageOf(item(index)); },
+        };
+    }
+
+    // The program as the shared shell checks drive it.
+    test::ShellUnderTest Shell() {
+        return test::ShellUnderTest{View(),
+                                    *app.Document(),
+                                    *transport,
+                                    prompt,
+                                    files,
+                                    modal,
+                                    [this] { return IsWindowEnabled(Frame()) != FALSE; },
+                                    [this] { return Visible(View().BridgesChangedNote()); }};
+    }
+
+    // The keys and the mouse as the program's message loop and the native tree deliver them.
+    test::ShellKeys Keys() {
+        return test::ShellKeys{
+            .pressF5 =
+                [this](int id) {
+                    EXPECT_TRUE(View().PreTranslateKey(View().Control(id), WM_KEYDOWN, VK_F5));
+                },
+            .pressEnterOnTree =
+                [this] {
+                    // As the program's loop hands it to the dialog manager.
+                    HWND tree = TreeCtrl().Widget();
+                    SetFocus(tree);
+                    MSG enter{tree, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+                    EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
+                },
+            .doubleClick =
+                [this](int index) {
+                    // On the item's text, as the mouse gives it: the native tree reports NM_DBLCLK.
+                    Tree::Handle item = index < 0 ? TreeCtrl().RootItem()
+                                                  : TreeCtrl().Children(TreeCtrl().RootItem()).at(index);
+                    HWND tree = TreeCtrl().Widget();
+                    RECT r{};
+                    *reinterpret_cast<HTREEITEM*>(&r) = item;
+                    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+                    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                    SendMessageW(tree, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+                    SendMessageW(tree, WM_LBUTTONUP, 0, at);
+                },
         };
     }
 
@@ -354,43 +402,17 @@ TEST_F(Win32ShellTest, FirmwareIsDownloadedBehindTheProgressWindowAfterTheQuesti
 }
 
 // Modal means modal: under the firmware question the main window is disabled and nothing reaches a
-// command that could change the list or start a second transfer; the image confirmed is the one
-// the confirmed bridge receives.
+// command that could change the list or start a second transfer, whether clicked on the form's
+// buttons or the note's; the image confirmed is the one the confirmed bridge receives.
 TEST_F(Win32ShellTest, UnderTheFirmwareQuestionTheMainWindowIsDisabledAndNothingElseStarts) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
-    test::TempFolder dir;
-    const std::vector<std::uint8_t> image = test::MakeImage(4000, 4000, 2, 0x0A);
-    std::vector<std::uint8_t> refused = test::MakeImage(4000);
-    refused[64] = 0x00;
-    files.Choose(dir.WriteFile("good.upd", image));
-    files.Choose(dir.WriteFile("refused.upd", refused));  // what a second download would choose
-    prompt.AnswerConfirm(true);
-    const BridgeDevice* first = app.Document()->GetDevice(0);
-    const std::size_t inquiries = Sent(kInquiry);
-    prompt.WhileAsking([&] {
-        EXPECT_FALSE(IsWindowEnabled(Frame()));
-        EXPECT_TRUE(View().IsBusy());
-        // Clicks on the form's buttons, the menu, a device change and the note's button.
+    test::ShellUnderTest shell = Shell();
+    test::ExpectNothingElseStartsUnderTheFirmwareQuestion(shell, [this] {
         for (int id : {CQuillonView::IdDownloadFirmware, CQuillonView::IdRescanBus,
                        CQuillonView::IdConfigurationEditor})
             SendMessageW(View().Control(id), BM_CLICK, 0, 0);
-        View().OnDownloadFirmware();
-        View().OnRescanBus();
-        View().OnDevicesChanged();
         SendMessageW(View().BridgesChangedButton(), BM_CLICK, 0, 0);
     });
-
-    EXPECT_TRUE(View().Click(CQuillonView::IdDownloadFirmware));
-
-    EXPECT_EQ(files.Requests().size(), 1u);
-    EXPECT_TRUE(modal.Ran().empty());
-    EXPECT_EQ(Sent(kInquiry), inquiries);
-    EXPECT_EQ(app.Document()->GetDevice(0), first);
-    EXPECT_EQ(transport->Bridges()[0].firmware, image);
-    EXPECT_TRUE(transport->Bridges()[1].firmware.empty());
-    EXPECT_EQ(prompt.LastText().rfind("Download Firmware Completed.", 0), 0u) << prompt.LastText();
-    EXPECT_TRUE(Visible(View().BridgesChangedNote()));  // the change waits for the user
-    EXPECT_TRUE(IsWindowEnabled(Frame()));
 }
 
 // The editor belongs to the main window (no task bar entry of its own, over the window), which is
@@ -404,15 +426,17 @@ TEST_F(Win32ShellTest, TheEditorBelongsToTheMainWindowWhichComesBackActive) {
     EXPECT_EQ(GetFocus(), View().Control(CQuillonView::IdConfigurationEditor));
 }
 
-// A keyboard-only user: the tree has the focus at start, F5 rescans from anywhere in the main
-// window (not while a dialogue has it disabled), Enter or a double-click on a bridge opens the editor.
-TEST_F(Win32ShellTest, TheTreeHasTheFocusF5RescansAndEnterOrADoubleClickOpensTheEditor) {
+// A keyboard-only user: the main window is active with the focus on the tree at start, and F5
+// rescans from anywhere in the main window (not while a dialogue has it disabled).
+TEST_F(Win32ShellTest, TheTreeHasTheFocusAndF5RescansFromAnywhereInTheMainWindow) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
     HWND tree = TreeCtrl().Widget();
     EXPECT_EQ(GetActiveWindow(), Frame());
     EXPECT_EQ(GetFocus(), tree);
+    test::ShellUnderTest shell = Shell();
+    test::ExpectF5RescansWhereverTheFocusIsInTheForm(shell, Keys());
 
-    for (HWND target : {tree, View().Control(CQuillonView::IdRescanBus), Frame()}) {
+    for (HWND target : {View().Control(CQuillonView::IdRescanBus), Frame()}) {
         const std::size_t inquiries = Sent(kInquiry);
         EXPECT_TRUE(View().PreTranslateKey(target, WM_KEYDOWN, VK_F5));
         EXPECT_GT(Sent(kInquiry), inquiries);
@@ -421,25 +445,35 @@ TEST_F(Win32ShellTest, TheTreeHasTheFocusF5RescansAndEnterOrADoubleClickOpensThe
     EnableWindow(Frame(), FALSE);
     EXPECT_FALSE(View().PreTranslateKey(tree, WM_KEYDOWN, VK_F5));
     EnableWindow(Frame(), TRUE);
+}
 
-    // Enter on the tree, as the program's loop hands it to the dialog manager.
-    SetFocus(tree);
+// Enter (through the dialog manager) or a double-click on a bridge (the native tree's own report of
+// the mouse) opens the editor; the focus comes back to the tree.
+TEST_F(Win32ShellTest, EnterOrADoubleClickOnABridgeOpensTheEditor) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    test::ShellUnderTest shell = Shell();
+    test::ExpectEnterOrADoubleClickOnABridgeOpensTheEditor(shell, Shown(), Keys());
+    EXPECT_EQ(GetFocus(), TreeCtrl().Widget());
+    // The root stays open: its double-click is the view's, not the tree's toggle.
+    EXPECT_TRUE(TreeCtrl().IsExpanded(TreeCtrl().RootItem()));
+}
+
+// Alt+F4 works whenever nothing is modal: after a dialog the main window is active again and the key,
+// wherever the focus is in it, closes it.
+TEST_F(Win32ShellTest, AltF4ClosesTheMainWindowAfterADialogClosed) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
     modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
-    MSG enter{tree, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
-    EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
-    EXPECT_EQ(modal.Ran(), std::vector<int>{140});
-    EXPECT_EQ(GetFocus(), tree);  // back where it was
+    ASSERT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_EQ(GetActiveWindow(), Frame());
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(GetAncestor(focus, GA_ROOT), Frame());
 
-    // A double-click, as the tree reports it.
-    modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
-    NMHDR dblclk{tree, static_cast<UINT_PTR>(CQuillonView::IdTree), static_cast<UINT>(NM_DBLCLK)};
-    SendMessageW(View().Handle(), WM_NOTIFY, CQuillonView::IdTree, reinterpret_cast<LPARAM>(&dblclk));
-    EXPECT_EQ(modal.Ran(), (std::vector<int>{140, 140}));
+    SendMessageW(focus, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1u << 29));  // with Alt held
+    HandleWaitingMessages();
 
-    // Nothing on "System".
-    TreeCtrl().Select(TreeCtrl().RootItem());
-    SendMessageW(View().Handle(), WM_NOTIFY, CQuillonView::IdTree, reinterpret_cast<LPARAM>(&dblclk));
-    EXPECT_EQ(modal.Ran().size(), 2u);
+    EXPECT_TRUE(app.MainFrame()->IsClosed());
+    EXPECT_TRUE(prompt.Said().empty());
 }
 
 // A larger window gives the tree the room and the buttons keep their place beside it; the window
@@ -532,11 +566,6 @@ void Notify(HWND hwnd, WPARAM event, const GUID& interfaceClass) {
     device.dbcc_devicetype = DBT_DEVTYP_DEVICEINTERFACE;
     device.dbcc_classguid = interfaceClass;
     SendMessageW(hwnd, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&device));
-}
-
-void HandleWaitingMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
 }
 
 TEST_F(Win32ShellTest, DisksDiscsAndTapesArrivingOrGoingRescanOnceForEachBatch) {
@@ -635,6 +664,9 @@ TEST_F(Win32ShellTest, SixteenBridgesScrollUpAndDownButNeverSideways) {
     ASSERT_EQ(ChildTexts().size(), 16u);
     HWND tree = TreeCtrl().Widget();
     EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & TVS_NOHSCROLL);
+    // A label cut by the tree's width shows whole in the tree's own tooltip.
+    EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & TVS_NOTOOLTIPS);
+    EXPECT_NE(reinterpret_cast<HWND>(SendMessageW(tree, TVM_GETTOOLTIPS, 0, 0)), nullptr);
     // The last bridge selected is brought into sight.
     Tree::Handle last = TreeCtrl().Children(TreeCtrl().RootItem()).back();
     ASSERT_TRUE(TreeCtrl().Select(last));
