@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/app/InputBlocker.h"
 #include "ui/app/qt/SvgPictures.h"
@@ -67,8 +68,13 @@ void CMainFrame::FitClientTo(QSize client) {
     if (layout()) layout()->activate();
     const QSize chrome = size() - client_->size();
     QSize target = client + chrome;
+    target = WithRoundingMargin(target, devicePixelRatioF());
     if (const QScreen* s = screen()) target = target.boundedTo(s->availableSize());
     resize(target);
+}
+
+QSize CMainFrame::WithRoundingMargin(QSize size, qreal scale) {
+    return scale == std::floor(scale) ? size : size + QSize(1, 1);
 }
 
 void CMainFrame::GrowClientTo(QSize least) {
