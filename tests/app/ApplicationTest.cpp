@@ -20,6 +20,7 @@
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
+#include "tests/app/ViewHarness.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/ShellChecks.h"
 #include "tests/support/TempFolder.h"
@@ -77,18 +78,29 @@ class ApplicationTest : public ::testing::Test {
     CQuillonApp app;
 };
 
+test::ShownStart ShownStartOf(CQuillonApp& app) {
+    CMainFrame* frame = app.MainFrame();
+    return test::ShownStart{frame->windowTitle().toStdString(), !frame->windowIcon().isNull(),
+                            frame->isVisible(), frame->ClientSize() == app.View()->ClientSize()};
+}
+
 TEST_F(ApplicationTest, StartsWithoutBridgesShowingTheCaptionAndAWindowFittedToTheForm) {
     ASSERT_TRUE(Start({}));
 
-    CMainFrame* frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->windowTitle(), kCaption);
-    EXPECT_FALSE(frame->windowIcon().isNull());
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.MainFrame()->windowTitle(), kCaption);
+    test::ExpectTheWindowAsItOpens(*app.View(), *app.Document(), test::ShownTreeOf(*app.View()),
+                                   ShownStartOf(app), prompt);
     EXPECT_EQ(TreeTexts(*app.View()), (std::vector<std::string>{"System", "No Device Found ..."}));
-    EXPECT_EQ(frame->ClientSize(), app.View()->ClientSize());
     EXPECT_EQ(app.ExitCode(), 0);
-    EXPECT_TRUE(prompt.Said().empty());
+}
+
+TEST_F(ApplicationTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow) {
+    ASSERT_TRUE(app.InitInstance({"--simulate"}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.Document()->DeviceCount(), 3);
+    test::ExpectTheWindowAsItOpens(*app.View(), *app.Document(), test::ShownTreeOf(*app.View()),
+                                   ShownStartOf(app), prompt);
 }
 
 TEST_F(ApplicationTest, HasTheTwoMenusAndNoBars) {
@@ -143,25 +155,19 @@ TEST_F(ApplicationTest, AFileArgumentStartsAsWithout) {
 TEST_F(ApplicationTest, AboutShowsTheBoxAndChangesNothing) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
     QTreeWidgetItem* selected = app.View()->TreeCtrl().Widget()->currentItem();
-    modal.Then([](Dialog& dlg) {
-        EXPECT_EQ(dlg.TemplateId(), 100);
-        EXPECT_EQ(dlg.windowTitle(), "About Quillon");
-        std::vector<std::string> labels;
-        for (QLabel* l : dlg.findChildren<QLabel*>()) {
-            if (!l->text().isEmpty()) labels.push_back(l->text().toStdString());
-        }
-        EXPECT_EQ(labels, (std::vector<std::string>{"1394 Configuration Utility for ZOLT-HM7712-C3 VER:1.0",
-                                                    "Copyright 2026 The Quillon developers. MIT License."}));
-        EXPECT_TRUE(dlg.Click(Dialog::IdOk));
-    });
-
-    app.MainFrame()->Action(CMainFrame::IdAppAbout)->trigger();
-
-    EXPECT_EQ(modal.Ran(), std::vector<int>{100});
-    EXPECT_TRUE(modal.AllPlayed());
+    test::ExpectAboutShowsTheBoxAndChangesNothing(
+        *app.View(), modal, prompt, test::ShownTreeOf(*app.View()),
+        [this] { app.MainFrame()->Action(CMainFrame::IdAppAbout)->trigger(); },
+        [](Dialog& dlg) {
+            EXPECT_EQ(dlg.windowTitle(), "About Quillon");
+            std::vector<std::string> labels;
+            for (QLabel* l : dlg.findChildren<QLabel*>()) {
+                if (!l->text().isEmpty()) labels.push_back(l->text().toStdString());
+            }
+            return labels;
+        });
     EXPECT_TRUE(app.MainFrame()->isVisible());
     EXPECT_EQ(app.View()->TreeCtrl().Widget()->currentItem(), selected);
-    EXPECT_TRUE(prompt.Said().empty());
 }
 
 TEST_F(ApplicationTest, ExitClosesTheWindowWithoutAQuestion) {

@@ -74,45 +74,19 @@ TEST(DeviceViewTest, SelectingSystemDisablesTheBridgeButtonsAndABridgeEnablesThe
     EXPECT_EQ(h.Tree().SelectedIndex(), 1);
 }
 
-struct LabelCase {
-    const char* what;
-    std::string vendor, product, revision;
-    std::string label;
-};
-
-void PrintTo(const LabelCase& c, std::ostream* os) {
-    *os << c.what;
-}
-
-class BridgeLabelTest : public ::testing::TestWithParam<LabelCase> {};
+class BridgeLabelTest : public ::testing::TestWithParam<test::LabelCase> {};
 
 TEST_P(BridgeLabelTest, TheLabelIsTheStoredIdentificationText) {
-    const LabelCase& c = GetParam();
-    sim::SimulatedBridge b = MakeBridge("b", {Disk(0)}, 1);
-    b.vendor = c.vendor;
-    b.product = c.product;
-    b.revision = c.revision;
-    ViewHarness h({b});
+    const test::LabelCase& c = GetParam();
+    ViewHarness h({test::LabelledBridge(c)});
 
-    ASSERT_EQ(h.Root()->childCount(), 1);
-    EXPECT_EQ(h.Root()->child(0)->text(0).toLatin1().toStdString(), c.label);
+    test::ExpectTheLabel(h.Shown(), c);
     // Cut by the tree's width, the whole label is still there to read.
     EXPECT_EQ(h.Root()->child(0)->toolTip(0).toLatin1().toStdString(), c.label);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Labels, BridgeLabelTest, ::testing::Values(
-    LabelCase{"padded", "Tevano", "FireDrive", "1.05", "Tevano  FireDrive       1.05"},
-    LabelCase{"every field full", "ABCDEFGH", "0123456789abcdef", "2.0A", "ABCDEFGH0123456789abcdef2.0A"},
-    LabelCase{"cut at a zero byte", "Tevano", std::string("Fire\0Drive", 10), "1.05", "Tevano  Fire"},
-    LabelCase{"leading blanks kept", "  Tev", " Box", "1.05", "  Tev    Box            1.05"},
-    LabelCase{"bytes above 7Fh", "Tev\xE9no", "Box", "1.05", "Tev\xE9no  Box             1.05"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
-// clang-format on
+INSTANTIATE_TEST_SUITE_P(Labels, BridgeLabelTest, ::testing::ValuesIn(test::LabelCases()),
+                         [](const auto& info) { return test::LabelCaseName(info.param); });
 
 TEST(DeviceViewTest, EachBridgeShowsThePictureOfItsDeviceType) {
     const std::vector<test::PictureCase> cases = test::PictureCases();
@@ -298,11 +272,9 @@ TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
     QTreeWidget* tree = h.Tree().Widget();
     ASSERT_EQ(h.Root()->childCount(), 16);
     EXPECT_NE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    for (int i : {15, 0, 9}) {
-        tree->setCurrentItem(h.Root()->child(i));
-        const QRect shown = tree->visualItemRect(h.Root()->child(i));
-        EXPECT_TRUE(tree->viewport()->rect().contains(shown)) << "bridge " << i << " is out of sight";
-    }
+    test::ExpectSixteenBridgesScrollWithTheSelectionInSight(*h.view, h.doc, h.Shown(), [&](int i) {
+        return tree->viewport()->rect().contains(tree->visualItemRect(h.Root()->child(i)));
+    });
     EXPECT_GT(tree->verticalScrollBar()->maximum(), 0) << "sixteen bridges fit without scrolling";
 }
 
@@ -318,14 +290,18 @@ TEST(DeviceViewTest, TheTreeGrowsWithTheWindowAndTheButtonsKeepTheirPlaceBesideI
     const QRect rescan0 = rescan->geometry();
     const QSize frame0 = h.frame.size();
 
-    h.frame.resize(frame0 + QSize(200, 120));
-    QCoreApplication::sendPostedEvents();
-    h.frame.layout()->activate();
-    const QSize extra = h.view->size() - form;
-    EXPECT_GT(extra.width(), 0);
-    EXPECT_GT(extra.height(), 0);
-    EXPECT_EQ(tree->geometry(), tree0.adjusted(0, 0, extra.width(), extra.height()));
-    EXPECT_EQ(rescan->geometry(), rescan0.translated(extra.width(), 0));
+    test::ExpectTheTreeTakesTheRoomOfALargerWindow(
+        [&h](int id) {
+            const QRect r = h.view->Control(id)->geometry();
+            return test::ShownBox{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        },
+        [&h, frame0, form](int dx, int dy) {
+            h.frame.resize(frame0 + QSize(dx, dy));
+            QCoreApplication::sendPostedEvents();
+            h.frame.layout()->activate();
+            const QSize extra = h.view->size() - form;
+            return std::pair{extra.width(), extra.height()};
+        });
 
     h.frame.resize(frame0 - QSize(80, 40));
     QCoreApplication::sendPostedEvents();

@@ -20,6 +20,32 @@
 
 namespace quillon::test {
 
+// The tree as the shared shell checks read it, from the Qt tree widget's items.
+inline ShownTree ShownTreeOf(ui::CQuillonView& view) {
+    ui::CScsiTreeCtrl& tree = view.TreeCtrl();
+    const auto item = [&tree](int index) {
+        return index < 0 ? tree.RootItem() : tree.RootItem()->child(index);
+    };
+    return ShownTree{
+        .rootText = [&tree] { return tree.RootItem()->text(0).toLatin1().toStdString(); },
+        .rootExpanded = [&tree] { return tree.RootItem()->isExpanded(); },
+        .childTexts =
+            [&tree] {
+                std::vector<std::string> texts;
+                for (int i = 0; i < tree.RootItem()->childCount(); ++i)
+                    texts.push_back(tree.RootItem()->child(i)->text(0).toLatin1().toStdString());
+                return texts;
+            },
+        .select = [&tree, item](int index) { tree.Widget()->setCurrentItem(item(index)); },
+        .selected =
+            [&tree] {
+                QTreeWidgetItem* current = tree.Widget()->currentItem();
+                return current == tree.RootItem() ? -1 : tree.RootItem()->indexOfChild(current);
+            },
+        .picture = [item](int index) { return ui::CScsiTreeCtrl::ImageOf(*item(index)); },
+    };
+}
+
 // The device view as the program builds it: a document scanned over simulated bridges, the main
 // window with the view inside, and the doubles every window test needs.
 class ViewHarness {
@@ -44,18 +70,7 @@ class ViewHarness {
         return texts;
     }
 
-    // The tree as the shared shell checks read it, from the Qt tree widget's items.
-    ShownTree Shown() {
-        const auto item = [this](int index) { return index < 0 ? Root() : Root()->child(index); };
-        return ShownTree{
-            .rootText = [this] { return Root()->text(0).toLatin1().toStdString(); },
-            .rootExpanded = [this] { return Root()->isExpanded(); },
-            .childTexts = [this] { return ChildTexts(); },
-            .select = [this, item](int index) { Tree().Widget()->setCurrentItem(item(index)); },
-            .selected = [this] { return Current() == Root() ? -1 : Root()->indexOfChild(Current()); },
-            .picture = [item](int index) { return ui::CScsiTreeCtrl::ImageOf(*item(index)); },
-        };
-    }
+    ShownTree Shown() { return ShownTreeOf(*view); }
 
     // The program as the shared shell checks drive it.
     ShellUnderTest Shell() {

@@ -3,19 +3,23 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <cstdint>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
+#include "ui/app/CAboutDialog.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/MainFrameBase.h"
 
@@ -289,6 +293,110 @@ inline void ExpectEnterOrADoubleClickOnABridgeOpensTheEditor(ShellUnderTest& s, 
     EXPECT_EQ(s.modal.Ran().size(), 2u);
 }
 
+// The main window as the program opens it: its caption and icon, the tree with "System" open over
+// the document's bridges in device-list order (or the placeholder) and the first child selected,
+// the window fitted to the form, nothing said.
+struct ShownStart {
+    std::string caption;
+    bool hasIcon = false;
+    bool visible = false;
+    bool fittedToTheForm = false;
+};
+
+inline void ExpectTheWindowAsItOpens(ui::CQuillonView& view, CQuillonDoc& doc, const ShownTree& tree,
+                                     const ShownStart& shown, ui::testing::ScriptedPrompt& prompt) {
+    EXPECT_TRUE(shown.visible);
+    EXPECT_EQ(shown.caption, "1394 Configuration Utility ZOLT-HM7712-C3");
+    EXPECT_TRUE(shown.hasIcon);
+    EXPECT_TRUE(shown.fittedToTheForm);
+    EXPECT_EQ(tree.rootText(), "System");
+    EXPECT_TRUE(tree.rootExpanded());
+    std::vector<std::string> expected;
+    for (int i = 0; i < doc.DeviceCount(); ++i) expected.push_back(doc.GetDevice(i)->DescriptionText());
+    if (expected.empty()) expected.push_back("No Device Found ...");
+    EXPECT_EQ(tree.childTexts(), expected);
+    EXPECT_EQ(tree.selected(), 0);
+    ExpectBridgeButtons(view, doc.DeviceCount() > 0);
+    EXPECT_TRUE(prompt.Said().empty());
+}
+
+// Help > About shows box 100 with its texts; OK closes it and nothing else changes. `about` gives
+// the command as the menu does, `labels` the box's non-empty static texts in template order.
+inline void ExpectAboutShowsTheBoxAndChangesNothing(
+    ui::CQuillonView& view, ui::testing::ScriptedModalRunner& modal, ui::testing::ScriptedPrompt& prompt,
+    const ShownTree& tree, const std::function<void()>& about,
+    const std::function<std::vector<std::string>(ui::Dialog&)>& labels) {
+    const int selected = tree.selected();
+    modal.Then([&](ui::Dialog& dlg) {
+        EXPECT_EQ(dlg.TemplateId(), ui::CAboutDialog::kTemplateId);
+        EXPECT_EQ(labels(dlg),
+                  (std::vector<std::string>{"1394 Configuration Utility for ZOLT-HM7712-C3 VER:1.0",
+                                            "Copyright 2026 The Quillon developers. MIT License."}));
+        EXPECT_TRUE(dlg.Click(ui::Dialog::IdOk));
+    });
+    about();
+    EXPECT_EQ(modal.Ran(), std::vector<int>{ui::CAboutDialog::kTemplateId});
+    EXPECT_TRUE(modal.AllPlayed());
+    EXPECT_EQ(tree.selected(), selected);
+    EXPECT_TRUE(view.IsEnabled(ui::CQuillonView::IdRescanBus));
+    EXPECT_TRUE(prompt.Said().empty());
+}
+
+// A bridge's label in the tree is its identification text as stored: the 8 vendor, 16 product and 4
+// revision characters, blanks and bytes above 7Fh kept, ending at a zero byte.
+struct LabelCase {
+    const char* what;
+    std::string vendor, product, revision;
+    std::string label;
+};
+
+inline void PrintTo(const LabelCase& c, std::ostream* os) {
+    *os << c.what;
+}
+
+inline std::string LabelCaseName(const LabelCase& c) {
+    std::string name = c.what;
+    for (char& ch : name)
+        if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
+    return name;
+}
+
+inline std::vector<LabelCase> LabelCases() {
+    return {
+        {"padded", "Tevano", "FireDrive", "1.05", "Tevano  FireDrive       1.05"},
+        {"every field full", "ABCDEFGH", "0123456789abcdef", "2.0A", "ABCDEFGH0123456789abcdef2.0A"},
+        {"cut at a zero byte", "Tevano", std::string("Fire\0Drive", 10), "1.05", "Tevano  Fire"},
+        {"leading blanks kept", "  Tev", " Box", "1.05", "  Tev    Box            1.05"},
+        {"bytes above 7Fh", "Tev\xE9no", "Box", "1.05", "Tev\xE9no  Box             1.05"},
+    };
+}
+
+// The one bridge a label case is shown on.
+inline sim::SimulatedBridge LabelledBridge(const LabelCase& c) {
+    sim::SimulatedBridge b = MakeBridge("b", {Disk(0)}, 1);
+    b.vendor = c.vendor;
+    b.product = c.product;
+    b.revision = c.revision;
+    return b;
+}
+
+inline void ExpectTheLabel(const ShownTree& tree, const LabelCase& c) {
+    EXPECT_EQ(tree.childTexts(), std::vector<std::string>{c.label});
+}
+
+// Sixteen bridges do not fit the tree: it scrolls, and the selected bridge is always in sight.
+// `inSight` tells whether the root's child `index` is whole inside the tree's visible area.
+inline void ExpectSixteenBridgesScrollWithTheSelectionInSight(ui::CQuillonView& view, CQuillonDoc& doc,
+                                                              const ShownTree& tree,
+                                                              const std::function<bool(int index)>& inSight) {
+    ASSERT_EQ(tree.childTexts().size(), 16u);
+    for (int i : {15, 0, 9}) {
+        tree.select(i);
+        EXPECT_TRUE(inSight(i)) << "bridge " << i << " is out of sight";
+        EXPECT_EQ(view.GetSelectedBridge(), doc.GetDevice(i)) << i;
+    }
+}
+
 // A rectangle in the main window's client area, in pixels; right and bottom are past its edge.
 struct ShownBox {
     int left = 0, top = 0, right = 0, bottom = 0;
@@ -305,6 +413,35 @@ inline void ExpectTheWholeNoteShown(const ShownBox& note, int textHeight, const 
     EXPECT_LE(note.right, client.right) << "the note reaches past the window";
     EXPECT_LE(note.bottom, client.bottom) << "the note reaches past the window";
     EXPECT_GE(note.top, buttonsBottom);
+}
+
+// A window larger than the form gives the tree the room; the buttons keep their place beside it.
+// `rectOf` gives a form control's rectangle in the form; `grow` makes the main window larger by
+// (dx, dy) and tells how much larger than the form the form's area became.
+inline void ExpectTheTreeTakesTheRoomOfALargerWindow(
+    const std::function<ShownBox(int id)>& rectOf,
+    const std::function<std::pair<int, int>(int dx, int dy)>& grow) {
+    using ui::CQuillonView;
+    const ShownBox tree0 = rectOf(CQuillonView::IdTree);
+    std::vector<ShownBox> buttons0;
+    const int buttons[] = {CQuillonView::IdRescanBus, CQuillonView::IdConfigurationEditor,
+                           CQuillonView::IdDownloadFirmware};
+    for (int id : buttons) buttons0.push_back(rectOf(id));
+    const auto [dx, dy] = grow(200, 120);
+    EXPECT_GT(dx, 0);
+    EXPECT_GT(dy, 0);
+    const ShownBox tree1 = rectOf(CQuillonView::IdTree);
+    EXPECT_EQ(tree1.left, tree0.left);
+    EXPECT_EQ(tree1.top, tree0.top);
+    EXPECT_EQ(tree1.right, tree0.right + dx);
+    EXPECT_EQ(tree1.bottom, tree0.bottom + dy);
+    for (std::size_t i = 0; i < buttons0.size(); ++i) {
+        const ShownBox b = rectOf(buttons[i]);
+        EXPECT_EQ(b.left, buttons0[i].left + dx) << buttons[i];
+        EXPECT_EQ(b.right, buttons0[i].right + dx) << buttons[i];
+        EXPECT_EQ(b.top, buttons0[i].top) << buttons[i];
+        EXPECT_EQ(b.bottom, buttons0[i].bottom) << buttons[i];
+    }
 }
 
 }  // namespace quillon::test

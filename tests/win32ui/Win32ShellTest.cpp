@@ -110,6 +110,16 @@ class Win32ShellTest : public ::testing::Test {
         };
     }
 
+    // The window as it opened: its caption, icon and whether the client is the form's size.
+    test::ShownStart ShownStart() {
+        RECT form{};
+        GetWindowRect(View().Handle(), &form);
+        return test::ShownStart{WindowText(Frame()), GetClassLongPtrW(Frame(), GCLP_HICON) != 0,
+                                Visible(Frame()),
+                                app.MainFrame()->ClientWidth() == form.right - form.left &&
+                                    app.MainFrame()->ClientHeight() == form.bottom - form.top};
+    }
+
     // The program as the shared shell checks drive it.
     test::ShellUnderTest Shell() {
         return test::ShellUnderTest{View(),
@@ -172,24 +182,15 @@ class Win32ShellTest : public ::testing::Test {
 TEST_F(Win32ShellTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow) {
     ASSERT_TRUE(app.InitInstance({"--simulate"}));
     ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.Document()->DeviceCount(), 3);
+    test::ExpectTheWindowAsItOpens(View(), *app.Document(), Shown(), ShownStart(), prompt);
+    EXPECT_EQ(TreeCtrl().SelectedItem(), TreeCtrl().Children(TreeCtrl().RootItem())[0]);
+}
 
-    EXPECT_TRUE(Visible(Frame()));
-    EXPECT_EQ(WindowText(Frame()), "1394 Configuration Utility ZOLT-HM7712-C3");
-    EXPECT_NE(GetClassLongPtrW(Frame(), GCLP_HICON), 0);
-    Tree::Handle root = TreeCtrl().RootItem();
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(TreeCtrl().ItemText(root), "System");
-    EXPECT_TRUE(TreeCtrl().IsExpanded(root));
-    const std::vector<std::string> texts = ChildTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    for (std::uint8_t i = 0; i < 3; ++i) EXPECT_EQ(texts[i], app.Document()->GetDevice(i)->DescriptionText());
-    // The first bridge is selected, and the window is no larger than the form.
-    EXPECT_EQ(TreeCtrl().SelectedItem(), TreeCtrl().Children(root)[0]);
-    RECT form{};
-    GetWindowRect(View().Handle(), &form);
-    EXPECT_EQ(app.MainFrame()->ClientWidth(), form.right - form.left);
-    EXPECT_EQ(app.MainFrame()->ClientHeight(), form.bottom - form.top);
-    EXPECT_TRUE(prompt.Said().empty());
+TEST_F(Win32ShellTest, StartsWithoutBridgesShowingTheCaptionAndAWindowFittedToTheForm) {
+    ASSERT_TRUE(Start({}));
+    test::ExpectTheWindowAsItOpens(View(), *app.Document(), Shown(), ShownStart(), prompt);
+    EXPECT_EQ(app.ExitCode(), 0);
 }
 
 TEST_F(Win32ShellTest, MenuHasFileHistoryExitAndHelpAbout) {
@@ -307,6 +308,16 @@ TEST_F(Win32ShellTest, TreeLabelsAreTheBridgesBytesOneCharacterEach) {
     EXPECT_EQ(ChildTexts(), std::vector<std::string>{text});
 }
 
+class Win32LabelTest : public Win32ShellTest, public ::testing::WithParamInterface<test::LabelCase> {};
+
+TEST_P(Win32LabelTest, TheLabelIsTheStoredIdentificationText) {
+    ASSERT_TRUE(Start({test::LabelledBridge(GetParam())}));
+    test::ExpectTheLabel(Shown(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, Win32LabelTest, ::testing::ValuesIn(test::LabelCases()),
+                         [](const auto& info) { return test::LabelCaseName(info.param); });
+
 TEST_F(Win32ShellTest, TheBridgeButtonsWorkOnlyWithABridgeSelected) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
     test::ExpectTheBridgeButtonsFollowTheSelection(View(), *app.Document(), Shown());
@@ -317,11 +328,26 @@ TEST_F(Win32ShellTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks)
     test::ExpectThePlaceholderAlone(View(), Shown());
 }
 
+BOOL CALLBACK CollectLabel(HWND hwnd, LPARAM param) {
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    const std::string text = WindowText(hwnd);
+    if (_wcsicmp(cls, L"Static") == 0 && !text.empty())
+        reinterpret_cast<std::vector<std::string>*>(param)->push_back(text);
+    return TRUE;
+}
+
 TEST_F(Win32ShellTest, AboutOpensFromTheMenuAndExitClosesTheWindow) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
-    modal.Then([](Dialog& about) { about.Click(Dialog::IdOk); });
-    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppAbout, 0), 0);
-    EXPECT_EQ(modal.Ran(), std::vector<int>{100});
+    test::ExpectAboutShowsTheBoxAndChangesNothing(
+        View(), modal, prompt, Shown(),
+        [this] { SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppAbout, 0), 0); },
+        [this](Dialog& about) {
+            EXPECT_EQ(GetWindow(about.Handle(), GW_OWNER), Frame());
+            std::vector<std::string> labels;
+            EnumChildWindows(about.Handle(), &CollectLabel, reinterpret_cast<LPARAM>(&labels));
+            return labels;
+        });
     EXPECT_TRUE(Visible(Frame()));
 
     SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppExit, 0), 0);
@@ -495,7 +521,20 @@ TEST_F(Win32ShellTest, TheTreeGrowsWithTheWindowWhichIsNeverSmallerThanTheForm) 
     const int cx = frame0.right - frame0.left;
     const int cy = frame0.bottom - frame0.top;
 
-    SetWindowPos(Frame(), nullptr, 0, 0, cx + 200, cy + 120, SWP_NOMOVE | SWP_NOZORDER);
+    test::ExpectTheTreeTakesTheRoomOfALargerWindow(
+        [&](int id) {
+            const RECT r = rectOf(View().Control(id));
+            return test::ShownBox{r.left, r.top, r.right, r.bottom};
+        },
+        [&](int dx, int dy) {
+            RECT form{0, 0, 276, 148};
+            MapDialogRect(View().Handle(), &form);
+            SetWindowPos(Frame(), nullptr, 0, 0, cx + dx, cy + dy, SWP_NOMOVE | SWP_NOZORDER);
+            RECT view{};
+            GetClientRect(View().Handle(), &view);
+            return std::pair{static_cast<int>(view.right - form.right),
+                             static_cast<int>(view.bottom - form.bottom)};
+        });
     const RECT tree1 = rectOf(tree);
     const RECT rescan1 = rectOf(rescan);
     EXPECT_EQ(tree1.right - tree1.left, tree0.right - tree0.left + 200);
@@ -667,17 +706,15 @@ TEST_F(Win32ShellTest, SixteenBridgesScrollUpAndDownButNeverSideways) {
     // A label cut by the tree's width shows whole in the tree's own tooltip.
     EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & TVS_NOTOOLTIPS);
     EXPECT_NE(reinterpret_cast<HWND>(SendMessageW(tree, TVM_GETTOOLTIPS, 0, 0)), nullptr);
-    // The last bridge selected is brought into sight.
-    Tree::Handle last = TreeCtrl().Children(TreeCtrl().RootItem()).back();
-    ASSERT_TRUE(TreeCtrl().Select(last));
-    RECT item{};
-    *reinterpret_cast<HTREEITEM*>(&item) = last;
-    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&item)));
-    RECT client{};
-    GetClientRect(tree, &client);
-    EXPECT_GE(item.top, client.top);
-    EXPECT_LE(item.bottom, client.bottom);
-    EXPECT_EQ(View().GetSelectedBridge(), app.Document()->GetDevice(15));
+    // The bridge selected is brought into sight.
+    test::ExpectSixteenBridgesScrollWithTheSelectionInSight(View(), *app.Document(), Shown(), [&](int i) {
+        RECT item{};
+        *reinterpret_cast<HTREEITEM*>(&item) = TreeCtrl().Children(TreeCtrl().RootItem()).at(i);
+        if (!SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&item))) return false;
+        RECT client{};
+        GetClientRect(tree, &client);
+        return item.top >= client.top && item.bottom <= client.bottom;
+    });
 }
 
 }  // namespace
