@@ -172,10 +172,9 @@ TEST_F(ApplicationTest, AboutShowsTheBoxAndChangesNothing) {
 
 TEST_F(ApplicationTest, ExitClosesTheWindowWithoutAQuestion) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
-
-    app.MainFrame()->Action(CMainFrame::IdAppExit)->trigger();
-
-    EXPECT_FALSE(app.MainFrame()->isVisible());
+    test::ExpectExitClosesTheWindowWithoutAQuestion(
+        prompt, modal, [this] { app.MainFrame()->Action(CMainFrame::IdAppExit)->trigger(); },
+        [this] { return !app.MainFrame()->isVisible(); });
     EXPECT_TRUE(prompt.Said().empty());
     EXPECT_TRUE(modal.Ran().empty());
 }

@@ -80,6 +80,7 @@ class ViewHarness {
                               prompt,
                               files,
                               modal,
+                              work,
                               [this] { return frame.InputEnabled(); },
                               [this] { return !view->BridgesChangedNote()->isHidden(); }};
     }

@@ -13,6 +13,7 @@
 
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/TempFolder.h"
@@ -21,6 +22,7 @@
 #include "tests/support/toolkit/ScriptedPrompt.h"
 #include "ui/app/CAboutDialog.h"
 #include "ui/app/CQuillonView.h"
+#include "ui/app/InputBlocker.h"
 #include "ui/app/MainFrameBase.h"
 
 namespace quillon::test {
@@ -184,6 +186,7 @@ struct ShellUnderTest {
     ui::testing::ScriptedPrompt& prompt;
     ui::testing::ScriptedFileChooser& files;
     ui::testing::ScriptedModalRunner& modal;
+    FakeWork& work;
     // The main window takes input (its menu and its client).
     std::function<bool()> frameTakesInput;
     // The note "Bridges changed" is on screen.
@@ -246,6 +249,66 @@ inline void ExpectNothingElseStartsUnderTheFirmwareQuestion(ShellUnderTest& s,
     EXPECT_TRUE(s.changedNoteShown());
     EXPECT_TRUE(s.frameTakesInput());
     EXPECT_FALSE(s.view.IsBusy());
+}
+
+// What the question asks for the bridge "disk" of MakeBridge("disk", {Disk(0)}, 1) and an image of
+// version 2.0A: the versions and the advice, then which bridge and the warning not to unplug it,
+// then the question as the last line above the buttons.
+inline const std::string kNewerFirmwareQuestionForTheDisk =
+    "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
+    "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
+    "downloading.\n\n"
+    "Bridge: Tevano  Bridge disk     1.05\nPath: \\\\.\\PhysicalDrive0\nUnique ID: 000AB00000000001\n\n"
+    "Do not unplug or power off the bridge until the transfer has finished.\n\n"
+    "Do you want to continue ?";
+
+inline const std::string kFirmwareCompleted =
+    "Download Firmware Completed.\n\n"
+    "Please power off the device and disconnect it from the system.\n"
+    "To use it again, power on and re-connect it to the system.\n"
+    "Then click \"Rescan 1394 Bus\" button.";
+
+// With the one bridge "disk" listed: "Download Firmware ..." asks for a *.upd file, asks the question
+// naming the bridge, sends the image behind the progress window while the program takes no input,
+// says it is done, and rescans nothing. `progressTitle` gives the caption of the progress window on
+// screen (empty when none is); `duringTransfer` adds what the toolkit's test tries meanwhile.
+inline void ExpectTheFirmwareGoesBehindTheProgressWindowAfterTheQuestion(
+    ShellUnderTest& s, const std::function<std::string()>& progressTitle,
+    const std::function<void()>& duringTransfer) {
+    using ui::CQuillonView;
+    TempFolder dir;
+    const std::vector<std::uint8_t> image = MakeImage(4000, 4000, 2, 0x0A);
+    s.files.Choose(dir.WriteFile("good.upd", image));
+    s.prompt.AnswerConfirm(true);
+    s.work.finishAfterSleeps = 1;
+    const std::size_t inquiries = s.Sent(kInquiryOpcode);
+    const BridgeDevice* selected = s.view.GetSelectedBridge();
+    std::vector<std::string> titles;
+    s.work.duringSleep = [&] {
+        titles.push_back(progressTitle());
+        EXPECT_TRUE(ui::InputBlocker::Active());
+        duringTransfer();
+    };
+
+    EXPECT_TRUE(s.view.Click(CQuillonView::IdDownloadFirmware));
+
+    ASSERT_EQ(s.files.Requests().size(), 1u);
+    EXPECT_FALSE(s.files.Requests()[0].save);
+    EXPECT_EQ(s.files.Requests()[0].filter, "Firmware Binary File (*.upd)|*.upd||");
+    ASSERT_FALSE(titles.empty());
+    for (const std::string& t : titles) EXPECT_EQ(t, "Download In Progress ...");
+    ASSERT_EQ(s.prompt.Said().size(), 2u);
+    EXPECT_EQ(s.prompt.Said()[0].text, kNewerFirmwareQuestionForTheDisk);
+    EXPECT_TRUE(s.prompt.Said()[0].question);
+    EXPECT_EQ(s.prompt.Said()[1].text, kFirmwareCompleted);
+    EXPECT_EQ(s.prompt.Said()[1].icon, MessageIcon::Information);
+    EXPECT_EQ(s.Sent(kWriteBufferOpcode, 0x00), 1u);
+    EXPECT_EQ(s.transport.Bridges()[0].firmware, image);
+    EXPECT_EQ(s.Sent(kInquiryOpcode), inquiries);  // nothing rescanned
+    EXPECT_EQ(progressTitle(), "");
+    EXPECT_FALSE(ui::InputBlocker::Active());
+    EXPECT_EQ(s.view.GetSelectedBridge(), selected);
+    EXPECT_TRUE(s.view.IsEnabled(CQuillonView::IdDownloadFirmware));
 }
 
 // The keys of the main window as each toolkit delivers them to its own controls.
@@ -413,6 +476,21 @@ inline void ExpectTheWholeNoteShown(const ShownBox& note, int textHeight, const 
     EXPECT_LE(note.right, client.right) << "the note reaches past the window";
     EXPECT_LE(note.bottom, client.bottom) << "the note reaches past the window";
     EXPECT_GE(note.top, buttonsBottom);
+}
+
+// File > Exit closes the main window without a question or a dialog. `exit` gives the command as
+// the menu does; `closed` tells whether the window is gone from the screen.
+inline void ExpectExitClosesTheWindowWithoutAQuestion(ui::testing::ScriptedPrompt& prompt,
+                                                      ui::testing::ScriptedModalRunner& modal,
+                                                      const std::function<void()>& exit,
+                                                      const std::function<bool()>& closed) {
+    EXPECT_FALSE(closed());
+    const std::size_t said = prompt.Said().size();
+    const std::size_t ran = modal.Ran().size();
+    exit();
+    EXPECT_TRUE(closed());
+    EXPECT_EQ(prompt.Said().size(), said);
+    EXPECT_EQ(modal.Ran().size(), ran);
 }
 
 // A window larger than the form gives the tree the room; the buttons keep their place beside it.

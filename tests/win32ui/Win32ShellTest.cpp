@@ -128,6 +128,7 @@ class Win32ShellTest : public ::testing::Test {
                                     prompt,
                                     files,
                                     modal,
+                                    work,
                                     [this] { return IsWindowEnabled(Frame()) != FALSE; },
                                     [this] { return Visible(View().BridgesChangedNote()); }};
     }
@@ -350,10 +351,10 @@ TEST_F(Win32ShellTest, AboutOpensFromTheMenuAndExitClosesTheWindow) {
         });
     EXPECT_TRUE(Visible(Frame()));
 
-    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppExit, 0), 0);
-    EXPECT_TRUE(app.MainFrame()->IsClosed());
+    test::ExpectExitClosesTheWindowWithoutAQuestion(
+        prompt, modal, [this] { SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppExit, 0), 0); },
+        [this] { return app.MainFrame()->IsClosed(); });
     EXPECT_EQ(app.MainFrame()->Handle(), nullptr);
-    EXPECT_TRUE(prompt.Said().empty());
     // The loop of the program ends on the quit message Exit left.
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -394,37 +395,19 @@ TEST_F(Win32ShellTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
 
 TEST_F(Win32ShellTest, FirmwareIsDownloadedBehindTheProgressWindowAfterTheQuestionNamingTheBridge) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
-    test::TempFolder dir;
-    const std::vector<std::uint8_t> image = test::MakeImage(4000, 4000, 2, 0x0A);
-    files.Choose(dir.WriteFile("good.upd", image));
-    prompt.AnswerConfirm(true);
-    work.finishAfterSleeps = 1;
-    bool progressSeen = false;
-    work.duringSleep = [&] {
-        // The progress window is up and the main window takes no input meanwhile.
-        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            progressSeen = progressSeen || (Visible(w) && WindowText(w) == "Download In Progress ...");
-        }
-        EXPECT_TRUE(InputBlocker::Active());
-    };
-
-    EXPECT_TRUE(View().Click(CQuillonView::IdDownloadFirmware));
-
-    ASSERT_EQ(files.Requests().size(), 1u);
-    EXPECT_EQ(files.Requests()[0].filter, "Firmware Binary File (*.upd)|*.upd||");
-    EXPECT_TRUE(progressSeen);
-    ASSERT_EQ(prompt.Said().size(), 2u);
-    const std::string& question = prompt.Said()[0].text;
-    EXPECT_NE(question.find("\n\nBridge: Tevano  Bridge disk     1.05\nPath: " +
-                            app.Document()->GetDevice(0)->Path),
-              std::string::npos)
-        << question;
-    // The question is the last line above the buttons.
-    const std::string last = "\n\nDo you want to continue ?";
-    EXPECT_EQ(question.substr(question.size() - last.size()), last) << question;
-    EXPECT_EQ(prompt.Said()[1].text.rfind("Download Firmware Completed.", 0), 0u);
-    EXPECT_EQ(transport->Bridges()[0].firmware, image);
-    EXPECT_FALSE(InputBlocker::Active());
+    test::ShellUnderTest shell = Shell();
+    test::ExpectTheFirmwareGoesBehindTheProgressWindowAfterTheQuestion(
+        shell,
+        [] {
+            for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                if (Visible(w) && WindowText(w) == "Download In Progress ...") return WindowText(w);
+            }
+            return std::string();
+        },
+        [this] {
+            // A click on Rescan meanwhile reaches no command.
+            SendMessageW(View().Control(CQuillonView::IdRescanBus), BM_CLICK, 0, 0);
+        });
 }
 
 // Modal means modal: under the firmware question the main window is disabled and nothing reaches a
