@@ -36,8 +36,7 @@ TEST_F(KeyboardTest, TheTreeHasTheFocusFromTheStartAndTabStopsOnlyOnVisibleContr
         if (w->window() != &h.frame) continue;
         stops.push_back(h.view->IdOf(w));
     }
-    EXPECT_EQ(stops, (std::vector<int>{CQuillonView::IdDownloadFirmware, CQuillonView::IdConfigurationEditor,
-                                       CQuillonView::IdRescanBus}));
+    test::ExpectTabStopsOnlyOnTheVisibleControls(stops);
 }
 
 test::ShellKeys QtKeys(test::ViewHarness& h) {

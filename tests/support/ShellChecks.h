@@ -334,6 +334,15 @@ inline void ExpectF5RescansWhereverTheFocusIsInTheForm(ShellUnderTest& s, const 
     EXPECT_EQ(s.view.FocusedId(), CQuillonView::IdTree);
 }
 
+// Tab's round from the tree, as the toolkit's own Tab goes: the form's buttons in template order,
+// nothing unseen between them, then the tree again.
+inline void ExpectTabStopsOnlyOnTheVisibleControls(const std::vector<int>& stopsAfterTheTree) {
+    using ui::CQuillonView;
+    EXPECT_EQ(stopsAfterTheTree,
+              (std::vector<int>{CQuillonView::IdDownloadFirmware, CQuillonView::IdConfigurationEditor,
+                                CQuillonView::IdRescanBus}));
+}
+
 // With two bridges listed, Enter or a double-click on a bridge opens the editor, with the focus back
 // on the tree afterwards; neither does anything on "System".
 inline void ExpectEnterOrADoubleClickOnABridgeOpensTheEditor(ShellUnderTest& s, const ShownTree& tree,

@@ -456,6 +456,24 @@ TEST_F(Win32ShellTest, TheTreeHasTheFocusAndF5RescansFromAnywhereInTheMainWindow
     EnableWindow(Frame(), TRUE);
 }
 
+// Tab as the program's loop hands it to the dialog manager: from the tree through the visible,
+// enabled controls in template order (the hidden note's button is no stop) and back to the tree.
+TEST_F(Win32ShellTest, TabStopsOnlyOnTheVisibleControls) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    HWND tree = TreeCtrl().Widget();
+    ASSERT_EQ(GetFocus(), tree);
+    ASSERT_FALSE(Visible(View().BridgesChangedButton()));
+    std::vector<int> stops;
+    for (int i = 0; i < 4; ++i) {
+        MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+        EXPECT_TRUE(IsDialogMessageW(View().Handle(), &tab));
+        if (GetFocus() == tree) break;
+        stops.push_back(GetDlgCtrlID(GetFocus()));
+    }
+    test::ExpectTabStopsOnlyOnTheVisibleControls(stops);
+    EXPECT_EQ(GetFocus(), tree);
+}
+
 // Enter (through the dialog manager) or a double-click on a bridge (the native tree's own report of
 // the mouse) opens the editor; the focus comes back to the tree.
 TEST_F(Win32ShellTest, EnterOrADoubleClickOnABridgeOpensTheEditor) {
