@@ -23,7 +23,6 @@
 #include "ui/app/CAboutDialog.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/InputBlocker.h"
-#include "ui/app/MainFrameBase.h"
 
 namespace quillon::test {
 
@@ -38,21 +37,18 @@ struct ShownMenu {
     std::vector<std::pair<std::string, int>> items;
 };
 
-// File with History... and Exit, Help with About, in that order, with the commands' ids.
+// File with History... and Exit, Help with About, in that order, with the commands' ids (Exit's and
+// About's the framework's own).
 inline void ExpectTheMenu(const std::vector<ShownMenu>& shown) {
-    using ui::MainFrameBase;
     const std::vector<ShownMenu> expected = {
-        {"&File", {{"&History...", MainFrameBase::IdHistory}, {"", 0}, {"E&xit", MainFrameBase::IdAppExit}}},
-        {"&Help", {{"&About Quillon...", MainFrameBase::IdAppAbout}}},
+        {"&File", {{"&History...", 32771}, {"", 0}, {"E&xit", 57665}}},
+        {"&Help", {{"&About Quillon...", 57664}}},
     };
     ASSERT_EQ(shown.size(), expected.size());
     for (std::size_t i = 0; i < expected.size(); ++i) {
         EXPECT_EQ(shown[i].title, expected[i].title);
         EXPECT_EQ(shown[i].items, expected[i].items) << expected[i].title;
     }
-    EXPECT_EQ(MainFrameBase::IdHistory, 32771);
-    EXPECT_EQ(MainFrameBase::IdAppExit, 57665);
-    EXPECT_EQ(MainFrameBase::IdAppAbout, 57664);
 }
 
 // The tree as a toolkit's test reads it from its own control.
