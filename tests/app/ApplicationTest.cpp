@@ -103,6 +103,33 @@ TEST_F(ApplicationTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow)
                                    ShownStartOf(app), prompt);
 }
 
+// A desktop font of 14 points: the form is drawn in 12 (half as large again as the template's 8),
+// so it is about half as large again, and the window opens fitted to it (within the offscreen
+// screen's 800 by 600).
+TEST_F(ApplicationTest, ALargerDesktopFontGivesALargerFormTheWindowFits) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
+    const QSize stockForm = app.View()->ClientSize();
+
+    const QFont stock = QApplication::font();
+    QFont large = stock;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    CQuillonApp other;
+    other.SetWorkSeams(work, work);
+    other.SetTransportFactory([](const AppOptions&) {
+        return std::make_unique<sim::SimulatedTransport>(
+            std::vector<sim::SimulatedBridge>{MakeBridge("disk", {Disk(0)}, 1)});
+    });
+    const bool started = other.InitInstance({});
+    QApplication::setFont(stock);
+    ASSERT_TRUE(started);
+
+    const QSize form = other.View()->ClientSize();
+    EXPECT_GE(form.width(), stockForm.width() * 13 / 10);
+    EXPECT_GE(form.height(), stockForm.height() * 13 / 10);
+    EXPECT_EQ(other.MainFrame()->ClientSize(), form);
+}
+
 TEST_F(ApplicationTest, HasTheTwoMenusAndNoBars) {
     ASSERT_TRUE(Start({}));
     CMainFrame* frame = app.MainFrame();

@@ -255,6 +255,43 @@ TEST_F(Win32ShellTest, HistoryFromTheMenuRestoresARecordThroughTheNativeControls
     EXPECT_TRUE(std::equal(original.Data(), original.Data() + 512, bridge.Configuration));
 }
 
+// A desktop message font twice the stock size: the form is drawn in a font twice the template's,
+// so it is about twice as large, and the window opens fitted to it.
+TEST_F(Win32ShellTest, ALargerMessageFontGivesALargerFormTheWindowFits) {
+    NONCLIENTMETRICSW stock{};
+    stock.cbSize = sizeof stock;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof stock, &stock, 0));
+    const auto formSize = [](HWND view) {
+        RECT form{0, 0, 276, 148};
+        MapDialogRect(view, &form);
+        return std::pair{static_cast<int>(form.right), static_cast<int>(form.bottom)};
+    };
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    const auto [stockCx, stockCy] = formSize(View().Handle());
+
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    NONCLIENTMETRICSW large = stock;
+    large.lfMessageFont.lfHeight = -MulDiv(18, dpi, 72);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
+    CQuillonApp other;
+    other.SetWorkSeams(work, work);
+    other.SetTransportFactory([](const AppOptions&) {
+        return std::make_unique<sim::SimulatedTransport>(
+            std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)});
+    });
+    const bool started = other.InitInstance({});
+    EXPECT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof stock, &stock, 0));
+    ASSERT_TRUE(started);
+
+    const auto [cx, cy] = formSize(other.View()->Handle());
+    EXPECT_GE(cx, stockCx * 17 / 10);
+    EXPECT_GE(cy, stockCy * 17 / 10);
+    EXPECT_EQ(other.MainFrame()->ClientWidth(), cx);
+    EXPECT_EQ(other.MainFrame()->ClientHeight(), cy);
+}
+
 // A move to a screen of another DPI: the frame takes the size Windows suggests and the tree's
 // pictures are drawn anew at that DPI's size, with every picture still there.
 TEST_F(Win32ShellTest, AnotherScreensDpiRedrawsTheTreesPicturesAtItsSize) {
