@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Builds the desktop program if needed and draws each of its windows and dialogs into PNG files,
-# without a display: the main window with the built-in simulated bridges and with none, larger than
+# without a display: the main window with the built-in simulated bridges, with none and with paths
+# refused for lack of permission (the note below the buttons), larger than
 # its form and taking no input while a dialogue is up, the About
 # box, the scanning notice, the progress window, the firmware messages, the History window and the
 # editor dialogs.

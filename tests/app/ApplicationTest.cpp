@@ -21,7 +21,9 @@
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
+#include "tests/app/ViewHarness.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/ShellChecks.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
@@ -77,34 +79,69 @@ class ApplicationTest : public ::testing::Test {
     CQuillonApp app;
 };
 
+test::ShownStart ShownStartOf(CQuillonApp& app) {
+    CMainFrame* frame = app.MainFrame();
+    return test::ShownStart{frame->windowTitle().toStdString(), !frame->windowIcon().isNull(),
+                            frame->isVisible(), frame->ClientSize() == app.View()->ClientSize()};
+}
+
 TEST_F(ApplicationTest, StartsWithoutBridgesShowingTheCaptionAndAWindowFittedToTheForm) {
     ASSERT_TRUE(Start({}));
 
-    CMainFrame* frame = app.MainFrame();
-    ASSERT_NE(frame, nullptr);
-    EXPECT_TRUE(frame->isVisible());
-    EXPECT_EQ(frame->windowTitle(), kCaption);
-    EXPECT_FALSE(frame->windowIcon().isNull());
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.MainFrame()->windowTitle(), kCaption);
+    test::ExpectTheWindowAsItOpens(*app.View(), *app.Document(), test::ShownTreeOf(*app.View()),
+                                   ShownStartOf(app), prompt);
     EXPECT_EQ(TreeTexts(*app.View()), (std::vector<std::string>{"System", "No Device Found ..."}));
-    EXPECT_EQ(frame->ClientSize(), app.View()->ClientSize());
     EXPECT_EQ(app.ExitCode(), 0);
-    EXPECT_TRUE(prompt.Said().empty());
+}
+
+TEST_F(ApplicationTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow) {
+    ASSERT_TRUE(app.InitInstance({"--simulate"}));
+    ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.Document()->DeviceCount(), 3);
+    test::ExpectTheWindowAsItOpens(*app.View(), *app.Document(), test::ShownTreeOf(*app.View()),
+                                   ShownStartOf(app), prompt);
+}
+
+// A desktop font of 14 points: the form is drawn in 12 (half as large again as the template's 8),
+// so it is about half as large again, and the window opens fitted to it (within the offscreen
+// screen's 800 by 600).
+TEST_F(ApplicationTest, ALargerDesktopFontGivesALargerFormTheWindowFits) {
+    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
+    const QSize stockForm = app.View()->ClientSize();
+
+    const QFont stock = QApplication::font();
+    QFont large = stock;
+    large.setPointSize(14);
+    QApplication::setFont(large);
+    CQuillonApp other;
+    other.SetWorkSeams(work, work);
+    other.SetTransportFactory([](const AppOptions&) {
+        return std::make_unique<sim::SimulatedTransport>(
+            std::vector<sim::SimulatedBridge>{MakeBridge("disk", {Disk(0)}, 1)});
+    });
+    const bool started = other.InitInstance({});
+    QApplication::setFont(stock);
+    ASSERT_TRUE(started);
+
+    const QSize form = other.View()->ClientSize();
+    EXPECT_GE(form.width(), stockForm.width() * 13 / 10);
+    EXPECT_GE(form.height(), stockForm.height() * 13 / 10);
+    EXPECT_EQ(other.MainFrame()->ClientSize(), form);
 }
 
 TEST_F(ApplicationTest, HasTheTwoMenusAndNoBars) {
     ASSERT_TRUE(Start({}));
     CMainFrame* frame = app.MainFrame();
 
-    std::vector<std::string> menus;
-    std::vector<std::pair<std::string, int>> items;
+    std::vector<test::ShownMenu> menus;
     for (QAction* menu : frame->menuBar()->actions()) {
-        menus.push_back(menu->text().toStdString());
+        test::ShownMenu& shown = menus.emplace_back(test::ShownMenu{menu->text().toStdString(), {}});
         for (QAction* item : menu->menu()->actions())
-            items.emplace_back(item->text().toStdString(), item->data().toInt());
+            shown.items.emplace_back(item->text().toStdString(), item->data().toInt());
     }
-    EXPECT_EQ(menus, (std::vector<std::string>{"&File", "&Help"}));
-    EXPECT_EQ(items, (std::vector<std::pair<std::string, int>>{
-                         {"&History...", 32771}, {"", 0}, {"E&xit", 57665}, {"&About Quillon...", 57664}}));
+    test::ExpectTheMenu(menus);
     EXPECT_TRUE(frame->findChildren<QToolBar*>().isEmpty());
     EXPECT_EQ(frame->findChild<QStatusBar*>(), nullptr);
 }
@@ -146,33 +183,26 @@ TEST_F(ApplicationTest, AFileArgumentStartsAsWithout) {
 TEST_F(ApplicationTest, AboutShowsTheBoxAndChangesNothing) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
     QTreeWidgetItem* selected = app.View()->TreeCtrl().Widget()->currentItem();
-    modal.Then([](Dialog& dlg) {
-        EXPECT_EQ(dlg.TemplateId(), 100);
-        EXPECT_EQ(dlg.windowTitle(), "About Quillon");
-        std::vector<std::string> labels;
-        for (QLabel* l : dlg.findChildren<QLabel*>()) {
-            if (!l->text().isEmpty()) labels.push_back(l->text().toStdString());
-        }
-        EXPECT_EQ(labels, (std::vector<std::string>{"1394 Configuration Utility for ZOLT-HM7712-C3 VER:1.0",
-                                                    "Copyright 2026 The Quillon developers. MIT License."}));
-        EXPECT_TRUE(dlg.Click(Dialog::IdOk));
-    });
-
-    app.MainFrame()->Action(CMainFrame::IdAppAbout)->trigger();
-
-    EXPECT_EQ(modal.Ran(), std::vector<int>{100});
-    EXPECT_TRUE(modal.AllPlayed());
+    test::ExpectAboutShowsTheBoxAndChangesNothing(
+        *app.View(), modal, prompt, test::ShownTreeOf(*app.View()),
+        [this] { app.MainFrame()->Action(CMainFrame::IdAppAbout)->trigger(); },
+        [](Dialog& dlg) {
+            EXPECT_EQ(dlg.windowTitle(), "About Quillon");
+            std::vector<std::string> labels;
+            for (QLabel* l : dlg.findChildren<QLabel*>()) {
+                if (!l->text().isEmpty()) labels.push_back(l->text().toStdString());
+            }
+            return labels;
+        });
     EXPECT_TRUE(app.MainFrame()->isVisible());
     EXPECT_EQ(app.View()->TreeCtrl().Widget()->currentItem(), selected);
-    EXPECT_TRUE(prompt.Said().empty());
 }
 
 TEST_F(ApplicationTest, ExitClosesTheWindowWithoutAQuestion) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
-
-    app.MainFrame()->Action(CMainFrame::IdAppExit)->trigger();
-
-    EXPECT_FALSE(app.MainFrame()->isVisible());
+    test::ExpectExitClosesTheWindowWithoutAQuestion(
+        prompt, modal, [this] { app.MainFrame()->Action(CMainFrame::IdAppExit)->trigger(); },
+        [this] { return !app.MainFrame()->isVisible(); });
     EXPECT_TRUE(prompt.Said().empty());
     EXPECT_TRUE(modal.Ran().empty());
 }

@@ -39,9 +39,7 @@ sim::SimulatedBridge Named(const std::string& name, std::vector<std::string> pat
 }
 
 void ExpectBridgeButtons(const ViewHarness& h, bool enabled) {
-    EXPECT_EQ(h.view->IsEnabled(CQuillonView::IdConfigurationEditor), enabled);
-    EXPECT_EQ(h.view->IsEnabled(CQuillonView::IdDownloadFirmware), enabled);
-    EXPECT_TRUE(h.view->IsEnabled(CQuillonView::IdRescanBus));
+    test::ExpectBridgeButtons(*h.view, enabled);
 }
 
 TEST(DeviceViewTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
@@ -49,17 +47,9 @@ TEST(DeviceViewTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
 
     ASSERT_NE(h.Root(), nullptr);
     EXPECT_EQ(h.Tree().Widget()->topLevelItemCount(), 1);
-    EXPECT_EQ(h.Root()->text(0), "System");
+    test::ExpectThePlaceholderAlone(*h.view, h.Shown());
     EXPECT_EQ(Tree::ItemData(*h.Root()), kSystemData);
-    EXPECT_TRUE(h.Root()->isExpanded());
-    EXPECT_EQ(h.ChildTexts(), std::vector<std::string>{"No Device Found ..."});
     EXPECT_EQ(Tree::ItemData(*h.Root()->child(0)), kNoDeviceData);
-
-    EXPECT_EQ(h.Current(), h.Root()->child(0));
-    EXPECT_EQ(h.Tree().SelectedKind(), Tree::ItemKindNoDevice);
-    EXPECT_EQ(h.Tree().SelectedIndex(), 0);
-    EXPECT_EQ(h.view->GetSelectedBridge(), nullptr);
-    ExpectBridgeButtons(h, false);
 }
 
 TEST(DeviceViewTest, BridgesAreListedInScanOrderWithTheFirstSelected) {
@@ -79,89 +69,40 @@ TEST(DeviceViewTest, BridgesAreListedInScanOrderWithTheFirstSelected) {
 
 TEST(DeviceViewTest, SelectingSystemDisablesTheBridgeButtonsAndABridgeEnablesThemAgain) {
     ViewHarness h({Named("a", {Disk(0)}, 1, "A"), Named("b", {Disk(1)}, 2, "B")});
-    QTreeWidget* tree = h.Tree().Widget();
-
-    tree->setCurrentItem(h.Root());
-    EXPECT_EQ(h.Tree().SelectedKind(), Tree::ItemKindSystem);
-    EXPECT_EQ(h.view->GetSelectedBridge(), nullptr);
-    ExpectBridgeButtons(h, false);
-
-    tree->setCurrentItem(h.Root()->child(1));
+    test::ExpectTheBridgeButtonsFollowTheSelection(*h.view, h.doc, h.Shown());
+    h.Shown().select(1);
     EXPECT_EQ(h.Tree().SelectedIndex(), 1);
-    EXPECT_EQ(h.view->GetSelectedBridge(), h.doc.GetDevice(1));
-    ExpectBridgeButtons(h, true);
 }
 
-struct LabelCase {
-    const char* what;
-    std::string vendor, product, revision;
-    std::string label;
-};
-
-void PrintTo(const LabelCase& c, std::ostream* os) {
-    *os << c.what;
-}
-
-class BridgeLabelTest : public ::testing::TestWithParam<LabelCase> {};
+class BridgeLabelTest : public ::testing::TestWithParam<test::LabelCase> {};
 
 TEST_P(BridgeLabelTest, TheLabelIsTheStoredIdentificationText) {
-    const LabelCase& c = GetParam();
-    sim::SimulatedBridge b = MakeBridge("b", {Disk(0)}, 1);
-    b.vendor = c.vendor;
-    b.product = c.product;
-    b.revision = c.revision;
-    ViewHarness h({b});
+    const test::LabelCase& c = GetParam();
+    ViewHarness h({test::LabelledBridge(c)});
 
-    ASSERT_EQ(h.Root()->childCount(), 1);
-    EXPECT_EQ(h.Root()->child(0)->text(0).toLatin1().toStdString(), c.label);
+    test::ExpectTheLabel(h.Shown(), c);
     // Cut by the tree's width, the whole label is still there to read.
     EXPECT_EQ(h.Root()->child(0)->toolTip(0).toLatin1().toStdString(), c.label);
 }
 
-// clang-format off
-INSTANTIATE_TEST_SUITE_P(Labels, BridgeLabelTest, ::testing::Values(
-    LabelCase{"padded", "Tevano", "FireDrive", "1.05", "Tevano  FireDrive       1.05"},
-    LabelCase{"every field full", "ABCDEFGH", "0123456789abcdef", "2.0A", "ABCDEFGH0123456789abcdef2.0A"},
-    LabelCase{"cut at a zero byte", "Tevano", std::string("Fire\0Drive", 10), "1.05", "Tevano  Fire"},
-    LabelCase{"leading blanks kept", "  Tev", " Box", "1.05", "  Tev    Box            1.05"},
-    LabelCase{"bytes above 7Fh", "Tev\xE9no", "Box", "1.05", "Tev\xE9no  Box             1.05"}),
-    [](const auto& info) {
-        std::string name = info.param.what;
-        for (char& ch : name) if (!std::isalnum(static_cast<unsigned char>(ch))) ch = '_';
-        return name;
-    });
-// clang-format on
-
-struct PictureCase {
-    std::uint8_t deviceType;
-    int Tree::ImageIndices::*picture;
-};
+INSTANTIATE_TEST_SUITE_P(Labels, BridgeLabelTest, ::testing::ValuesIn(test::LabelCases()),
+                         [](const auto& info) { return test::LabelCaseName(info.param); });
 
 TEST(DeviceViewTest, EachBridgeShowsThePictureOfItsDeviceType) {
-    // clang-format off
-    const std::vector<PictureCase> cases = {
-        {0x0E, &Tree::ImageIndices::Drive},   {0x00, &Tree::ImageIndices::Drive},
-        {0x07, &Tree::ImageIndices::Drive},   {0x05, &Tree::ImageIndices::Disc},
-        {0x04, &Tree::ImageIndices::Disc},    {0x01, &Tree::ImageIndices::Tape},
-        {0x03, &Tree::ImageIndices::Unknown}, {0x1F, &Tree::ImageIndices::Unknown},
-    };
-    // clang-format on
+    const std::vector<test::PictureCase> cases = test::PictureCases();
     std::vector<sim::SimulatedBridge> bridges;
     for (std::size_t i = 0; i < cases.size(); ++i) {
         bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(static_cast<int>(i))},
                                      static_cast<std::uint8_t>(i + 1), 0x06, cases[i].deviceType));
     }
     ViewHarness h(bridges);
-    const Tree::ImageIndices& images = h.Tree().Indices();
-
-    EXPECT_EQ(Tree::ImageOf(*h.Root()), images.System);
-    ASSERT_EQ(h.Root()->childCount(), static_cast<int>(cases.size()));
+    test::ExpectAPicturePerDeviceType(*h.view, h.Shown());
+    // The icon drawn is the picture of that index.
     for (std::size_t i = 0; i < cases.size(); ++i) {
-        SCOPED_TRACE(::testing::Message() << "device type " << int(cases[i].deviceType));
         const QTreeWidgetItem& item = *h.Root()->child(static_cast<int>(i));
-        const int expected = images.*cases[i].picture;
-        EXPECT_EQ(Tree::ImageOf(item), expected);
-        EXPECT_EQ(item.icon(0).pixmap(16).toImage(), h.Tree().Images().at(expected).pixmap(16).toImage());
+        EXPECT_EQ(item.icon(0).pixmap(16).toImage(),
+                  h.Tree().Images().at(Tree::ImageOf(item)).pixmap(16).toImage())
+            << "device type " << int(cases[i].deviceType);
     }
 }
 
@@ -285,12 +226,7 @@ TEST(DeviceViewTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
     b.faults.shortTransfer[sim::SimCommand::ConfigRead] = 500;
     ViewHarness h({b});
     ASSERT_EQ(h.Root()->childCount(), 1);
-    EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_TRUE(h.modal.Ran().empty());
-    ASSERT_EQ(h.prompt.Said().size(), 1u);
-    EXPECT_EQ(h.prompt.Said()[0].text,
-              "Can't get configuration information of the selected device\n"
-              "The device reported: only 500 of 512 bytes moved.");
+    test::ExpectAShortBlockIsRefusedWithTheReason(*h.view, h.modal, h.prompt);
     EXPECT_EQ(h.Sent(0x3B), 0u);
 }
 
@@ -336,11 +272,9 @@ TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
     QTreeWidget* tree = h.Tree().Widget();
     ASSERT_EQ(h.Root()->childCount(), 16);
     EXPECT_NE(tree->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
-    for (int i : {15, 0, 9}) {
-        tree->setCurrentItem(h.Root()->child(i));
-        const QRect shown = tree->visualItemRect(h.Root()->child(i));
-        EXPECT_TRUE(tree->viewport()->rect().contains(shown)) << "bridge " << i << " is out of sight";
-    }
+    test::ExpectSixteenBridgesScrollWithTheSelectionInSight(*h.view, h.doc, h.Shown(), [&](int i) {
+        return tree->viewport()->rect().contains(tree->visualItemRect(h.Root()->child(i)));
+    });
     EXPECT_GT(tree->verticalScrollBar()->maximum(), 0) << "sixteen bridges fit without scrolling";
 }
 
@@ -356,14 +290,18 @@ TEST(DeviceViewTest, TheTreeGrowsWithTheWindowAndTheButtonsKeepTheirPlaceBesideI
     const QRect rescan0 = rescan->geometry();
     const QSize frame0 = h.frame.size();
 
-    h.frame.resize(frame0 + QSize(200, 120));
-    QCoreApplication::sendPostedEvents();
-    h.frame.layout()->activate();
-    const QSize extra = h.view->size() - form;
-    EXPECT_GT(extra.width(), 0);
-    EXPECT_GT(extra.height(), 0);
-    EXPECT_EQ(tree->geometry(), tree0.adjusted(0, 0, extra.width(), extra.height()));
-    EXPECT_EQ(rescan->geometry(), rescan0.translated(extra.width(), 0));
+    test::ExpectTheTreeTakesTheRoomOfALargerWindow(
+        [&h](int id) {
+            const QRect r = h.view->Control(id)->geometry();
+            return test::ShownBox{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+        },
+        [&h, frame0, form](int dx, int dy) {
+            h.frame.resize(frame0 + QSize(dx, dy));
+            QCoreApplication::sendPostedEvents();
+            h.frame.layout()->activate();
+            const QSize extra = h.view->size() - form;
+            return std::pair{extra.width(), extra.height()};
+        });
 
     h.frame.resize(frame0 - QSize(80, 40));
     QCoreApplication::sendPostedEvents();
@@ -371,6 +309,27 @@ TEST(DeviceViewTest, TheTreeGrowsWithTheWindowAndTheButtonsKeepTheirPlaceBesideI
     EXPECT_EQ(h.view->size(), form);
     EXPECT_EQ(tree->geometry(), tree0);
     EXPECT_EQ(rescan->geometry(), rescan0);
+}
+
+// The permission note below the buttons reads whole at the window's first size: no line is cut
+// off at its bottom nor hidden below the window's edge.
+TEST(DeviceViewTest, ThePermissionNoteShowsWholeInTheWindowAsItOpens) {
+    sim::SimulatedBridge denied = MakeBridge("a", {Disk(0), Disk(1), Disk(2), Disk(3), Disk(4)}, 1);
+    for (int i = 0; i < 5; ++i) denied.pathFaults[Disk(i)].openDenied = true;
+    ViewHarness h({denied, MakeBridge("b", {Disk(5)}, 2)});
+    h.frame.show();
+    QCoreApplication::sendPostedEvents();
+    h.frame.layout()->activate();
+    QLabel* note = h.view->ScanNotes();
+    ASSERT_TRUE(note->isVisible());
+    ASSERT_NE(note->text().indexOf("udev rule 70-quillon.rules"), -1);
+    QWidget* client = h.frame.centralWidget();
+    const auto box = [client](QWidget* w) {
+        const QRect r(w->mapTo(client, QPoint(0, 0)), w->size());
+        return test::ShownBox{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    test::ExpectTheWholeNoteShown(box(note), note->heightForWidth(note->width()), box(client),
+                                  box(h.view->Control(CQuillonView::IdDownloadFirmware)).bottom);
 }
 
 // Below the buttons the main window says why devices may be missing, as the CLI does.

@@ -25,21 +25,9 @@ using test::MakeBridge;
 using test::MakeImage;
 
 const char* const kFilter = "Firmware Binary File (*.upd)|*.upd||";
-const char* const kCompleted =
-    "Download Firmware Completed.\n\n"
-    "Please power off the device and disconnect it from the system.\n"
-    "To use it again, power on and re-connect it to the system.\n"
-    "Then click \"Rescan 1394 Bus\" button.";
+const std::string& kCompleted = test::kFirmwareCompleted;
 const char* const kFailed = "Download Firmware Failed!";
-// The versions and the advice, then which bridge and the warning not to unplug it, then the
-// question as the last line above the buttons.
-const std::string kNewerQuestionForTheBridge =
-    "Version of the current firmware = 1.05\nVersion of the firmware to be downloaded = 2.0A\n\n"
-    "You're downloading a newer version of \nfirmware. Make sure all applications are\nclosed before "
-    "downloading.\n\n"
-    "Bridge: Tevano  Bridge disk     1.05\nPath: \\\\.\\PhysicalDrive0\nUnique ID: 000AB00000000001\n\n"
-    "Do not unplug or power off the bridge until the transfer has finished.\n\n"
-    "Do you want to continue ?";
+const std::string& kNewerQuestionForTheBridge = test::kNewerFirmwareQuestionForTheDisk;
 
 constexpr std::uint8_t kWriteBuffer = 0x3B;
 
@@ -174,49 +162,36 @@ TEST_F(FirmwareDialogueTest, AnotherWriteToTheBridgeFailsTheDownloadAtOnceSaying
 }
 
 TEST_F(FirmwareDialogueTest, ASuccessfulDownloadRunsBehindTheProgressWindowAndFillsTheBar) {
-    h.files.Choose(GoodImage());
-    h.prompt.AnswerConfirm(true);
-    h.work.finishAfterSleeps = 1;
     QTreeWidgetItem* selected = h.Current();
     std::vector<int> positions;
-    const std::size_t inquiriesBefore = h.Sent(0x12);
-    h.work.duringSleep = [&] {
-        CProgressDialog* progress = ShownProgress();
-        ASSERT_NE(progress, nullptr);
-        EXPECT_EQ(progress->windowTitle(), "Download In Progress ...");
-        EXPECT_FALSE(progress->windowFlags() & Qt::WindowCloseButtonHint);
-        EXPECT_EQ(progress->parentWidget(), &h.frame);
-        EXPECT_EQ(progress->Bar().minimum(), 0);
-        EXPECT_EQ(progress->Bar().maximum(), 100);
-        positions.push_back(progress->Bar().Pos());
-        // Nothing the user does starts a command meanwhile, and Escape leaves the window up.
-        EXPECT_TRUE(InputBlocker::Active());
-        QTest::mouseClick(h.view->Button(CQuillonView::IdRescanBus), Qt::LeftButton);
-        QTest::keyClick(progress, Qt::Key_Escape);
-        EXPECT_TRUE(progress->isVisible());
-    };
-
-    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
+    test::ShellUnderTest shell = h.Shell();
+    test::ExpectTheFirmwareGoesBehindTheProgressWindowAfterTheQuestion(
+        shell,
+        [] {
+            CProgressDialog* progress = ShownProgress();
+            return progress ? progress->windowTitle().toStdString() : std::string();
+        },
+        [&] {
+            CProgressDialog* progress = ShownProgress();
+            ASSERT_NE(progress, nullptr);
+            EXPECT_FALSE(progress->windowFlags() & Qt::WindowCloseButtonHint);
+            EXPECT_EQ(progress->parentWidget(), &h.frame);
+            EXPECT_EQ(progress->Bar().minimum(), 0);
+            EXPECT_EQ(progress->Bar().maximum(), 100);
+            positions.push_back(progress->Bar().Pos());
+            // Nothing the user does starts a command meanwhile, and Escape leaves the window up.
+            QTest::mouseClick(h.view->Button(CQuillonView::IdRescanBus), Qt::LeftButton);
+            QTest::keyClick(progress, Qt::Key_Escape);
+            EXPECT_TRUE(progress->isVisible());
+        });
 
     // One poll of 800 ms with its step to 10, then two half steps of 45 with their pauses.
     EXPECT_EQ(h.work.sleeps, (std::vector<int>{800, 50, 100}));
     EXPECT_EQ(positions, (std::vector<int>{0, 55, 100}));
-    ASSERT_EQ(h.prompt.Said().size(), 2u);
-    // Which bridge it is about above the question, the last line.
-    EXPECT_EQ(h.prompt.Said()[0].text, kNewerQuestionForTheBridge);
-    EXPECT_TRUE(h.prompt.Said()[0].question);
-    EXPECT_EQ(h.prompt.Said()[1].text, kCompleted);
-    EXPECT_EQ(h.prompt.Said()[1].icon, MessageIcon::Information);
-
     EXPECT_EQ(FirmwareWrites(), 1u);
-    EXPECT_EQ(h.transport.Bridges()[0].firmware, image);
-    EXPECT_EQ(h.Sent(0x12), inquiriesBefore);  // the click on Rescan was dropped
-    EXPECT_EQ(ShownProgress(), nullptr);
-    EXPECT_FALSE(InputBlocker::Active());
-    // Nothing is rescanned: the same item, the old identification, the buttons as before.
+    // Nothing is rescanned: the same item, the old identification.
     EXPECT_EQ(h.Current(), selected);
     EXPECT_EQ(h.ChildTexts(), std::vector<std::string>{"Tevano  Bridge disk     1.05"});
-    EXPECT_TRUE(h.view->IsEnabled(CQuillonView::IdDownloadFirmware));
 }
 
 TEST_F(FirmwareDialogueTest, AWorkerDoneAtOnceStillEndsWithAFullBar) {

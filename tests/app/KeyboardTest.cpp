@@ -19,8 +19,6 @@ namespace {
 using test::Disk;
 using test::MakeBridge;
 
-constexpr std::uint8_t kInquiry = 0x12;
-
 class KeyboardTest : public ::testing::Test {
   protected:
     KeyboardTest() { h.frame.show(); }
@@ -38,41 +36,34 @@ TEST_F(KeyboardTest, TheTreeHasTheFocusFromTheStartAndTabStopsOnlyOnVisibleContr
         if (w->window() != &h.frame) continue;
         stops.push_back(h.view->IdOf(w));
     }
-    EXPECT_EQ(stops, (std::vector<int>{CQuillonView::IdDownloadFirmware, CQuillonView::IdConfigurationEditor,
-                                       CQuillonView::IdRescanBus}));
+    test::ExpectTabStopsOnlyOnTheVisibleControls(stops);
+}
+
+test::ShellKeys QtKeys(test::ViewHarness& h) {
+    QTreeWidget* tree = h.Tree().Widget();
+    return test::ShellKeys{
+        .pressF5 = [&h](int id) { QTest::keyClick(h.view->Control(id), Qt::Key_F5); },
+        .pressEnterOnTree = [tree] { QTest::keyClick(tree, Qt::Key_Return); },
+        .doubleClick =
+            [&h, tree](int index) {
+                QTreeWidgetItem* item = index < 0 ? h.Root() : h.Root()->child(index);
+                const QPoint at = tree->visualItemRect(item).center();
+                // The press that starts a double-click, then the double-click itself (QTest sends
+                // no press of its own with it, and the view acts only on the item the press was on).
+                QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+                QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            },
+    };
 }
 
 TEST_F(KeyboardTest, F5RescansWhereverTheFocusIsInTheForm) {
-    for (int id : {CQuillonView::IdTree, CQuillonView::IdDownloadFirmware}) {
-        const std::size_t inquiries = h.Sent(kInquiry);
-        QTest::keyClick(h.view->Control(id), Qt::Key_F5);
-        EXPECT_GT(h.Sent(kInquiry), inquiries) << id;
-    }
-    // Still on the tree after the rescan.
-    EXPECT_EQ(h.view->FocusedId(), CQuillonView::IdTree);
+    test::ShellUnderTest shell = h.Shell();
+    test::ExpectF5RescansWhereverTheFocusIsInTheForm(shell, QtKeys(h));
 }
 
 TEST_F(KeyboardTest, EnterOrADoubleClickOnABridgeOpensTheEditorAndNothingElse) {
-    h.modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
-    QTest::keyClick(TreeWidget(), Qt::Key_Return);
-    EXPECT_EQ(h.modal.Ran(), std::vector<int>{140});
-    // Back on the tree.
-    EXPECT_EQ(h.view->FocusedId(), CQuillonView::IdTree);
-
-    h.modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
-    QTreeWidgetItem* second = h.Root()->child(1);
-    TreeWidget()->setCurrentItem(second);
-    const QPoint at = TreeWidget()->visualItemRect(second).center();
-    // The press that starts a double-click, then the double-click itself (QTest sends no press of
-    // its own with it, and the view acts only on the item the press was on).
-    QTest::mouseClick(TreeWidget()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseDClick(TreeWidget()->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    EXPECT_EQ(h.modal.Ran(), (std::vector<int>{140, 140}));
-
-    // On "System" Enter opens nothing.
-    TreeWidget()->setCurrentItem(h.Root());
-    QTest::keyClick(TreeWidget(), Qt::Key_Return);
-    EXPECT_EQ(h.modal.Ran().size(), 2u);
+    test::ShellUnderTest shell = h.Shell();
+    test::ExpectEnterOrADoubleClickOnABridgeOpensTheEditor(shell, h.Shown(), QtKeys(h));
 }
 
 // The focus shows on the tree whatever the style: the current bridge in the selection colour with a

@@ -40,6 +40,23 @@ TEST(MainFrameTest, FitsTheClientToTheFormBothWays) {
     }
 }
 
+// At 150 % a window 483 pixels wide is 724.5 device pixels, which the screen can take as 724 and
+// give back as 482: the form would scroll by a pixel. A whole scale loses nothing.
+TEST(MainFrameTest, AFractionalScaleAsksForAPixelMoreThanItsRoundingCanTake) {
+    const struct {
+        QSize size;
+        qreal scale;
+        QSize asked;
+    } cases[] = {
+        {{483, 241}, 1.5, {484, 242}}, {{484, 242}, 1.25, {485, 243}}, {{605, 326}, 1.75, {606, 327}},
+        {{483, 241}, 1.0, {483, 241}}, {{483, 241}, 2.0, {483, 241}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(CMainFrame::WithRoundingMargin(c.size, c.scale), c.asked)
+            << c.size.width() << "x" << c.size.height() << " at " << c.scale;
+    }
+}
+
 TEST(MainFrameTest, UnknownCommandsAreNotTaken) {
     CMainFrame frame;
     int about = 0;

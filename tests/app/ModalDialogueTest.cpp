@@ -45,40 +45,13 @@ class ModalDialogueTest : public ::testing::Test {
 };
 
 TEST_F(ModalDialogueTest, UnderTheQuestionNothingElseStartsAndTheConfirmedImageGoesToTheConfirmedBridge) {
-    h.files.Choose(dir.WriteFile("good.upd", image));
-    // What a second download would choose: an image the program refuses.
-    std::vector<std::uint8_t> refused = MakeImage(4000);
-    refused[64] = 0x00;
-    h.files.Choose(dir.WriteFile("refused.upd", refused));
-    h.prompt.AnswerConfirm(true);
-    const BridgeDevice* first = h.doc.GetDevice(0);
-    const std::size_t inquiries = h.Sent(kInquiry);
-    h.prompt.WhileAsking([&] {
-        EXPECT_TRUE(h.view->IsBusy());
-        EXPECT_FALSE(h.frame.InputEnabled());
+    test::ShellUnderTest shell = h.Shell();
+    test::ExpectNothingElseStartsUnderTheFirmwareQuestion(shell, [&] {
+        // Neither the menu nor the form takes input (the window itself stays enabled: it owns the box).
         EXPECT_FALSE(h.frame.menuBar()->isEnabled());
         EXPECT_FALSE(h.view->isEnabled());
-        // The commands as the menu, the note's button or a device event reach them.
-        h.view->OnDownloadFirmware();
-        h.view->OnConfigurationEditor();
-        h.view->OnRescanBus();
-        h.view->OnDevicesChanged();
     });
-
-    EXPECT_TRUE(h.view->Click(CQuillonView::IdDownloadFirmware));
-
-    EXPECT_EQ(h.files.Requests().size(), 1u);  // no second file dialog
-    EXPECT_TRUE(h.modal.Ran().empty());        // no editor
-    EXPECT_EQ(h.Sent(kInquiry), inquiries);    // no rescan
-    EXPECT_EQ(h.doc.GetDevice(0), first);
     EXPECT_EQ(FirmwareWrites(), 1u);
-    EXPECT_EQ(h.transport.Bridges()[0].firmware, image);
-    EXPECT_TRUE(h.transport.Bridges()[1].firmware.empty());
-    EXPECT_EQ(h.prompt.LastText().rfind("Download Firmware Completed.", 0), 0u) << h.prompt.LastText();
-    // The change waits for the user, and the main window takes input again.
-    EXPECT_TRUE(NoteShown());
-    EXPECT_TRUE(h.frame.InputEnabled());
-    EXPECT_FALSE(h.view->IsBusy());
 }
 
 struct ChangeUnderQuestion {
@@ -142,20 +115,17 @@ TEST_F(ModalDialogueTest, TheProgressWindowBelongsToTheMainWindowWhichTakesNoInp
 }
 
 TEST_F(ModalDialogueTest, TheEditorBelongsToTheMainWindowAndTheFocusComesBackAfterwards) {
-    h.view->Focus(CQuillonView::IdConfigurationEditor);
+    test::ExpectTheEditorBelongsToTheMainWindow(
+        *h.view, h.modal, [this](Dialog& editor) { return editor.parentWidget() == &h.frame; },
+        [this] { return h.frame.InputEnabled(); });
+    // Under the editor the list stays as it is.
     h.modal.Then([&](Dialog& editor) {
-        EXPECT_EQ(editor.parentWidget(), &h.frame);
-        EXPECT_FALSE(h.frame.InputEnabled());
-        // Under the editor the list stays as it is.
         h.view->OnRescanBus();
         editor.Click(Dialog::IdCancel);
     });
     EXPECT_TRUE(h.view->Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_EQ(h.modal.Ran(), std::vector<int>{140});
-    EXPECT_TRUE(h.frame.InputEnabled());
+    EXPECT_EQ(h.modal.Ran(), (std::vector<int>{140, 140}));
     EXPECT_TRUE(NoteShown());
-    // Back on the button that opened it.
-    EXPECT_EQ(h.view->FocusedId(), CQuillonView::IdConfigurationEditor);
 
     // With no control of the form focused when a dialogue starts (here a cancelled file dialog),
     // the tree has the focus after it.
@@ -165,6 +135,11 @@ TEST_F(ModalDialogueTest, TheEditorBelongsToTheMainWindowAndTheFocusComesBackAft
     h.view->OnDownloadFirmware();
     EXPECT_TRUE(h.frame.InputEnabled());
     EXPECT_EQ(h.view->FocusedId(), CQuillonView::IdTree);
+    // Nothing is modal any more: the close the window manager sends for Alt+F4 is taken.
+    EXPECT_FALSE(h.view->IsBusy());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_TRUE(h.frame.close());
+    EXPECT_FALSE(h.frame.isVisible());
 }
 
 }  // namespace

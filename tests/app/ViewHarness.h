@@ -10,6 +10,7 @@
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
+#include "tests/support/ShellChecks.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
@@ -18,6 +19,32 @@
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::test {
+
+// The tree as the shared shell checks read it, from the Qt tree widget's items.
+inline ShownTree ShownTreeOf(ui::CQuillonView& view) {
+    ui::CScsiTreeCtrl& tree = view.TreeCtrl();
+    const auto item = [&tree](int index) {
+        return index < 0 ? tree.RootItem() : tree.RootItem()->child(index);
+    };
+    return ShownTree{
+        .rootText = [&tree] { return tree.RootItem()->text(0).toLatin1().toStdString(); },
+        .rootExpanded = [&tree] { return tree.RootItem()->isExpanded(); },
+        .childTexts =
+            [&tree] {
+                std::vector<std::string> texts;
+                for (int i = 0; i < tree.RootItem()->childCount(); ++i)
+                    texts.push_back(tree.RootItem()->child(i)->text(0).toLatin1().toStdString());
+                return texts;
+            },
+        .select = [&tree, item](int index) { tree.Widget()->setCurrentItem(item(index)); },
+        .selected =
+            [&tree] {
+                QTreeWidgetItem* current = tree.Widget()->currentItem();
+                return current == tree.RootItem() ? -1 : tree.RootItem()->indexOfChild(current);
+            },
+        .picture = [item](int index) { return ui::CScsiTreeCtrl::ImageOf(*item(index)); },
+    };
+}
 
 // The device view as the program builds it: a document scanned over simulated bridges, the main
 // window with the view inside, and the doubles every window test needs.
@@ -41,6 +68,21 @@ class ViewHarness {
             texts.push_back(Root()->child(i)->text(0).toLatin1().toStdString());
         }
         return texts;
+    }
+
+    ShownTree Shown() { return ShownTreeOf(*view); }
+
+    // The program as the shared shell checks drive it.
+    ShellUnderTest Shell() {
+        return ShellUnderTest{*view,
+                              doc,
+                              transport,
+                              prompt,
+                              files,
+                              modal,
+                              work,
+                              [this] { return frame.InputEnabled(); },
+                              [this] { return !view->BridgesChangedNote()->isHidden(); }};
     }
 
     // Commands of one kind sent so far (0x12 INQUIRY, 0x3B WRITE BUFFER ...).

@@ -76,6 +76,18 @@ TEST_F(AdvancedEditorTest, TheKeyboardReachesTheWaitTimeAndStepsItIntoTheRange) 
     EXPECT_EQ(dlg.Values().WaitTime, 33);
 }
 
+// The same steps by the Qt controls: the keys in the edit, clicks on the arrow buttons.
+TEST_F(AdvancedEditorTest, TheWaitTimeStepsByTheArrowsAndKeys) {
+    test::ExpectTheWaitTimeStepsByTheArrowsAndKeys(
+        prompt_, modal_, [](Dialog&) {},
+        [](Dialog& d, bool up) { QTest::keyClick(d.Control(ad::kWaitTime), up ? Qt::Key_Up : Qt::Key_Down); },
+        [](Dialog& d, bool up) {
+            auto* arrows = dynamic_cast<UpDownControl*>(d.Control(ad::kWaitTimeUpDown));
+            ASSERT_NE(arrows, nullptr);
+            QTest::mouseClick(up ? arrows->UpButton() : arrows->DownButton(), Qt::LeftButton);
+        });
+}
+
 TEST_F(AdvancedEditorTest, CancelReadsNothing) {
     CAdvancedEditor dlg;
     dlg.SetValues({.WaitTime = 5, .ReadPayload = 6});

@@ -109,4 +109,34 @@ inline void ExpectOkChecksTheWaitTime(ui::testing::ScriptedPrompt& prompt,
     }
 }
 
+// The wait time as the user drives the toolkit's own controls: Up and Down pressed in the edit,
+// clicks on the lower and the upper arrow. A stored value outside the range is brought into it by
+// the first step, so OK is never blocked. `key` presses a key in the edit (true for Up), `click`
+// clicks an arrow (true for the upper one); `prepare` readies the shown dialog for them.
+inline void ExpectTheWaitTimeStepsByTheArrowsAndKeys(ui::testing::ScriptedPrompt& prompt,
+                                                     ui::testing::ScriptedModalRunner& modal,
+                                                     const std::function<void(ui::Dialog&)>& prepare,
+                                                     const std::function<void(ui::Dialog&, bool up)>& key,
+                                                     const std::function<void(ui::Dialog&, bool up)>& click) {
+    namespace ad = ui::advanced_id;
+    ui::CAdvancedEditor dlg;
+    dlg.SetValues({.WaitTime = 50});
+    modal.Then([&](ui::Dialog& d) {
+        prepare(d);
+        key(d, true);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "35");
+        key(d, false);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "34");
+        click(d, false);
+        click(d, false);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "32");
+        click(d, true);
+        EXPECT_EQ(d.Text(ad::kWaitTime), "33");
+        d.Click(ui::Dialog::IdOk);
+    });
+    EXPECT_EQ(dlg.DoModal(), ui::Dialog::IdOk);
+    EXPECT_TRUE(prompt.Said().empty());
+    EXPECT_EQ(dlg.Values().WaitTime, 33);
+}
+
 }  // namespace quillon::test

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <QTreeWidget>
 #include <cstdlib>
 #include <functional>
+#include <utility>
 
 #include "tests/toolkit/SampleTemplate.h"
 #include "ui/toolkit/ControlHost.h"
@@ -67,6 +69,45 @@ TEST_F(ControlHostTest, CreatesEveryControlInTemplateOrderWithItsKindAndState) {
     }
     EXPECT_EQ(dlg_.Control(4242), nullptr);
     EXPECT_EQ(dlg_.Edit(1001), nullptr);  // a list is not an edit
+}
+
+// The desktop's font decides the dialog font's size: twice the stock size gives twice the template's
+// points and a form about twice as large, each control still at its template rectangle in the
+// dialog's own units. The stock size gives the look as drawn.
+TEST(ControlHostFontTest, ALargerDesktopFontGivesAProportionallyLargerExactLayout) {
+    const QFont stock = QApplication::font();
+    ASSERT_EQ(stock.pointSize(), 9) << "the stock desktop font of these tests";
+    const DialogTemplate tmpl = SampleTemplate();
+    const auto layout = [&tmpl, &stock](int desktopPoints) {
+        QFont desktop = stock;
+        desktop.setPointSize(desktopPoints);
+        QApplication::setFont(desktop);
+        Dialog dlg(tmpl);
+        QApplication::setFont(stock);
+        const DialogUnits& u = dlg.Units();
+        for (std::size_t i = 0; i < tmpl.controls.size(); ++i) {
+            const ControlTemplate& c = tmpl.controls[i];
+            const bool buddy =
+                i + 1 < tmpl.controls.size() && tmpl.controls[i + 1].kind == ControlKind::UpDown;
+            // One line high, a picture's own size, an up-down and the buddy it takes its place from.
+            if (c.kind == ControlKind::DropDownList || c.kind == ControlKind::Icon ||
+                c.kind == ControlKind::UpDown || buddy)
+                continue;
+            EXPECT_EQ(dlg.Controls()[i]->geometry(), u.ToPixels(c.rect))
+                << desktopPoints << " pt, control " << i;
+        }
+        EXPECT_EQ(dlg.size(), u.ToPixels(tmpl.cx, tmpl.cy)) << desktopPoints << " pt";
+        return std::pair{dlg.font().pointSize(), dlg.size()};
+    };
+    const auto [stockPoints, stockSize] = layout(9);
+    const auto [largePoints, largeSize] = layout(18);
+    EXPECT_EQ(stockPoints, 8);
+    EXPECT_EQ(largePoints, 16);
+    for (const auto& [small, large] : {std::pair{stockSize.width(), largeSize.width()},
+                                       std::pair{stockSize.height(), largeSize.height()}}) {
+        EXPECT_GE(large, small * 17 / 10);
+        EXPECT_LE(large, small * 23 / 10);
+    }
 }
 
 TEST_F(ControlHostTest, PlacesControlsAtTheirTemplateRectangles) {

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <cmath>
 
+#include "ui/toolkit/DialogFontSize.h"
 #include "ui/toolkit/qt/DialogUnits.h"
 
 namespace quillon::ui {
@@ -60,6 +61,31 @@ TEST(DialogUnitsTest, LayoutsGrowWithTheFont) {
     const DialogUnits large = DialogUnits::FromFont(DialogFont("MS Shell Dlg", 16));
     EXPECT_GT(large.X(100), small.X(100) * 3 / 2);
     EXPECT_GT(large.Y(100), small.Y(100) * 3 / 2);
+}
+
+// The template's 8 points on the stock desktop; a larger desktop font grows them in proportion, a
+// smaller one leaves them as drawn.
+TEST(DialogFontTest, TheTemplatesSizeGrowsWithALargerDesktopFontOnly) {
+    const struct {
+        int templatePoints;
+        double desktopPoints;
+        int expected;
+    } cases[] = {
+        {8, 9.0, 8},                    // the stock desktop: the look as drawn
+        {8, 8.25, 8},                   // Wine's 8-point Tahoma (11 pixels at 96 dpi)
+        {8, 6.0, 8},                    // smaller still
+        {8, 0.0, 8},                    // not known
+        {8, 10.0, 9},                   // 8.9
+        {8, 11.0, 10},                  // 9.8: GNOME's Cantarell 11
+        {8, 12.0, 11},                  // 10.7
+        {8, 18.0, 16},                  // twice the stock size
+        {10, 13.5, 15}, {0, 18.0, 16},  // a template without a size takes 8 points
+        {8, 1e9, 256},                  // no desktop font is that large; the word stays a sane size
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(DialogFontPoints(c.templatePoints, c.desktopPoints), c.expected)
+            << c.templatePoints << " pt on a desktop of " << c.desktopPoints << " pt";
+    }
 }
 
 TEST(DialogFontTest, TheWindowsDialogFontBecomesThePlatformFont) {

@@ -17,6 +17,7 @@
 #include "config/RaidSettings.h"
 #include "device/CQuillonDoc.h"
 #include "sim/SimulatedTransport.h"
+#include "testkit/SimBridges.h"
 #include "ui/app/CAboutDialog.h"
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CProgressDialog.h"
@@ -100,6 +101,19 @@ int main(int argc, char** argv) {
         });
         if (!empty.InitInstance({})) return 1;
         ok = Shoot(*empty.MainFrame(), 10, dir + "\\main-window-no-bridge.bmp") && ok;
+    }
+    {
+        // Paths refused for lack of rights: the note below the buttons, whole.
+        CQuillonApp refused;
+        refused.SetTransportFactory([](const AppOptions&) {
+            sim::SimulatedBridge bridge = test::MakeBridge(
+                "denied", {test::Disk(10), test::Disk(11), test::Disk(12), test::Disk(13)}, 1);
+            for (int i = 10; i < 14; ++i) bridge.pathFaults[test::Disk(i)].openDenied = true;
+            return std::make_unique<sim::SimulatedTransport>(
+                std::vector<sim::SimulatedBridge>{bridge, test::MakeBridge("disk", {test::Disk(2)}, 2)});
+        });
+        if (!refused.InitInstance({})) return 1;
+        ok = Shoot(*refused.MainFrame(), 10, dir + "\\main-window-refused-paths.bmp") && ok;
     }
     {
         ScanningNotice notice;

@@ -72,37 +72,26 @@ TEST_F(Win32DialogTest, AdvancedOptionsShowsAndReadsTheEntriesAndTheSteppedWaitT
 // The native control, as the user drives it: Up and Down pressed in the edit, clicks on the arrows.
 // A stored value outside the range is brought into it by the first step, so OK is never blocked.
 TEST_F(Win32DialogTest, AdvancedOptionsTheWaitTimeStepsByTheNativeArrowsAndKeys) {
-    CAdvancedEditor dlg;
-    dlg.SetValues({.WaitTime = 50});
-    modal_.Then([](Dialog& d) {
-        ShowWindow(d.Handle(), SW_SHOW);
-        HWND edit = d.Control(ad::kWaitTime);
-        HWND upDown = d.Control(ad::kWaitTimeUpDown);
-        EXPECT_TRUE(GetWindowLongW(edit, GWL_STYLE) & WS_TABSTOP);
-        const auto press = [edit](WPARAM key) {
+    test::ExpectTheWaitTimeStepsByTheArrowsAndKeys(
+        prompt_, modal_,
+        [](Dialog& d) {
+            ShowWindow(d.Handle(), SW_SHOW);
+            EXPECT_TRUE(GetWindowLongW(d.Control(ad::kWaitTime), GWL_STYLE) & WS_TABSTOP);
+        },
+        [](Dialog& d, bool up) {
+            HWND edit = d.Control(ad::kWaitTime);
+            const WPARAM key = up ? VK_UP : VK_DOWN;
             SendMessageW(edit, WM_KEYDOWN, key, 1);
             SendMessageW(edit, WM_KEYUP, key, static_cast<LPARAM>(0xC0000001u));
-        };
-        press(VK_UP);
-        EXPECT_EQ(d.Text(ad::kWaitTime), "35");
-        press(VK_DOWN);
-        EXPECT_EQ(d.Text(ad::kWaitTime), "34");
-        RECT r{};
-        GetClientRect(upDown, &r);
-        const auto click = [upDown](int x, int y) {
-            SendMessageW(upDown, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(x, y));
-            SendMessageW(upDown, WM_LBUTTONUP, 0, MAKELPARAM(x, y));
-        };
-        click(r.right / 2, r.bottom * 3 / 4);  // the lower arrow
-        click(r.right / 2, r.bottom * 3 / 4);
-        EXPECT_EQ(d.Text(ad::kWaitTime), "32");
-        click(r.right / 2, r.bottom / 4);  // the upper arrow
-        EXPECT_EQ(d.Text(ad::kWaitTime), "33");
-        d.Click(Dialog::IdOk);
-    });
-    EXPECT_EQ(dlg.DoModal(), Dialog::IdOk);
-    EXPECT_TRUE(prompt_.Said().empty());
-    EXPECT_EQ(dlg.Values().WaitTime, 33);
+        },
+        [](Dialog& d, bool up) {
+            HWND upDown = d.Control(ad::kWaitTimeUpDown);
+            RECT r{};
+            GetClientRect(upDown, &r);
+            const LPARAM at = MAKELPARAM(r.right / 2, up ? r.bottom / 4 : r.bottom * 3 / 4);
+            SendMessageW(upDown, WM_LBUTTONDOWN, MK_LBUTTON, at);
+            SendMessageW(upDown, WM_LBUTTONUP, 0, at);
+        });
 }
 
 TEST_F(Win32DialogTest, AdvancedOptionsRefusesAWaitTimeOutsideTheRange) {

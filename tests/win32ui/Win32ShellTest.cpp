@@ -23,6 +23,7 @@
 #include "testkit/FakeWork.h"
 #include "testkit/SimBridges.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/ShellChecks.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
@@ -60,6 +61,11 @@ bool Visible(HWND hwnd) {
     return hwnd && IsWindowVisible(hwnd);
 }
 
+void HandleWaitingMessages() {
+    MSG msg;
+    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
+}
+
 // The program started over simulated bridges the test hands in (the transport stays reachable),
 // with the doubles every window test needs.
 class Win32ShellTest : public ::testing::Test {
@@ -86,6 +92,80 @@ class Win32ShellTest : public ::testing::Test {
         return texts;
     }
 
+    // The tree as the shared shell checks read it, from the native tree's items.
+    test::ShownTree Shown() {
+        const auto item = [this](int index) {
+            return index < 0 ? TreeCtrl().RootItem() : TreeCtrl().Children(TreeCtrl().RootItem()).at(index);
+        };
+        return test::ShownTree{
+            .rootText = [this] { return TreeCtrl().ItemText(TreeCtrl().RootItem()); },
+            .rootExpanded = [this] { return TreeCtrl().IsExpanded(TreeCtrl().RootItem()); },
+            .childTexts = [this] { return ChildTexts(); },
+            .select = [this, item](int index) { ASSERT_TRUE(TreeCtrl().Select(item(index))); },
+            .selected =
+                [this] {
+                    const std::vector<Tree::Handle> children = TreeCtrl().Children(TreeCtrl().RootItem());
+                    const auto at = std::find(children.begin(), children.end(), TreeCtrl().SelectedItem());
+                    return at == children.end() ? -1 : static_cast<int>(at - children.begin());
+                },
+            .picture = [this, item](int index) { return TreeCtrl().ImageOf(item(index)); },
+        };
+    }
+
+    // The window as it opened: its caption, icon and whether the client is the form's size.
+    test::ShownStart ShownStart() {
+        RECT form{};
+        GetWindowRect(View().Handle(), &form);
+        return test::ShownStart{WindowText(Frame()), GetClassLongPtrW(Frame(), GCLP_HICON) != 0,
+                                Visible(Frame()),
+                                app.MainFrame()->ClientWidth() == form.right - form.left &&
+                                    app.MainFrame()->ClientHeight() == form.bottom - form.top};
+    }
+
+    // The program as the shared shell checks drive it.
+    test::ShellUnderTest Shell() {
+        return test::ShellUnderTest{View(),
+                                    *app.Document(),
+                                    *transport,
+                                    prompt,
+                                    files,
+                                    modal,
+                                    work,
+                                    [this] { return IsWindowEnabled(Frame()) != FALSE; },
+                                    [this] { return Visible(View().BridgesChangedNote()); }};
+    }
+
+    // The keys and the mouse as the program's message loop and the native tree deliver them.
+    test::ShellKeys Keys() {
+        return test::ShellKeys{
+            .pressF5 =
+                [this](int id) {
+                    EXPECT_TRUE(View().PreTranslateKey(View().Control(id), WM_KEYDOWN, VK_F5));
+                },
+            .pressEnterOnTree =
+                [this] {
+                    // As the program's loop hands it to the dialog manager.
+                    HWND tree = TreeCtrl().Widget();
+                    SetFocus(tree);
+                    MSG enter{tree, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+                    EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
+                },
+            .doubleClick =
+                [this](int index) {
+                    // On the item's text, as the mouse gives it: the native tree reports NM_DBLCLK.
+                    Tree::Handle item = index < 0 ? TreeCtrl().RootItem()
+                                                  : TreeCtrl().Children(TreeCtrl().RootItem()).at(index);
+                    HWND tree = TreeCtrl().Widget();
+                    RECT r{};
+                    *reinterpret_cast<HTREEITEM*>(&r) = item;
+                    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, TRUE, reinterpret_cast<LPARAM>(&r)));
+                    const LPARAM at = MAKELPARAM((r.left + r.right) / 2, (r.top + r.bottom) / 2);
+                    SendMessageW(tree, WM_LBUTTONDBLCLK, MK_LBUTTON, at);
+                    SendMessageW(tree, WM_LBUTTONUP, 0, at);
+                },
+        };
+    }
+
     std::size_t Sent(std::uint8_t opcode, int mode = -1) const {
         std::size_t n = 0;
         for (const auto& s : transport->SentCommands())
@@ -105,56 +185,34 @@ class Win32ShellTest : public ::testing::Test {
 TEST_F(Win32ShellTest, SimulateStartsWithTheBuiltInBridgesInTheCaptionedWindow) {
     ASSERT_TRUE(app.InitInstance({"--simulate"}));
     ASSERT_NE(app.MainFrame(), nullptr);
+    EXPECT_EQ(app.Document()->DeviceCount(), 3);
+    test::ExpectTheWindowAsItOpens(View(), *app.Document(), Shown(), ShownStart(), prompt);
+    EXPECT_EQ(TreeCtrl().SelectedItem(), TreeCtrl().Children(TreeCtrl().RootItem())[0]);
+}
 
-    EXPECT_TRUE(Visible(Frame()));
-    EXPECT_EQ(WindowText(Frame()), "1394 Configuration Utility ZOLT-HM7712-C3");
-    EXPECT_NE(GetClassLongPtrW(Frame(), GCLP_HICON), 0);
-    Tree::Handle root = TreeCtrl().RootItem();
-    ASSERT_NE(root, nullptr);
-    EXPECT_EQ(TreeCtrl().ItemText(root), "System");
-    EXPECT_TRUE(TreeCtrl().IsExpanded(root));
-    const std::vector<std::string> texts = ChildTexts();
-    ASSERT_EQ(texts.size(), 3u);
-    for (std::uint8_t i = 0; i < 3; ++i) EXPECT_EQ(texts[i], app.Document()->GetDevice(i)->DescriptionText());
-    // The first bridge is selected, and the window is no larger than the form.
-    EXPECT_EQ(TreeCtrl().SelectedItem(), TreeCtrl().Children(root)[0]);
-    RECT form{};
-    GetWindowRect(View().Handle(), &form);
-    EXPECT_EQ(app.MainFrame()->ClientWidth(), form.right - form.left);
-    EXPECT_EQ(app.MainFrame()->ClientHeight(), form.bottom - form.top);
-    EXPECT_TRUE(prompt.Said().empty());
+TEST_F(Win32ShellTest, StartsWithoutBridgesShowingTheCaptionAndAWindowFittedToTheForm) {
+    ASSERT_TRUE(Start({}));
+    test::ExpectTheWindowAsItOpens(View(), *app.Document(), Shown(), ShownStart(), prompt);
+    EXPECT_EQ(app.ExitCode(), 0);
 }
 
 TEST_F(Win32ShellTest, MenuHasFileHistoryExitAndHelpAbout) {
     ASSERT_TRUE(Start({}));
     auto menu = static_cast<HMENU>(app.MainFrame()->Menu());
     ASSERT_NE(menu, nullptr);
-    struct Item {
-        int id;  // 0: a separator
-        const char* text;
-    };
-    const struct {
-        int position;
-        const char* title;
-        std::vector<Item> items;
-    } expected[] = {
-        {0, "&File", {{CMainFrame::IdHistory, "&History..."}, {0, ""}, {CMainFrame::IdAppExit, "E&xit"}}},
-        {1, "&Help", {{CMainFrame::IdAppAbout, "&About Quillon..."}}}};
-    EXPECT_EQ(GetMenuItemCount(menu), 2);
-    for (const auto& e : expected) {
+    const auto textAt = [](HMENU m, int position) {
         char text[64] = {};
-        GetMenuStringA(menu, e.position, text, sizeof text, MF_BYPOSITION);
-        EXPECT_STREQ(text, e.title);
-        HMENU sub = GetSubMenu(menu, e.position);
-        ASSERT_EQ(GetMenuItemCount(sub), static_cast<int>(e.items.size()));
-        for (std::size_t i = 0; i < e.items.size(); ++i) {
-            const int at = static_cast<int>(i);
-            EXPECT_EQ(static_cast<int>(GetMenuItemID(sub, at)), e.items[i].id);
-            text[0] = 0;
-            GetMenuStringA(sub, at, text, sizeof text, MF_BYPOSITION);
-            EXPECT_STREQ(text, e.items[i].text);
-        }
+        GetMenuStringA(m, static_cast<UINT>(position), text, sizeof text, MF_BYPOSITION);
+        return std::string(text);
+    };
+    std::vector<test::ShownMenu> menus;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        test::ShownMenu& shown = menus.emplace_back(test::ShownMenu{textAt(menu, i), {}});
+        HMENU sub = GetSubMenu(menu, i);
+        for (int at = 0; at < GetMenuItemCount(sub); ++at)
+            shown.items.emplace_back(textAt(sub, at), static_cast<int>(GetMenuItemID(sub, at)));
     }
+    test::ExpectTheMenu(menus);
 }
 
 // File > History... on the Win32 menu, the History window driven by native messages: the record
@@ -206,6 +264,43 @@ TEST_F(Win32ShellTest, HistoryFromTheMenuRestoresARecordThroughTheNativeControls
     EXPECT_TRUE(std::equal(original.Data(), original.Data() + 512, bridge.Configuration));
 }
 
+// A desktop message font twice the stock size: the form is drawn in a font twice the template's,
+// so it is about twice as large, and the window opens fitted to it.
+TEST_F(Win32ShellTest, ALargerMessageFontGivesALargerFormTheWindowFits) {
+    NONCLIENTMETRICSW stock{};
+    stock.cbSize = sizeof stock;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof stock, &stock, 0));
+    const auto formSize = [](HWND view) {
+        RECT form{0, 0, 276, 148};
+        MapDialogRect(view, &form);
+        return std::pair{static_cast<int>(form.right), static_cast<int>(form.bottom)};
+    };
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    const auto [stockCx, stockCy] = formSize(View().Handle());
+
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    NONCLIENTMETRICSW large = stock;
+    large.lfMessageFont.lfHeight = -MulDiv(18, dpi, 72);
+    ASSERT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof large, &large, 0));
+    CQuillonApp other;
+    other.SetWorkSeams(work, work);
+    other.SetTransportFactory([](const AppOptions&) {
+        return std::make_unique<sim::SimulatedTransport>(
+            std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)});
+    });
+    const bool started = other.InitInstance({});
+    EXPECT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof stock, &stock, 0));
+    ASSERT_TRUE(started);
+
+    const auto [cx, cy] = formSize(other.View()->Handle());
+    EXPECT_GE(cx, stockCx * 17 / 10);
+    EXPECT_GE(cy, stockCy * 17 / 10);
+    EXPECT_EQ(other.MainFrame()->ClientWidth(), cx);
+    EXPECT_EQ(other.MainFrame()->ClientHeight(), cy);
+}
+
 // A move to a screen of another DPI: the frame takes the size Windows suggests and the tree's
 // pictures are drawn anew at that DPI's size, with every picture still there.
 TEST_F(Win32ShellTest, AnotherScreensDpiRedrawsTheTreesPicturesAtItsSize) {
@@ -240,15 +335,15 @@ TEST_F(Win32ShellTest, AnotherScreensDpiRedrawsTheTreesPicturesAtItsSize) {
 }
 
 TEST_F(Win32ShellTest, EachKindOfDeviceHasItsPicture) {
-    ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1), MakeBridge("cd", {CdRom(0)}, 2, 0x06, 0x05),
-                       MakeBridge("tape", {Tape(0)}, 3, 0x06, 0x01)}));
+    const std::vector<test::PictureCase> cases = test::PictureCases();
+    std::vector<sim::SimulatedBridge> bridges;
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(static_cast<int>(i))},
+                                     static_cast<std::uint8_t>(i + 1), 0x06, cases[i].deviceType));
+    }
+    ASSERT_TRUE(Start(bridges));
     EXPECT_EQ(TreeCtrl().ImageCount(), 6);
-    const Tree::ImageIndices& at = TreeCtrl().Indices();
-    EXPECT_EQ(TreeCtrl().ImageOf(TreeCtrl().RootItem()), at.System);
-    std::vector<int> pictures;
-    for (Tree::Handle h : TreeCtrl().Children(TreeCtrl().RootItem()))
-        pictures.push_back(TreeCtrl().ImageOf(h));
-    EXPECT_EQ(pictures, (std::vector<int>{at.Drive, at.Disc, at.Tape}));
+    test::ExpectAPicturePerDeviceType(View(), Shown());
 }
 
 TEST_F(Win32ShellTest, TreeLabelsAreTheBridgesBytesOneCharacterEach) {
@@ -260,52 +355,52 @@ TEST_F(Win32ShellTest, TreeLabelsAreTheBridgesBytesOneCharacterEach) {
     EXPECT_EQ(ChildTexts(), std::vector<std::string>{text});
 }
 
+class Win32LabelTest : public Win32ShellTest, public ::testing::WithParamInterface<test::LabelCase> {};
+
+TEST_P(Win32LabelTest, TheLabelIsTheStoredIdentificationText) {
+    ASSERT_TRUE(Start({test::LabelledBridge(GetParam())}));
+    test::ExpectTheLabel(Shown(), GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, Win32LabelTest, ::testing::ValuesIn(test::LabelCases()),
+                         [](const auto& info) { return test::LabelCaseName(info.param); });
+
 TEST_F(Win32ShellTest, TheBridgeButtonsWorkOnlyWithABridgeSelected) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
-    Tree::Handle root = TreeCtrl().RootItem();
-    const std::vector<Tree::Handle> children = TreeCtrl().Children(root);
-    const struct {
-        const char* what;
-        Tree::Handle item;
-        bool enabled;
-        std::uint8_t kind;
-    } cases[] = {
-        {"system", root, false, Tree::ItemKindSystem},
-        {"second bridge", children[1], true, Tree::ItemKindBridge},
-        {"first bridge", children[0], true, Tree::ItemKindBridge},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        ASSERT_TRUE(TreeCtrl().Select(c.item));
-        EXPECT_EQ(TreeCtrl().SelectedKind(), c.kind);
-        EXPECT_EQ(View().IsEnabled(CQuillonView::IdConfigurationEditor), c.enabled);
-        EXPECT_EQ(View().IsEnabled(CQuillonView::IdDownloadFirmware), c.enabled);
-        EXPECT_TRUE(View().IsEnabled(CQuillonView::IdRescanBus));
-    }
-    EXPECT_EQ(View().GetSelectedBridge(), app.Document()->GetDevice(0));
+    test::ExpectTheBridgeButtonsFollowTheSelection(View(), *app.Document(), Shown());
 }
 
 TEST_F(Win32ShellTest, WithoutBridgesThePlaceholderIsSelectedAndOnlyRescanWorks) {
     ASSERT_TRUE(Start({}));
-    EXPECT_EQ(ChildTexts(), std::vector<std::string>{"No Device Found ..."});
-    EXPECT_EQ(TreeCtrl().SelectedKind(), Tree::ItemKindNoDevice);
-    EXPECT_FALSE(View().IsEnabled(CQuillonView::IdConfigurationEditor));
-    EXPECT_FALSE(View().IsEnabled(CQuillonView::IdDownloadFirmware));
-    EXPECT_FALSE(View().Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_TRUE(View().IsEnabled(CQuillonView::IdRescanBus));
+    test::ExpectThePlaceholderAlone(View(), Shown());
+}
+
+BOOL CALLBACK CollectLabel(HWND hwnd, LPARAM param) {
+    wchar_t cls[32] = {};
+    GetClassNameW(hwnd, cls, 32);
+    const std::string text = WindowText(hwnd);
+    if (_wcsicmp(cls, L"Static") == 0 && !text.empty())
+        reinterpret_cast<std::vector<std::string>*>(param)->push_back(text);
+    return TRUE;
 }
 
 TEST_F(Win32ShellTest, AboutOpensFromTheMenuAndExitClosesTheWindow) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
-    modal.Then([](Dialog& about) { about.Click(Dialog::IdOk); });
-    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppAbout, 0), 0);
-    EXPECT_EQ(modal.Ran(), std::vector<int>{100});
+    test::ExpectAboutShowsTheBoxAndChangesNothing(
+        View(), modal, prompt, Shown(),
+        [this] { SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppAbout, 0), 0); },
+        [this](Dialog& about) {
+            EXPECT_EQ(GetWindow(about.Handle(), GW_OWNER), Frame());
+            std::vector<std::string> labels;
+            EnumChildWindows(about.Handle(), &CollectLabel, reinterpret_cast<LPARAM>(&labels));
+            return labels;
+        });
     EXPECT_TRUE(Visible(Frame()));
 
-    SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppExit, 0), 0);
-    EXPECT_TRUE(app.MainFrame()->IsClosed());
+    test::ExpectExitClosesTheWindowWithoutAQuestion(
+        prompt, modal, [this] { SendMessageW(Frame(), WM_COMMAND, MAKEWPARAM(CMainFrame::IdAppExit, 0), 0); },
+        [this] { return app.MainFrame()->IsClosed(); });
     EXPECT_EQ(app.MainFrame()->Handle(), nullptr);
-    EXPECT_TRUE(prompt.Said().empty());
     // The loop of the program ends on the quit message Exit left.
     MSG msg;
     EXPECT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
@@ -340,119 +435,63 @@ TEST_F(Win32ShellTest, ABridgeWhoseBlockArrivedShortIsRefusedWithTheReason) {
     sim::SimulatedBridge b = MakeBridge("a", {Disk(0)}, 1);
     b.faults.shortTransfer[sim::SimCommand::ConfigRead] = 500;
     ASSERT_TRUE(Start({b}));
-    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_TRUE(modal.Ran().empty());
-    EXPECT_EQ(prompt.Texts(),
-              std::vector<std::string>{"Can't get configuration information of the selected device\n"
-                                       "The device reported: only 500 of 512 bytes moved."});
-    EXPECT_EQ(prompt.LastIcon(), MessageIcon::Error);
+    test::ExpectAShortBlockIsRefusedWithTheReason(View(), modal, prompt);
+    EXPECT_EQ(Sent(kWriteBuffer), 0u);
 }
 
 TEST_F(Win32ShellTest, FirmwareIsDownloadedBehindTheProgressWindowAfterTheQuestionNamingTheBridge) {
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
-    test::TempFolder dir;
-    const std::vector<std::uint8_t> image = test::MakeImage(4000, 4000, 2, 0x0A);
-    files.Choose(dir.WriteFile("good.upd", image));
-    prompt.AnswerConfirm(true);
-    work.finishAfterSleeps = 1;
-    bool progressSeen = false;
-    work.duringSleep = [&] {
-        // The progress window is up and the main window takes no input meanwhile.
-        for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
-            progressSeen = progressSeen || (Visible(w) && WindowText(w) == "Download In Progress ...");
-        }
-        EXPECT_TRUE(InputBlocker::Active());
-    };
-
-    EXPECT_TRUE(View().Click(CQuillonView::IdDownloadFirmware));
-
-    ASSERT_EQ(files.Requests().size(), 1u);
-    EXPECT_EQ(files.Requests()[0].filter, "Firmware Binary File (*.upd)|*.upd||");
-    EXPECT_TRUE(progressSeen);
-    ASSERT_EQ(prompt.Said().size(), 2u);
-    const std::string& question = prompt.Said()[0].text;
-    EXPECT_NE(question.find("\n\nBridge: Tevano  Bridge disk     1.05\nPath: " +
-                            app.Document()->GetDevice(0)->Path),
-              std::string::npos)
-        << question;
-    // The question is the last line above the buttons.
-    const std::string last = "\n\nDo you want to continue ?";
-    EXPECT_EQ(question.substr(question.size() - last.size()), last) << question;
-    EXPECT_EQ(prompt.Said()[1].text.rfind("Download Firmware Completed.", 0), 0u);
-    EXPECT_EQ(transport->Bridges()[0].firmware, image);
-    EXPECT_FALSE(InputBlocker::Active());
+    test::ShellUnderTest shell = Shell();
+    test::ExpectTheFirmwareGoesBehindTheProgressWindowAfterTheQuestion(
+        shell,
+        [] {
+            for (HWND w = GetTopWindow(nullptr); w; w = GetWindow(w, GW_HWNDNEXT)) {
+                if (Visible(w) && WindowText(w) == "Download In Progress ...") return WindowText(w);
+            }
+            return std::string();
+        },
+        [this] {
+            // A click on Rescan meanwhile reaches no command.
+            SendMessageW(View().Control(CQuillonView::IdRescanBus), BM_CLICK, 0, 0);
+        });
 }
 
 // Modal means modal: under the firmware question the main window is disabled and nothing reaches a
-// command that could change the list or start a second transfer; the image confirmed is the one
-// the confirmed bridge receives.
+// command that could change the list or start a second transfer, whether clicked on the form's
+// buttons or the note's; the image confirmed is the one the confirmed bridge receives.
 TEST_F(Win32ShellTest, UnderTheFirmwareQuestionTheMainWindowIsDisabledAndNothingElseStarts) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
-    test::TempFolder dir;
-    const std::vector<std::uint8_t> image = test::MakeImage(4000, 4000, 2, 0x0A);
-    std::vector<std::uint8_t> refused = test::MakeImage(4000);
-    refused[64] = 0x00;
-    files.Choose(dir.WriteFile("good.upd", image));
-    files.Choose(dir.WriteFile("refused.upd", refused));  // what a second download would choose
-    prompt.AnswerConfirm(true);
-    const BridgeDevice* first = app.Document()->GetDevice(0);
-    const std::size_t inquiries = Sent(kInquiry);
-    prompt.WhileAsking([&] {
-        EXPECT_FALSE(IsWindowEnabled(Frame()));
-        EXPECT_TRUE(View().IsBusy());
-        // Clicks on the form's buttons, the menu, a device change and the note's button.
+    test::ShellUnderTest shell = Shell();
+    test::ExpectNothingElseStartsUnderTheFirmwareQuestion(shell, [this] {
         for (int id : {CQuillonView::IdDownloadFirmware, CQuillonView::IdRescanBus,
                        CQuillonView::IdConfigurationEditor})
             SendMessageW(View().Control(id), BM_CLICK, 0, 0);
-        View().OnDownloadFirmware();
-        View().OnRescanBus();
-        View().OnDevicesChanged();
         SendMessageW(View().BridgesChangedButton(), BM_CLICK, 0, 0);
     });
-
-    EXPECT_TRUE(View().Click(CQuillonView::IdDownloadFirmware));
-
-    EXPECT_EQ(files.Requests().size(), 1u);
-    EXPECT_TRUE(modal.Ran().empty());
-    EXPECT_EQ(Sent(kInquiry), inquiries);
-    EXPECT_EQ(app.Document()->GetDevice(0), first);
-    EXPECT_EQ(transport->Bridges()[0].firmware, image);
-    EXPECT_TRUE(transport->Bridges()[1].firmware.empty());
-    EXPECT_EQ(prompt.LastText().rfind("Download Firmware Completed.", 0), 0u) << prompt.LastText();
-    EXPECT_TRUE(Visible(View().BridgesChangedNote()));  // the change waits for the user
-    EXPECT_TRUE(IsWindowEnabled(Frame()));
 }
 
 // The editor belongs to the main window (no task bar entry of its own, over the window), which is
 // disabled while it is up and active again, with the focus back, when it closes.
 TEST_F(Win32ShellTest, TheEditorBelongsToTheMainWindowWhichComesBackActive) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
-    HWND owner = nullptr;
-    bool frameEnabled = true;
-    View().Focus(CQuillonView::IdConfigurationEditor);
-    modal.Then([&](Dialog& editor) {
-        owner = GetWindow(editor.Handle(), GW_OWNER);
-        frameEnabled = IsWindowEnabled(Frame());
-        editor.Click(Dialog::IdCancel);
-    });
-    EXPECT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
-    EXPECT_EQ(modal.Ran(), std::vector<int>{140});
-    EXPECT_EQ(owner, Frame());
-    EXPECT_FALSE(frameEnabled);
-    EXPECT_TRUE(IsWindowEnabled(Frame()));
+    test::ExpectTheEditorBelongsToTheMainWindow(
+        View(), modal, [this](Dialog& editor) { return GetWindow(editor.Handle(), GW_OWNER) == Frame(); },
+        [this] { return IsWindowEnabled(Frame()) != FALSE; });
     EXPECT_EQ(GetActiveWindow(), Frame());
-    EXPECT_EQ(View().FocusedId(), CQuillonView::IdConfigurationEditor);
+    EXPECT_EQ(GetFocus(), View().Control(CQuillonView::IdConfigurationEditor));
 }
 
-// A keyboard-only user: the tree has the focus at start, F5 rescans from anywhere in the main
-// window (not while a dialogue has it disabled), Enter or a double-click on a bridge opens the editor.
-TEST_F(Win32ShellTest, TheTreeHasTheFocusF5RescansAndEnterOrADoubleClickOpensTheEditor) {
+// A keyboard-only user: the main window is active with the focus on the tree at start, and F5
+// rescans from anywhere in the main window (not while a dialogue has it disabled).
+TEST_F(Win32ShellTest, TheTreeHasTheFocusAndF5RescansFromAnywhereInTheMainWindow) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
     HWND tree = TreeCtrl().Widget();
     EXPECT_EQ(GetActiveWindow(), Frame());
     EXPECT_EQ(GetFocus(), tree);
+    test::ShellUnderTest shell = Shell();
+    test::ExpectF5RescansWhereverTheFocusIsInTheForm(shell, Keys());
 
-    for (HWND target : {tree, View().Control(CQuillonView::IdRescanBus), Frame()}) {
+    for (HWND target : {View().Control(CQuillonView::IdRescanBus), Frame()}) {
         const std::size_t inquiries = Sent(kInquiry);
         EXPECT_TRUE(View().PreTranslateKey(target, WM_KEYDOWN, VK_F5));
         EXPECT_GT(Sent(kInquiry), inquiries);
@@ -461,25 +500,53 @@ TEST_F(Win32ShellTest, TheTreeHasTheFocusF5RescansAndEnterOrADoubleClickOpensThe
     EnableWindow(Frame(), FALSE);
     EXPECT_FALSE(View().PreTranslateKey(tree, WM_KEYDOWN, VK_F5));
     EnableWindow(Frame(), TRUE);
+}
 
-    // Enter on the tree, as the program's loop hands it to the dialog manager.
-    SetFocus(tree);
+// Tab as the program's loop hands it to the dialog manager: from the tree through the visible,
+// enabled controls in template order (the hidden note's button is no stop) and back to the tree.
+TEST_F(Win32ShellTest, TabStopsOnlyOnTheVisibleControls) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    HWND tree = TreeCtrl().Widget();
+    ASSERT_EQ(GetFocus(), tree);
+    ASSERT_FALSE(Visible(View().BridgesChangedButton()));
+    std::vector<int> stops;
+    for (int i = 0; i < 4; ++i) {
+        MSG tab{GetFocus(), WM_KEYDOWN, VK_TAB, 1, 0, {0, 0}};
+        EXPECT_TRUE(IsDialogMessageW(View().Handle(), &tab));
+        if (GetFocus() == tree) break;
+        stops.push_back(GetDlgCtrlID(GetFocus()));
+    }
+    test::ExpectTabStopsOnlyOnTheVisibleControls(stops);
+    EXPECT_EQ(GetFocus(), tree);
+}
+
+// Enter (through the dialog manager) or a double-click on a bridge (the native tree's own report of
+// the mouse) opens the editor; the focus comes back to the tree.
+TEST_F(Win32ShellTest, EnterOrADoubleClickOnABridgeOpensTheEditor) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
+    test::ShellUnderTest shell = Shell();
+    test::ExpectEnterOrADoubleClickOnABridgeOpensTheEditor(shell, Shown(), Keys());
+    EXPECT_EQ(GetFocus(), TreeCtrl().Widget());
+    // The root stays open: its double-click is the view's, not the tree's toggle.
+    EXPECT_TRUE(TreeCtrl().IsExpanded(TreeCtrl().RootItem()));
+}
+
+// Alt+F4 works whenever nothing is modal: after a dialog the main window is active again and the key,
+// wherever the focus is in it, closes it.
+TEST_F(Win32ShellTest, AltF4ClosesTheMainWindowAfterADialogClosed) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
     modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
-    MSG enter{tree, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
-    EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
-    EXPECT_EQ(modal.Ran(), std::vector<int>{140});
-    EXPECT_EQ(GetFocus(), tree);  // back where it was
+    ASSERT_TRUE(View().Click(CQuillonView::IdConfigurationEditor));
+    EXPECT_EQ(GetActiveWindow(), Frame());
+    HWND focus = GetFocus();
+    ASSERT_NE(focus, nullptr);
+    EXPECT_EQ(GetAncestor(focus, GA_ROOT), Frame());
 
-    // A double-click, as the tree reports it.
-    modal.Then([](Dialog& editor) { editor.Click(Dialog::IdCancel); });
-    NMHDR dblclk{tree, static_cast<UINT_PTR>(CQuillonView::IdTree), static_cast<UINT>(NM_DBLCLK)};
-    SendMessageW(View().Handle(), WM_NOTIFY, CQuillonView::IdTree, reinterpret_cast<LPARAM>(&dblclk));
-    EXPECT_EQ(modal.Ran(), (std::vector<int>{140, 140}));
+    SendMessageW(focus, WM_SYSKEYDOWN, VK_F4, static_cast<LPARAM>(1u << 29));  // with Alt held
+    HandleWaitingMessages();
 
-    // Nothing on "System".
-    TreeCtrl().Select(TreeCtrl().RootItem());
-    SendMessageW(View().Handle(), WM_NOTIFY, CQuillonView::IdTree, reinterpret_cast<LPARAM>(&dblclk));
-    EXPECT_EQ(modal.Ran().size(), 2u);
+    EXPECT_TRUE(app.MainFrame()->IsClosed());
+    EXPECT_TRUE(prompt.Said().empty());
 }
 
 // A larger window gives the tree the room and the buttons keep their place beside it; the window
@@ -501,7 +568,20 @@ TEST_F(Win32ShellTest, TheTreeGrowsWithTheWindowWhichIsNeverSmallerThanTheForm) 
     const int cx = frame0.right - frame0.left;
     const int cy = frame0.bottom - frame0.top;
 
-    SetWindowPos(Frame(), nullptr, 0, 0, cx + 200, cy + 120, SWP_NOMOVE | SWP_NOZORDER);
+    test::ExpectTheTreeTakesTheRoomOfALargerWindow(
+        [&](int id) {
+            const RECT r = rectOf(View().Control(id));
+            return test::ShownBox{r.left, r.top, r.right, r.bottom};
+        },
+        [&](int dx, int dy) {
+            RECT form{0, 0, 276, 148};
+            MapDialogRect(View().Handle(), &form);
+            SetWindowPos(Frame(), nullptr, 0, 0, cx + dx, cy + dy, SWP_NOMOVE | SWP_NOZORDER);
+            RECT view{};
+            GetClientRect(View().Handle(), &view);
+            return std::pair{static_cast<int>(view.right - form.right),
+                             static_cast<int>(view.bottom - form.bottom)};
+        });
     const RECT tree1 = rectOf(tree);
     const RECT rescan1 = rectOf(rescan);
     EXPECT_EQ(tree1.right - tree1.left, tree0.right - tree0.left + 200);
@@ -574,11 +654,6 @@ void Notify(HWND hwnd, WPARAM event, const GUID& interfaceClass) {
     SendMessageW(hwnd, WM_DEVICECHANGE, event, reinterpret_cast<LPARAM>(&device));
 }
 
-void HandleWaitingMessages() {
-    MSG msg;
-    while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) DispatchMessageW(&msg);
-}
-
 TEST_F(Win32ShellTest, DisksDiscsAndTapesArrivingOrGoingRescanOnceForEachBatch) {
     const GUID disk{0x53F56307, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
     const GUID cd{0x53F56308, 0xB6BF, 0x11D0, {0x94, 0xF2, 0x00, 0xA0, 0xC9, 0x1E, 0xFB, 0x8B}};
@@ -630,6 +705,42 @@ TEST_F(Win32ShellTest, PathsRefusedForLackOfRightsAskToRunAsAdministrator) {
     EXPECT_FALSE(Visible(View().ScanNotes()));
 }
 
+// The permission note below the buttons reads whole at the window's first size: no line is cut off
+// at its bottom nor hidden below the window's edge.
+TEST_F(Win32ShellTest, ThePermissionNoteShowsWholeInTheWindowAsItOpens) {
+    sim::SimulatedBridge denied = MakeBridge("a", {Disk(10), Disk(11), Disk(12), Disk(13), Disk(14)}, 1);
+    for (int i = 10; i < 15; ++i) denied.pathFaults[Disk(i)].openDenied = true;
+    ASSERT_TRUE(Start({denied, MakeBridge("b", {Disk(2)}, 2)}));
+    HWND note = View().ScanNotes();
+    ASSERT_TRUE(Visible(note));
+    const std::string text = WindowText(note);
+    ASSERT_NE(text.find("Run as administrator"), std::string::npos) << text;
+    const auto box = [this](HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, Frame(), reinterpret_cast<POINT*>(&r), 2);
+        return test::ShownBox{r.left, r.top, r.right, r.bottom};
+    };
+    // The height its lines take at its width, broken as the static control breaks them.
+    RECT need{0, 0, box(note).right - box(note).left, 0};
+    HDC dc = GetDC(note);
+    HGDIOBJ font = SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(note, WM_GETFONT, 0, 0)));
+    const std::wstring wide = WidenLatin1(text);
+    DrawTextW(dc, wide.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+    SelectObject(dc, font);
+    ReleaseDC(note, dc);
+    RECT client{};
+    GetClientRect(Frame(), &client);
+    test::ExpectTheWholeNoteShown(box(note), need.bottom, test::ShownBox{0, 0, client.right, client.bottom},
+                                  box(View().Control(CQuillonView::IdDownloadFirmware)).bottom);
+    // No smaller than that: the least size the window takes holds the whole note.
+    RECT frame{};
+    GetWindowRect(Frame(), &frame);
+    MINMAXINFO limits{};
+    SendMessageW(Frame(), WM_GETMINMAXINFO, 0, reinterpret_cast<LPARAM>(&limits));
+    EXPECT_EQ(limits.ptMinTrackSize.y, frame.bottom - frame.top);
+}
+
 TEST_F(Win32ShellTest, SixteenBridgesScrollUpAndDownButNeverSideways) {
     std::vector<sim::SimulatedBridge> bridges;
     for (int i = 0; i < 16; ++i)
@@ -639,17 +750,18 @@ TEST_F(Win32ShellTest, SixteenBridgesScrollUpAndDownButNeverSideways) {
     ASSERT_EQ(ChildTexts().size(), 16u);
     HWND tree = TreeCtrl().Widget();
     EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & TVS_NOHSCROLL);
-    // The last bridge selected is brought into sight.
-    Tree::Handle last = TreeCtrl().Children(TreeCtrl().RootItem()).back();
-    ASSERT_TRUE(TreeCtrl().Select(last));
-    RECT item{};
-    *reinterpret_cast<HTREEITEM*>(&item) = last;
-    ASSERT_TRUE(SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&item)));
-    RECT client{};
-    GetClientRect(tree, &client);
-    EXPECT_GE(item.top, client.top);
-    EXPECT_LE(item.bottom, client.bottom);
-    EXPECT_EQ(View().GetSelectedBridge(), app.Document()->GetDevice(15));
+    // A label cut by the tree's width shows whole in the tree's own tooltip.
+    EXPECT_FALSE(GetWindowLongW(tree, GWL_STYLE) & TVS_NOTOOLTIPS);
+    EXPECT_NE(reinterpret_cast<HWND>(SendMessageW(tree, TVM_GETTOOLTIPS, 0, 0)), nullptr);
+    // The bridge selected is brought into sight.
+    test::ExpectSixteenBridgesScrollWithTheSelectionInSight(View(), *app.Document(), Shown(), [&](int i) {
+        RECT item{};
+        *reinterpret_cast<HTREEITEM*>(&item) = TreeCtrl().Children(TreeCtrl().RootItem()).at(i);
+        if (!SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&item))) return false;
+        RECT client{};
+        GetClientRect(tree, &client);
+        return item.top >= client.top && item.bottom <= client.bottom;
+    });
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <windows.h>
 
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
@@ -73,6 +75,74 @@ TEST_F(Win32ToolkitTest, TheTemplateIsAnExtendedDialogTemplateInDialogUnits) {
     EXPECT_EQ(words[8], Sample().controls.size());
     EXPECT_EQ(words[11], 200);  // cx, cy in dialog units
     EXPECT_EQ(words[12], 120);
+}
+
+// The dialog font follows the desktop's message font: twice the stock size gives twice the template's
+// points and a dialog about twice as large, each control still at its template rectangle in the
+// dialog's own units. The desktop's own font (here Wine's) keeps the look as drawn.
+TEST_F(Win32ToolkitTest, ALargerMessageFontGivesAProportionallyLargerExactLayout) {
+    const auto fontWord = [](const std::vector<std::uint16_t>& words) {
+        std::size_t at = 15;  // after the header, the menu and the class: the caption, then the size
+        while (at < words.size() && words[at] != 0) ++at;
+        return at + 1 < words.size() ? words[at + 1] : 0;
+    };
+    EXPECT_EQ(fontWord(BuildDialogTemplate(Sample(), 9.0)), 8);
+    EXPECT_EQ(fontWord(BuildDialogTemplate(Sample(), 18.0)), 16);
+
+    HDC screen = GetDC(nullptr);
+    const int dpi = GetDeviceCaps(screen, LOGPIXELSY);
+    ReleaseDC(nullptr, screen);
+    NONCLIENTMETRICSW stock{};
+    stock.cbSize = sizeof stock;
+    ASSERT_TRUE(SystemParametersInfoW(SPI_GETNONCLIENTMETRICS, sizeof stock, &stock, 0));
+    struct Layout {
+        LONG fontHeight;
+        SIZE client;
+    };
+    const auto layout = [&](LONG messageHeight) {
+        NONCLIENTMETRICSW metrics = stock;
+        metrics.lfMessageFont.lfHeight = messageHeight;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof metrics, &metrics, 0));
+        SampleDialog dlg;
+        EXPECT_TRUE(SystemParametersInfoW(SPI_SETNONCLIENTMETRICS, sizeof stock, &stock, 0));
+        const auto& controls = Sample().controls;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const ControlTemplate& c = controls[i];
+            const bool buddy = i + 1 < controls.size() && controls[i + 1].kind == ControlKind::UpDown;
+            // A list's height is its dropped list's; an up-down and its buddy share the buddy's place.
+            if (c.id == kNoId || c.kind == ControlKind::DropDownList || c.kind == ControlKind::UpDown ||
+                buddy)
+                continue;
+            // The dialog manager converts the place and the size each on its own.
+            RECT at{c.rect.x, c.rect.y, c.rect.cx, c.rect.cy};
+            MapDialogRect(dlg.Handle(), &at);
+            RECT got{};
+            GetWindowRect(dlg.Control(c.id), &got);
+            MapWindowPoints(nullptr, dlg.Handle(), reinterpret_cast<POINT*>(&got), 2);
+            EXPECT_EQ(got.left, at.left) << messageHeight << " px, control " << c.id;
+            EXPECT_EQ(got.top, at.top) << messageHeight << " px, control " << c.id;
+            EXPECT_EQ(got.right - got.left, at.right) << messageHeight << " px, control " << c.id;
+            EXPECT_EQ(got.bottom - got.top, at.bottom) << messageHeight << " px, control " << c.id;
+        }
+        RECT want{0, 0, Sample().cx, Sample().cy};
+        MapDialogRect(dlg.Handle(), &want);
+        RECT client{};
+        GetClientRect(dlg.Handle(), &client);
+        EXPECT_EQ(client.right, want.right);
+        EXPECT_EQ(client.bottom, want.bottom);
+        LOGFONTW font{};
+        GetObjectW(reinterpret_cast<HFONT>(SendMessageW(dlg.Handle(), WM_GETFONT, 0, 0)), sizeof font, &font);
+        return Layout{font.lfHeight, {client.right, client.bottom}};
+    };
+    const Layout asIs = layout(stock.lfMessageFont.lfHeight);
+    const Layout large = layout(-MulDiv(18, dpi, 72));
+    EXPECT_EQ(asIs.fontHeight, -MulDiv(8, dpi, 72));
+    EXPECT_EQ(large.fontHeight, -MulDiv(16, dpi, 72));
+    for (const auto& [small, big] :
+         {std::pair{asIs.client.cx, large.client.cx}, std::pair{asIs.client.cy, large.client.cy}}) {
+        EXPECT_GE(big, small * 17 / 10);
+        EXPECT_LE(big, small * 23 / 10);
+    }
 }
 
 TEST_F(Win32ToolkitTest, EveryControlIsMadeByTheDialogManagerWithItsClassAndPlace) {

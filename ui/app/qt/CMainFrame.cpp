@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QScrollArea>
 #include <algorithm>
+#include <cmath>
 
 #include "ui/app/InputBlocker.h"
 #include "ui/app/qt/SvgPictures.h"
@@ -67,8 +68,19 @@ void CMainFrame::FitClientTo(QSize client) {
     if (layout()) layout()->activate();
     const QSize chrome = size() - client_->size();
     QSize target = client + chrome;
+    target = WithRoundingMargin(target, devicePixelRatioF());
     if (const QScreen* s = screen()) target = target.boundedTo(s->availableSize());
     resize(target);
+}
+
+QSize CMainFrame::WithRoundingMargin(QSize size, qreal scale) {
+    return scale == std::floor(scale) ? size : size + QSize(1, 1);
+}
+
+void CMainFrame::GrowClientTo(QSize least) {
+    if (layout()) layout()->activate();
+    if (client_->width() < least.width() || client_->height() < least.height())
+        FitClientTo(client_->size().expandedTo(least));
 }
 
 void CMainFrame::SetInputEnabled(bool enabled) {

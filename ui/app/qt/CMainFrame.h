@@ -24,6 +24,14 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
     // Makes the client area `client`, smaller or larger, as far as the screen's free area allows: a
     // form that grew with the desktop's fonts or DPI opens whole, without scroll bars.
     void FitClientTo(QSize client);
+    // Makes the client area at least `least` each way, as far as the screen's free area allows; a
+    // larger one stays as it is.
+    void GrowClientTo(QSize least);
+    // At a fractional scale (150 %, 175 %) a window's size goes to the screen in whole device
+    // pixels, each edge rounded on its own, and can come back a logical pixel short: the form
+    // would scroll by it. One logical pixel more each way is more than the one device pixel the
+    // rounding can take; at a whole scale nothing is lost and `size` stays.
+    static QSize WithRoundingMargin(QSize size, qreal scale);
     // The client area: the window below the menu.
     QSize ClientSize() const;
 

@@ -116,6 +116,15 @@ void CQuillonView::ShowScanNotes() {
     const std::string text = ScanNotesText(doc_.LastScan());
     scanNotes_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
     scanNotes_->setVisible(!text.empty());
+    // The whole note, never cut: the form grows downwards by what its text needs beyond its place
+    // below the buttons (the tree takes the height too), and so does the main window when it is
+    // smaller than that. A smaller window scrolls.
+    const QRect at = Units().ToPixels(kScanNotesAt);
+    const int extra = text.empty() ? 0 : std::max(0, scanNotes_->heightForWidth(at.width()) - at.height());
+    const QSize least = ClientSize() + QSize(0, extra);
+    setMinimumSize(least);
+    auto* frame = dynamic_cast<CMainFrame*>(window());
+    if (frame && extra > 0) frame->GrowClientTo(least);
 }
 
 void CQuillonView::ShowBridgesChanged(bool show) {

@@ -98,6 +98,26 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
     }
 
     {
+        // Paths refused for lack of permission: the note below the buttons, whole.
+        sim::SimulatedBridge denied;
+        denied.name = "denied";
+        for (const char* path :
+             {"\\\\.\\PhysicalDrive10", "\\\\.\\PhysicalDrive11", "\\\\.\\CdRom0", "\\\\.\\CdRom1"}) {
+            denied.paths.push_back(path);
+            denied.pathFaults[path].openDenied = true;
+        }
+        sim::SimulatedTransport refusing({denied});
+        CQuillonDoc doc(refusing);
+        doc.OnNewDocument();
+        CMainFrame refused;
+        auto* refusedView = new CQuillonView(doc);
+        refused.SetView(refusedView);
+        refusedView->OnInitialUpdate();
+        refused.setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));
+        r.Save(refused, "main-window-refused-paths");
+    }
+
+    {
         ScanningNotice notice;
         notice.Create();
         r.Save(notice, "scanning");

@@ -156,6 +156,14 @@ void CMainFrame::FitViewToClient() {
                  std::max(ClientHeight(), formCy_), SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
+void CMainFrame::SetLeastClientSize(int cx, int cy) {
+    formCx_ = cx;
+    formCy_ = cy;
+    if (ClientWidth() < cx || ClientHeight() < cy)
+        FitClientTo(std::max(ClientWidth(), cx), std::max(ClientHeight(), cy));
+    FitViewToClient();
+}
+
 int CMainFrame::ClientWidth() const {
     RECT r{};
     GetClientRect(hwnd_, &r);

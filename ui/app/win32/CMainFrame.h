@@ -25,6 +25,9 @@ class CMainFrame : public Window, public MainFrameBase {
 
     // Makes the client area no larger than cx by cy pixels in either direction; never enlarges it.
     void FitClientTo(int cx, int cy);
+    // The least client area the window may have, `cx` by `cy` pixels (at first the form's): the
+    // window grows to it when smaller, within the desktop's free area.
+    void SetLeastClientSize(int cx, int cy);
     // The client area in pixels: the window below the menu.
     int ClientWidth() const;
     int ClientHeight() const;
@@ -54,7 +57,7 @@ class CMainFrame : public Window, public MainFrameBase {
 
     std::unique_ptr<Window> view_;
     bool closed_ = false;
-    int formCx_ = 0;  // the form's size in pixels: the least the client area may have
+    int formCx_ = 0;  // the least the client area may have, in pixels: the form's, or more for its notes
     int formCy_ = 0;
 };
 

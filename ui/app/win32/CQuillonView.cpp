@@ -159,8 +159,28 @@ void CQuillonView::ShowScanning(bool show) {
 void CQuillonView::ShowScanNotes() {
     // Say why the list may be short; the tree itself only shows what was found.
     const std::string text = ScanNotesText(doc_.LastScan());
-    SetWindowTextW(scanNotes_, WidenLatin1(text).c_str());
+    const std::wstring wide = WidenLatin1(text);
+    SetWindowTextW(scanNotes_, wide.c_str());
     ShowWindow(scanNotes_, text.empty() ? SW_HIDE : SW_SHOWNA);
+    // The whole note, never cut: the form's least size grows downwards by what its text needs
+    // beyond its place below the buttons (the tree takes the height too), and the main window with
+    // it when it is smaller. The static control breaks its lines as DrawText does.
+    HWND form = Handle();
+    const RECT at = ToPixels(form, kScanNotesAt);
+    int extra = 0;
+    if (!text.empty()) {
+        RECT need{0, 0, at.right - at.left, 0};
+        HDC dc = GetDC(scanNotes_);
+        HGDIOBJ font =
+            SelectObject(dc, reinterpret_cast<HGDIOBJ>(SendMessageW(scanNotes_, WM_GETFONT, 0, 0)));
+        DrawTextW(dc, wide.c_str(), -1, &need, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        SelectObject(dc, font);
+        ReleaseDC(scanNotes_, dc);
+        extra = std::max(0, static_cast<int>(need.bottom - (at.bottom - at.top)));
+    }
+    const RECT size = ToPixels(form, DluRect{0, 0, Template().cx, Template().cy});
+    if (CMainFrame* frame = CMainFrame::FromHandle(GetAncestor(form, GA_ROOT)))
+        frame->SetLeastClientSize(size.right, size.bottom + extra);
 }
 
 void CQuillonView::ShowBridgesChanged(bool show) {

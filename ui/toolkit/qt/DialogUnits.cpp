@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "ui/toolkit/DialogFontSize.h"
+
 namespace quillon::ui {
 
 int MulDiv(int a, int b, int c) {
@@ -29,7 +31,7 @@ QFont DialogFont(const std::string& name, int pointSize) {
     } else {
         font = QFont(QString::fromStdString(name));
     }
-    font.setPointSize(pointSize > 0 ? pointSize : 8);
+    font.setPointSize(DialogFontPoints(pointSize, DesktopFontPoints()));
     return font;
 }
 

@@ -13,9 +13,11 @@ namespace quillon::ui {
 // a * b / c rounded half away from zero; -1 when c is 0, as the Windows function of that name.
 int MulDiv(int a, int b, int c);
 
-// The font a template names. The Windows dialog font "MS Shell Dlg" (and its kin) does not exist
-// elsewhere: it becomes the platform's default user-interface font at the template's point size, so
-// that every dialog takes the look of the desktop it runs on.
+// The font a template names, on this desktop. The Windows dialog font "MS Shell Dlg" (and its kin)
+// does not exist elsewhere: it becomes the platform's default user-interface font, so that every
+// dialog takes the look of the desktop it runs on. The size is the template's, grown with a desktop
+// font larger than the stock one (DialogFontPoints); dialog units follow the font, so the layout
+// grows with it and stays as drawn.
 QFont DialogFont(const std::string& name, int pointSize);
 
 // Dialog units of one font. A horizontal unit is a quarter of the font's average character width, a

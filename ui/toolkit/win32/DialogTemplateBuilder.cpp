@@ -134,7 +134,7 @@ std::wstring FontName(const std::string& name) {
 
 }  // namespace
 
-std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& tmpl) {
+std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& tmpl, double desktopPoints) {
     Writer w;
     // The named font as it is: "MS Shell Dlg" maps to the system's dialog font (DS_SHELLFONT would
     // take the wider "MS Shell Dlg 2" instead, and labels drawn to fit would wrap).
@@ -158,7 +158,7 @@ std::vector<std::uint16_t> BuildDialogTemplate(const DialogTemplate& tmpl) {
     w.Word(0);  // no menu
     w.Word(0);  // the dialog class
     w.Text(WidenLatin1(tmpl.caption));
-    w.Word(static_cast<std::uint16_t>(tmpl.fontSize));
+    w.Word(static_cast<std::uint16_t>(DialogFontPoints(tmpl.fontSize, desktopPoints)));
     w.Word(FW_NORMAL);
     w.Word(static_cast<std::uint16_t>(DEFAULT_CHARSET << 8));  // italic 0, charset
     w.Text(FontName(tmpl.fontName));
