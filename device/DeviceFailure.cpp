@@ -21,7 +21,10 @@ std::string DescribeDeviceFailure(const DeviceFailure& f) {
             return "The bridge is no longer at " + f.path +
                    ": another device, or none, answers there now; nothing was sent. Rescan and try again.";
         case DeviceFailure::Kind::Command:
-            return how.empty() ? std::string() : "The device reported: " + how + ".";
+            if (how.empty()) return {};
+            // A pass-through call that failed never reached the device's answer: say whose word it is.
+            if (!f.diagnostics.transportError.empty()) return "The operating system reported: " + how + ".";
+            return "The device reported: " + how + ".";
         case DeviceFailure::Kind::ReadbackDiffers:
             return "The configuration read back from the bridge differed at byte " +
                    std::to_string(f.differsAt) + ".";

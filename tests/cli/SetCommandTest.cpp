@@ -69,8 +69,9 @@ TEST(SetCommand, FailedWriteIsReported) {
     test::SimCli cli({b});
     const auto r = cli({"set", "0", "wait-time=9"});
     EXPECT_EQ(r.code, kExitFailed);
-    EXPECT_EQ(r.err,
-              "quillon-cli: Error writing configuration to device!\nThe device reported: I/O error.\n");
+    EXPECT_EQ(
+        r.err,
+        "quillon-cli: Error writing configuration to device!\nThe operating system reported: I/O error.\n");
 }
 
 // Another bridge took the path since the scan (disks renumbered): the identification read right

@@ -184,9 +184,9 @@ TEST(ApplyChanges, StoresChecksumsWritesAndReports) {
                      [](sim::SimulatedBridge& b) { b.faults.fail.insert(sim::SimCommand::ConfigWrite); });
     prompt.shown.clear();
     EXPECT_EQ(ApplyChanges(v, block, device, prompt), 0);
-    EXPECT_EQ(
-        prompt.shown,
-        (std::vector<Shown>{{kWriteFailed.text + "\nThe device reported: I/O error.", MessageIcon::Error}}));
+    EXPECT_EQ(prompt.shown,
+              (std::vector<Shown>{
+                  {kWriteFailed.text + "\nThe operating system reported: I/O error.", MessageIcon::Error}}));
 }
 
 }  // namespace
