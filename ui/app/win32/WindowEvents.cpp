@@ -5,6 +5,17 @@
 
 namespace quillon::ui {
 
+namespace {
+
+// One auto-reset event for the program's UI thread, made once and kept to the end: a waker may be
+// called from another thread at any time.
+HANDLE WakeEvent() {
+    static const HANDLE event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    return event;
+}
+
+}  // namespace
+
 void ProcessWindowEvents() {
     MSG msg;
     while (PeekMessageW(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -16,6 +27,21 @@ void ProcessWindowEvents() {
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }
+}
+
+void WaitForWindowEvents(std::chrono::milliseconds upTo) {
+    HANDLE event = WakeEvent();
+    const DWORD ms = upTo.count() <= 0 ? 0 : static_cast<DWORD>(upTo.count());
+    // Messages already in the queue end the wait too (MWMO_INPUTAVAILABLE), not only new ones.
+    MsgWaitForMultipleObjectsEx(event ? 1 : 0, event ? &event : nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    ProcessWindowEvents();
+}
+
+std::function<void()> WindowEventWaker() {
+    HANDLE event = WakeEvent();
+    return [event] {
+        if (event) SetEvent(event);
+    };
 }
 
 }  // namespace quillon::ui
