@@ -109,7 +109,7 @@ TEST_F(ApplicationTest, HasTheTwoMenusAndNoBars) {
 }
 
 TEST_F(ApplicationTest, DiscoveryRunsBeforeTheWindowAndASlowOneShowsTheNotice) {
-    work.finishAfterSleeps = 20;  // 400 ms of looks, past the patience
+    work.finishAfterSleeps = 3;  // past the patience, which the first wait lasts
     std::vector<bool> noticeShown;
     work.duringSleep = [&] {
         EXPECT_EQ(app.MainFrame(), nullptr);
@@ -118,7 +118,7 @@ TEST_F(ApplicationTest, DiscoveryRunsBeforeTheWindowAndASlowOneShowsTheNotice) {
 
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
 
-    ASSERT_EQ(noticeShown.size(), 20u);
+    ASSERT_EQ(noticeShown.size(), 3u);
     EXPECT_FALSE(noticeShown.front());
     EXPECT_TRUE(noticeShown.back());
     EXPECT_EQ(ShownNotice(), nullptr);
@@ -127,7 +127,7 @@ TEST_F(ApplicationTest, DiscoveryRunsBeforeTheWindowAndASlowOneShowsTheNotice) {
 }
 
 TEST_F(ApplicationTest, AQuickDiscoveryShowsNoNotice) {
-    work.finishAfterSleeps = 3;
+    work.finishAfterSleeps = 1;  // done within the patience
     bool noticeSeen = false;
     work.duringSleep = [&] { noticeSeen = noticeSeen || ShownNotice(); };
 

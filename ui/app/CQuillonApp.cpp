@@ -10,7 +10,7 @@
 #include "device/WriteRecorder.h"
 #include "sim/ScenarioFolderRule.h"
 #include "sim/TransportFactory.h"
-#include "ui/app/BackgroundWork.h"
+#include "ui/app/BackgroundScan.h"
 #include "ui/app/CAboutDialog.h"
 #ifdef QUILLON_HAVE_UDEV
 #include "ui/app/qt/UdevEventSource.h"
@@ -95,14 +95,23 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
         InstallWriteRecorder(history_.get());
     }
 
-    // Discovery runs before the main window exists; a slow one puts up a notice meanwhile.
+    // Discovery runs before the main window exists; a slow one puts up a notice meanwhile, which
+    // lists the bridges as their probes end and the paths still waited for.
     doc_ = std::make_unique<CQuillonDoc>(*transport_);
     ScanningNotice notice;
-    RunInBackground(
-        *threads_, *clock_, [this] { doc_->OnNewDocument(); },
-        [&notice] {
+    ScanProgress sofar;
+    bool noticeUp = false;
+    ScanInBackground(
+        *threads_, *clock_, *doc_, [this] { doc_->OnNewDocument(); },
+        [&] {
             notice.Create();
+            notice.ShowProgress(sofar);
             notice.ShowOverActiveWindow();
+            noticeUp = true;
+        },
+        [&](const ScanProgress& progress) {
+            sofar = progress;
+            if (noticeUp) notice.ShowProgress(progress);
         });
 
     frame_ = std::make_unique<CMainFrame>();

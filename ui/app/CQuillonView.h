@@ -62,10 +62,11 @@ class CQuillonView : public Form {
         "Select a bridge to see the history of its configuration.";
     static constexpr const char* kNoHistoryKept =
         "No history is kept for these bridges: the built-in simulated set starts afresh each run.";
-    // Where the notes sit in the form (dialog units): over the tree while scanning, below the
-    // buttons after a scan, on the lower part of the tree when devices changed.
-    static constexpr DluRect kScanningNoteAt{17, 60, 139, 16};
+    // Where the notes sit in the form (dialog units): below the buttons while scanning (never on
+    // the tree, which fills in meanwhile) and after a scan, on the lower part of the tree when
+    // devices changed.
     static constexpr DluRect kScanNotesAt{175, 73, 88, 66};
+    static constexpr DluRect kScanningNoteAt = kScanNotesAt;
     static constexpr DluRect kChangedNoteAt{17, 84, 139, 18};
 
     explicit CQuillonView(CQuillonDoc& doc, Window* parent = nullptr);
@@ -121,7 +122,8 @@ class CQuillonView : public Form {
     // How many refused paths the note names; the others it counts.
     static constexpr std::size_t kRefusedPathsNamed = 3;
     Label* ScanNotes() const { return scanNotes_; }
-    // "Scanning for bridges..." over the tree; shown while a rescan takes long.
+    // "Scanning for bridges..." below the buttons, with the paths still waited for; shown while a
+    // rescan takes long.
     Label* ScanningNote() const { return scanningNote_; }
 
     // Rescans on every change `source` reports (see OnDevicesChanged).
@@ -166,6 +168,9 @@ class CQuillonView : public Form {
     // the buttons and the notes beside it keep their places relative to its right edge.
     void LayOut();
     void ShowScanning(bool show);
+    void SetScanningNoteText(const std::string& text);
+    // Where a rescan stands: the tree so far and the paths waited for.
+    void ShowProgress(const ScanProgress& progress);
     void ShowScanNotes();
     void ShowBridgesChanged(bool show);
     void SetWaitCursor(bool wait);
