@@ -49,8 +49,9 @@ CQuillonDoc::ProbeOutcome CQuillonDoc::Probe(const std::string& path) const {
     return o;
 }
 
-void CQuillonDoc::ReportProgress(const std::vector<std::string>& paths, const std::vector<ProbeOutcome>& outcomes,
-                                 const std::vector<char>& opened, const std::vector<char>& ended) const {
+void CQuillonDoc::ReportProgress(const std::vector<std::string>& paths,
+                                 const std::vector<ProbeOutcome>& outcomes, const std::vector<char>& opened,
+                                 const std::vector<char>& ended) const {
     if (!progress_) return;
     ScanProgress progress;
     // The bridges as the list would have them if the paths still waited for were no bridges:
@@ -64,8 +65,9 @@ void CQuillonDoc::ReportProgress(const std::vector<std::string>& paths, const st
         }
         const ProbeOutcome& o = outcomes[i];
         if (o.isBridge != 1 || found.size() >= kMaxDevices) continue;
-        const bool listed = std::any_of(found.begin(), found.end(),
-                                        [&o](const std::unique_ptr<BridgeDevice>& d) { return d->HasUniqueId(o.info); });
+        const bool listed =
+            std::any_of(found.begin(), found.end(),
+                        [&o](const std::unique_ptr<BridgeDevice>& d) { return d->HasUniqueId(o.info); });
         if (listed) continue;
         auto device = std::make_unique<BridgeDevice>(transport_);
         device->Identify(o.inquiry, o.info);

@@ -100,13 +100,16 @@ TEST_F(ProgressiveScan, ARescanFillsTheTreeInScanOrderAsProbesEndAndAHungPathHol
         return Shown{Children(view->TreeCtrl()), view->ScanningNote()->text().toLatin1().toStdString()};
     };
     // Disk(1) hangs until the others have ended.
-    ReleaseInOrderAsShown({Disk(2), Disk(0), Disk(1)}, look, [&] { return view->ScanningNote()->isVisible(); });
+    ReleaseInOrderAsShown({Disk(2), Disk(0), Disk(1)}, look,
+                          [&] { return view->ScanningNote()->isVisible(); });
 
     EXPECT_TRUE(view->Click(CQuillonView::IdRescanBus));
 
     const std::string scanning = CQuillonView::kScanningText;
     const std::vector<Shown> expected = {
-        {{}, scanning + "\n\nWaiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
+        {{},
+         scanning +
+             "\n\nWaiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
         {{kC}, scanning + "\n\nWaiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive1."},
         {{kA, kC}, scanning + "\n\nWaiting for \\\\.\\PhysicalDrive1."},
     };

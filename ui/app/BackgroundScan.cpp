@@ -8,8 +8,8 @@
 
 namespace quillon::ui {
 
-void ScanInBackground(ThreadStarter& threads, Clock& clock, CQuillonDoc& doc, const std::function<void()>& scan,
-                      const std::function<void()>& onSlow,
+void ScanInBackground(ThreadStarter& threads, Clock& clock, CQuillonDoc& doc,
+                      const std::function<void()>& scan, const std::function<void()>& onSlow,
                       const std::function<void(const ScanProgress&)>& onProgress) {
     // The probe threads leave the latest report here and wake this thread, which takes it up.
     std::mutex mutex;

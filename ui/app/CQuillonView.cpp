@@ -288,7 +288,8 @@ void CQuillonView::OnRescanBus() {
 void CQuillonView::ShowProgress(const ScanProgress& progress) {
     tree_.FillTreeSoFar(progress);
     const std::string waiting = ScanningNotice::WaitingText(progress);
-    SetScanningNoteText(waiting.empty() ? std::string(kScanningText) : kScanningText + std::string("\n\n") + waiting);
+    SetScanningNoteText(waiting.empty() ? std::string(kScanningText)
+                                        : kScanningText + std::string("\n\n") + waiting);
 }
 
 }  // namespace quillon::ui

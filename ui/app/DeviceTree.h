@@ -10,7 +10,7 @@
 namespace quillon {
 class CQuillonDoc;
 struct ScanProgress;
-}
+}  // namespace quillon
 
 namespace quillon::ui {
 

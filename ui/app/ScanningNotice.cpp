@@ -58,7 +58,8 @@ std::string ScanningNotice::WaitingText(const ScanProgress& progress) {
         if (i > 0) text += i + 1 == named && named == progress.waiting.size() ? " and " : ", ";
         text += progress.waiting[i];
     }
-    if (progress.waiting.size() > named) text += " and " + std::to_string(progress.waiting.size() - named) + " more";
+    if (progress.waiting.size() > named)
+        text += " and " + std::to_string(progress.waiting.size() - named) + " more";
     return text + ".";
 }
 

@@ -33,7 +33,8 @@ void WaitForWindowEvents(std::chrono::milliseconds upTo) {
     HANDLE event = WakeEvent();
     const DWORD ms = upTo.count() <= 0 ? 0 : static_cast<DWORD>(upTo.count());
     // Messages already in the queue end the wait too (MWMO_INPUTAVAILABLE), not only new ones.
-    MsgWaitForMultipleObjectsEx(event ? 1 : 0, event ? &event : nullptr, ms, QS_ALLINPUT, MWMO_INPUTAVAILABLE);
+    MsgWaitForMultipleObjectsEx(event ? 1 : 0, event ? &event : nullptr, ms, QS_ALLINPUT,
+                                MWMO_INPUTAVAILABLE);
     ProcessWindowEvents();
 }
 
