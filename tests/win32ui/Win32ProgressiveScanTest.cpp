@@ -133,13 +133,17 @@ TEST_F(Win32ProgressiveScan, ARescanFillsTheTreeInScanOrderAsProbesEndAndAHungPa
     ASSERT_EQ(Children(view.TreeCtrl()), (std::vector<std::string>{kA, kB, kC}));
     ReleaseInOrderAsShown(
         {Disk(2), Disk(0), Disk(1)},
-        [&] { return Shown{Children(view.TreeCtrl()), WindowText(view.ScanningNote())}; },
+        [&] {
+            return Shown{Children(view.TreeCtrl()), WindowText(view.ScanningNote())};
+        },
         [&] { return IsWindowVisible(view.ScanningNote()) != FALSE; });
 
     EXPECT_TRUE(view.Click(CQuillonView::IdRescanBus));
 
     const std::vector<Shown> expected = {
-        {{}, kScanning + "\n\nWaiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
+        {{},
+         kScanning +
+             "\n\nWaiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
         {{kC}, kScanning + "\n\nWaiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive1."},
         {{kA, kC}, kScanning + "\n\nWaiting for \\\\.\\PhysicalDrive1."},
     };

@@ -20,8 +20,10 @@
 #endif
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"
+#include "ui/app/OwnWritesTransport.h"
 #include "ui/app/ProgramIdentity.h"
 #include "ui/app/ScanningNotice.h"
+#include "ui/app/ScenarioFolderEvents.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
@@ -77,6 +79,13 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
         Prompt().Message(StartFailureText(e.what()), MessageIcon::Error);
         exitCode_ = 1;
         return false;
+    }
+    // A scenario folder's changes by other programs are the simulated bridges' hotplug; the
+    // program's own writes go through a transport that says so.
+    if (!events_ && options_.simulate && !options_.simulate->empty()) {
+        auto folder = std::make_unique<ScenarioFolderEvents>(*options_.simulate);
+        transport_ = std::make_unique<OwnWritesTransport>(std::move(transport_), *folder);
+        events_ = std::move(folder);
     }
 
     // Every configuration write and firmware download keeps the block it replaces, in the same
