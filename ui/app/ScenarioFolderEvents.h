@@ -44,8 +44,8 @@ class ScenarioFolderEvents final : public DeviceEventSource {
     std::function<void()> changed_;
     std::unique_ptr<FolderNotifier> notifier_;
     std::mutex mutex_;
-    int ownWrites_ = 0;   // writes of this program under way
-    std::string known_;   // the bridges' files as this program last saw or left them
+    int ownWrites_ = 0;  // writes of this program under way
+    std::string known_;  // the bridges' files as this program last saw or left them
 };
 
 // Brackets one write of this program to the scenario folder.

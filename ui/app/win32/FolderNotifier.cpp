@@ -14,8 +14,8 @@ namespace quillon::ui {
 
 namespace {
 
-constexpr const wchar_t* kWindowClass = L"QuillonFolderChanges";
-constexpr UINT kChanged = WM_APP + 2;
+constexpr const wchar_t* kFolderWindowClass = L"QuillonFolderChanges";
+constexpr UINT kFolderChanged = WM_APP + 2;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ struct FolderNotifier::Impl {
             SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
         }
         auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
-        if (impl && message == kChanged) {
+        if (impl && message == kFolderChanged) {
             impl->posted = false;
             if (impl->changed) impl->changed();
             return 0;
@@ -46,7 +46,7 @@ struct FolderNotifier::Impl {
         for (;;) {
             const DWORD which = WaitForMultipleObjects(2, handles, FALSE, INFINITE);
             if (which != WAIT_OBJECT_0 + 1) return;  // stopped, or the handle failed
-            if (!posted.exchange(true)) PostMessageW(hwnd, kChanged, 0, 0);
+            if (!posted.exchange(true)) PostMessageW(hwnd, kFolderChanged, 0, 0);
             if (!FindNextChangeNotification(change)) return;
         }
     }
@@ -61,11 +61,12 @@ FolderNotifier::FolderNotifier(const std::string& folder, std::function<void()> 
         wc.cbSize = sizeof wc;
         wc.lpfnWndProc = &Impl::Procedure;
         wc.hInstance = instance;
-        wc.lpszClassName = kWindowClass;
+        wc.lpszClassName = kFolderWindowClass;
         return RegisterClassExW(&wc) != 0;
     }();
     (void)registered;
-    impl_->hwnd = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, impl_.get());
+    impl_->hwnd = CreateWindowExW(0, kFolderWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
+                                  impl_.get());
     impl_->change = FindFirstChangeNotificationW(
         WideFromUtf8(folder).c_str(), FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE);
