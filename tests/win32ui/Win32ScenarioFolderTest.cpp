@@ -41,7 +41,8 @@ namespace fs = std::filesystem;
 bool PumpUntil(const std::function<bool()>& done) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(20);
     while (!done()) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(end - std::chrono::steady_clock::now());
         if (left.count() <= 0) return false;
         WaitForWindowEvents(left);
     }
@@ -53,7 +54,8 @@ class Win32ScenarioFolder : public ::testing::Test {
     Win32ScenarioFolder() { app.SetWorkSeams(work, work); }
 
     sim::SimulatedTransport& Sim() {
-        return dynamic_cast<sim::SimulatedTransport&>(dynamic_cast<OwnWritesTransport&>(*app.Transport()).Inner());
+        return dynamic_cast<sim::SimulatedTransport&>(
+            dynamic_cast<OwnWritesTransport&>(*app.Transport()).Inner());
     }
     std::size_t Inquiries() {
         std::size_t n = 0;

@@ -107,20 +107,20 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     // Discovery runs before the main window exists; a slow one puts up a notice meanwhile, which
     // lists the bridges as their probes end and the paths still waited for.
     doc_ = std::make_unique<CQuillonDoc>(*transport_);
-    ScanningNotice notice;
+    // The notice is made only when it shows: a quick scan costs no window.
+    std::optional<ScanningNotice> notice;
     ScanProgress sofar;
-    bool noticeUp = false;
     ScanInBackground(
         *threads_, *clock_, *doc_, [this] { doc_->OnNewDocument(); },
         [&] {
-            notice.Create();
-            notice.ShowProgress(sofar);
-            notice.ShowOverActiveWindow();
-            noticeUp = true;
+            notice.emplace();
+            notice->Create();
+            notice->ShowProgress(sofar);
+            notice->ShowOverActiveWindow();
         },
         [&](const ScanProgress& progress) {
             sofar = progress;
-            if (noticeUp) notice.ShowProgress(progress);
+            if (notice) notice->ShowProgress(progress);
         });
 
     frame_ = std::make_unique<CMainFrame>();
@@ -140,7 +140,7 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     if (events_) view_->WatchDevices(*events_);
 
     frame_->ShowWithCaption();
-    notice.HideWindow();
+    if (notice) notice->HideWindow();
     // Once on screen (a hidden window takes no focus): the arrow keys move through the bridges.
     view_->Focus(CQuillonView::IdTree);
     exitCode_ = 0;

@@ -125,6 +125,10 @@ class CQuillonView : public Form {
     // "Scanning for bridges..." below the buttons, with the paths still waited for; shown while a
     // rescan takes long.
     Label* ScanningNote() const { return scanningNote_; }
+    // Where a rescan stands: the tree so far and the paths waited for in the note, which shows
+    // once the rescan has taken long (a picture of the window draws both by hand).
+    void ShowProgress(const ScanProgress& progress);
+    void ShowScanning(bool show);
 
     // Rescans on every change `source` reports (see OnDevicesChanged).
     void WatchDevices(DeviceEventSource& source);
@@ -167,10 +171,7 @@ class CQuillonView : public Form {
     // Places the controls for the view's size: the tree takes what the view has beyond the form,
     // the buttons and the notes beside it keep their places relative to its right edge.
     void LayOut();
-    void ShowScanning(bool show);
     void SetScanningNoteText(const std::string& text);
-    // Where a rescan stands: the tree so far and the paths waited for.
-    void ShowProgress(const ScanProgress& progress);
     void ShowScanNotes();
     void ShowBridgesChanged(bool show);
     void SetWaitCursor(bool wait);

@@ -15,14 +15,15 @@ const DialogTemplate& NoticeTemplate() {
     static const DialogTemplate t{
         .caption = kApplicationTitle,
         .cx = 180,
-        .cy = 132,
+        .cy = 128,
         .systemMenu = false,
         .controls = {
             {.kind = K::Label, .text = ScanningNotice::kText, .rect = {10, 8, 160, 10}},
-            // Nine lines: the named bridges and the count of the others.
-            {.id = ScanningNotice::IdFound, .kind = K::Label, .rect = {10, 22, 160, 76},
+            // What the scan waits for first: that is why it takes long.
+            {.id = ScanningNotice::IdWaiting, .kind = K::Label, .rect = {10, 20, 160, 20},
              .style = style::NoPrefix},
-            {.id = ScanningNotice::IdWaiting, .kind = K::Label, .rect = {10, 102, 160, 24},
+            // Nine lines: the named bridges and the count of the others.
+            {.id = ScanningNotice::IdFound, .kind = K::Label, .rect = {10, 44, 160, 76},
              .style = style::NoPrefix},
         },
     };
@@ -61,6 +62,19 @@ std::string ScanningNotice::WaitingText(const ScanProgress& progress) {
     if (progress.waiting.size() > named)
         text += " and " + std::to_string(progress.waiting.size() - named) + " more";
     return text + ".";
+}
+
+ScanProgress PictureScanProgress(const CQuillonDoc& doc) {
+    ScanProgress progress;
+    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i) {
+        const BridgeDevice& d = *doc.GetDevice(i);
+        if (i + 1 < doc.DeviceCount() || doc.DeviceCount() == 1) {
+            progress.bridges.push_back({d.Path, d.DescriptionText(), d.DeviceType});
+        } else {
+            progress.waiting.push_back(d.Path);
+        }
+    }
+    return progress;
 }
 
 }  // namespace quillon::ui

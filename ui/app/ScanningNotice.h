@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <string>
 
+#include "device/CQuillonDoc.h"
 #include "device/ScanProgress.h"
 #include "ui/toolkit/Dialog.h"
 
@@ -38,5 +39,9 @@ class ScanningNotice final : public Dialog {
     void OnOK() override {}
     void OnCancel() override {}
 };
+
+// For pictures of a scan under way (--render-windows, the Win32 screen shots): the first bridges
+// of `doc` found, the path of its last one still waited for.
+ScanProgress PictureScanProgress(const CQuillonDoc& doc);
 
 }  // namespace quillon::ui
