@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the benchmarks (Release, no GUI, no tests) in build-bench and prints the figures of
-# docs/performance.md: each one a ratio to a floor measured in the same run.
+# Builds the benchmarks (Release, no GUI, no tests) in build-bench, and the desktop program with a
+# bare Qt window as its floor in build-bench-gui, and prints the figures of docs/performance.md:
+# each one a ratio to a floor measured in the same run.
 #
 #   scripts/bench.sh [RUNS]     (default 20 runs per figure)
 set -euo pipefail
@@ -18,28 +19,15 @@ echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/quillon_bench" --cli "$build/cli/quillon-cli" --floor "$build/bench/quillon_bench_floor" --runs "$runs"
 
-# The desktop program's start-up to its first painted window, with its peak memory, when the
-# program offers a way to quit right after that paint. Without one, the closest figure is
-# --render-windows: start-up, the scan, every window and dialog drawn offscreen, then the end; an
-# upper bound of the first paint. QUILLON_GUI names the program (default build/ui/quillon).
-gui="${QUILLON_GUI:-build/ui/quillon}"
-echo
-if [ ! -x "$gui" ]; then
-  echo "== quillon --simulate start-up: not measured ($gui is not built; QUILLON_GUI=path names another)"
+# The desktop program's start-up to its first painted window, with its peak memory, side by side in
+# rounds with a bare Qt window (and the same window with one label) of the same build type: the
+# shipped one, RelWithDebInfo, in build-bench-gui. QUILLON_BENCH_GUI=0 leaves it out.
+if [[ "${QUILLON_BENCH_GUI:-1}" == 0 ]]; then
   exit 0
 fi
-export QT_QPA_PLATFORM=offscreen
-if "$gui" --help 2>/dev/null | grep -q -- "--quit-after-first-paint"; then
-  echo "== quillon --simulate to the first painted window ($gui), 5 runs"
-  run=("$gui" --simulate --quit-after-first-paint)
-else
-  echo "== quillon --simulate to the first painted window: no --quit-after-first-paint in $gui;"
-  echo "   instead --render-windows (start-up, scan, every window drawn offscreen, exit), 5 runs"
-  out="$(mktemp -d)"
-  trap 'rm -rf "$out"' EXIT
-  run=("$gui" --simulate --render-windows "$out")
-fi
-for i in $(seq 5); do
-  /usr/bin/time -f "  %e s wall, peak RSS %M KB" "${run[@]}" >/dev/null 2>"$build/gui-time.txt" || true
-  tail -1 "$build/gui-time.txt"
-done
+gui_build=build-bench-gui
+quillon_configure "$gui_build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_BENCH=ON -DQUILLON_BUILD_GUI=ON \
+  -DQUILLON_BUILD_TESTS=OFF
+cmake --build "$gui_build" -j"${QUILLON_BENCH_JOBS:-2}" --target quillon_bench quillon_bench_qt_floor quillon >/dev/null
+QT_QPA_PLATFORM=offscreen "$gui_build/bench/quillon_bench" --gui "$gui_build/ui/quillon" \
+  --gui-floor "$gui_build/bench/quillon_bench_qt_floor" --rounds "$runs"
