@@ -53,29 +53,30 @@ void CQuillonDoc::ReportProgress(const std::vector<std::string>& paths,
                                  const std::vector<ProbeOutcome>& outcomes, const std::vector<char>& opened,
                                  const std::vector<char>& ended) const {
     if (!progress_) return;
-    ScanProgress progress;
-    // The bridges as the list would have them if the paths still waited for were no bridges:
-    // one per unique id, under its first path, at most a full list.
-    std::vector<std::unique_ptr<BridgeDevice>> found;
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        if (!opened[i]) continue;
-        if (!ended[i]) {
-            progress.waiting.push_back(paths[i]);
-            continue;
-        }
-        const ProbeOutcome& o = outcomes[i];
-        if (o.isBridge != 1 || found.size() >= kMaxDevices) continue;
-        const bool listed =
-            std::any_of(found.begin(), found.end(),
-                        [&o](const std::unique_ptr<BridgeDevice>& d) { return d->HasUniqueId(o.info); });
-        if (listed) continue;
-        auto device = std::make_unique<BridgeDevice>(transport_);
-        device->Identify(o.inquiry, o.info);
-        progress.bridges.push_back({paths[i], device->DescriptionText(), device->DeviceType});
-        found.push_back(std::move(device));
-    }
-    // The callback hands progress on; a fault there must not end a probe thread or the scan.
+    // A report is no part of the scan's result: a fault here (out of memory, or in the callback)
+    // must not end a probe thread or the scan.
     try {
+        ScanProgress progress;
+        // The bridges as the list would have them if the paths still waited for were no bridges:
+        // one per unique id, under its first path, at most a full list.
+        std::vector<std::unique_ptr<BridgeDevice>> found;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!opened[i]) continue;
+            if (!ended[i]) {
+                progress.waiting.push_back(paths[i]);
+                continue;
+            }
+            const ProbeOutcome& o = outcomes[i];
+            if (o.isBridge != 1 || found.size() >= kMaxDevices) continue;
+            const bool listed =
+                std::any_of(found.begin(), found.end(),
+                            [&o](const std::unique_ptr<BridgeDevice>& d) { return d->HasUniqueId(o.info); });
+            if (listed) continue;
+            auto device = std::make_unique<BridgeDevice>(transport_);
+            device->Identify(o.inquiry, o.info);
+            progress.bridges.push_back({paths[i], device->DescriptionText(), device->DeviceType});
+            found.push_back(std::move(device));
+        }
         progress_(progress);
     } catch (...) {
     }
