@@ -42,7 +42,8 @@ QIcon ExtensionArrow(bool down, const QColor& colour) {
 
 ProgramStyle::ProgramStyle() = default;
 
-QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const {
+QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
+                                 const QWidget* widget) const {
     if (icon == SP_ToolBarHorizontalExtensionButton || icon == SP_ToolBarVerticalExtensionButton) {
         const QPalette palette = option ? option->palette : (widget ? widget->palette() : standardPalette());
         return ExtensionArrow(icon == SP_ToolBarVerticalExtensionButton, palette.color(QPalette::WindowText));
