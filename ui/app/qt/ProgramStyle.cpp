@@ -40,7 +40,7 @@ QIcon ExtensionArrow(bool down, const QColor& colour) {
 
 }  // namespace
 
-ProgramStyle::ProgramStyle() = default;
+ProgramStyle::ProgramStyle(const QString& base) : QProxyStyle(base) {}
 
 QIcon ProgramStyle::standardIcon(StandardPixmap icon, const QStyleOption* option,
                                  const QWidget* widget) const {

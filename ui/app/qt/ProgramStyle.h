@@ -11,7 +11,9 @@ namespace quillon::ui {
 // ICO, JPEG), which the menu bar's construction would do before the window's first paint.
 class ProgramStyle final : public QProxyStyle {
   public:
-    ProgramStyle();
+    // Over the style of that name (the one the application chose: the desktop's, -style or
+    // QT_STYLE_OVERRIDE).
+    explicit ProgramStyle(const QString& base);
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option = nullptr,
                        const QWidget* widget = nullptr) const override;
 };
