@@ -179,5 +179,34 @@ TEST_F(ProgressiveScan, TheStartUpNoticeListsTheBridgesAsTheirProbesEnd) {
     EXPECT_EQ(Children(app.View()->TreeCtrl()), (std::vector<std::string>{kA, kB, kC}));
 }
 
+// The notice's lists: each bridge found on a line, the first eight by name and the others
+// counted; the paths waited for in one sentence, the first three by name and the others counted.
+TEST(ScanningNoticeText, NamesTheFirstFewAndCountsTheRest) {
+    const auto progress = [](std::size_t bridges, std::size_t waiting) {
+        ScanProgress p;
+        for (std::size_t i = 0; i < bridges; ++i) p.bridges.push_back({"p", "B" + std::to_string(i), 0});
+        for (std::size_t i = 0; i < waiting; ++i)
+            p.waiting.push_back("/dev/sd" + std::string(1, char('a' + i)));
+        return p;
+    };
+    const struct {
+        std::size_t bridges, waiting;
+        const char* found;
+        const char* waited;
+    } cases[] = {
+        {0, 0, "", ""},
+        {1, 1, "B0", "Waiting for /dev/sda."},
+        {2, 2, "B0\nB1", "Waiting for /dev/sda and /dev/sdb."},
+        {8, 3, "B0\nB1\nB2\nB3\nB4\nB5\nB6\nB7", "Waiting for /dev/sda, /dev/sdb and /dev/sdc."},
+        {10, 5, "B0\nB1\nB2\nB3\nB4\nB5\nB6\nB7\nand 2 more",
+         "Waiting for /dev/sda, /dev/sdb, /dev/sdc and 2 more."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.bridges << " bridges, " << c.waiting << " waiting");
+        EXPECT_EQ(ScanningNotice::FoundText(progress(c.bridges, c.waiting)), c.found);
+        EXPECT_EQ(ScanningNotice::WaitingText(progress(c.bridges, c.waiting)), c.waited);
+    }
+}
+
 }  // namespace
 }  // namespace quillon::ui
