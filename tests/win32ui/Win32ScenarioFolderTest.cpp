@@ -134,5 +134,22 @@ TEST(Win32GuiClock, AWaitForASignalSleepsUntilAnotherThreadSetsIt) {
     DestroyWindow(target);
 }
 
+// A WM_QUIT waiting for the program's loop stays there for it, and the wait still ends when the
+// signal is set.
+TEST(Win32GuiClock, AWaitLeavesAWaitingQuitToTheProgramsLoop) {
+    test::FakeClock base;
+    GuiClock clock(base);
+    WakeSignal signal;
+    PostQuitMessage(3);
+    std::thread setter([&signal] { signal.Set(); });
+
+    EXPECT_TRUE(clock.WaitForSignal(std::chrono::milliseconds(60000), signal));
+
+    setter.join();
+    MSG msg;
+    ASSERT_TRUE(PeekMessageW(&msg, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
+    EXPECT_EQ(msg.wParam, 3u);
+}
+
 }  // namespace scenario_folder
 }  // namespace quillon::ui

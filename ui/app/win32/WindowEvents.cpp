@@ -32,6 +32,13 @@ void ProcessWindowEvents() {
 void WaitForWindowEvents(std::chrono::milliseconds upTo) {
     HANDLE event = WakeEvent();
     const DWORD ms = upTo.count() <= 0 ? 0 : static_cast<DWORD>(upTo.count());
+    MSG quit;
+    if (PeekMessageW(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) {
+        // A WM_QUIT left for the program's loop would end every message wait at once: wait for
+        // the waker alone until that loop takes it.
+        if (event) WaitForSingleObject(event, ms);
+        return;
+    }
     // Messages already in the queue end the wait too (MWMO_INPUTAVAILABLE), not only new ones.
     MsgWaitForMultipleObjectsEx(event ? 1 : 0, event ? &event : nullptr, ms, QS_ALLINPUT,
                                 MWMO_INPUTAVAILABLE);
