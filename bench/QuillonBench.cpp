@@ -3,6 +3,7 @@
 // same run. Run through scripts/bench.sh.
 //
 //   quillon_bench --cli PATH --floor PATH [--runs N]
+//   quillon_bench --gui PATH --gui-floor PATH [--rounds N]    (the desktop program's start-up)
 
 #include <unistd.h>
 
@@ -39,7 +40,9 @@ namespace fs = std::filesystem;
 
 struct Options {
     std::string cli, floor;
+    std::string gui, guiFloor;  // the desktop program and a bare Qt window of the same build
     int runs = 20;
+    int rounds = 0;  // the desktop program's start-up only, side by side with its floor, in rounds
 };
 
 void Header(const std::string& title) {
@@ -181,6 +184,62 @@ void ConfigFileSaveLoad(const Options& o) {
     fs::remove_all(dir, ec);
 }
 
+// The desktop program to its first painted window against a bare Qt window built alike: each
+// round runs both once, in turn and in alternating order, so a change of the machine's load hits
+// both alike. Time from fork to exit (each ends right after its first paint), peak memory from
+// wait4.
+int GuiStartUp(const Options& o) {
+    struct Program {
+        const char* what;
+        std::vector<std::string> argv;
+        std::vector<double> ms, ratios;
+        long rss = 0;
+    };
+    std::vector<Program> programs = {
+        {"floor: a bare Qt window, ended after its first paint", {o.guiFloor}, {}, {}, 0},
+        {"the same window with one label (fonts, text)", {o.guiFloor, "--label"}, {}, {}, 0},
+        {"quillon --simulate --quit-after-first-paint",
+         {o.gui, "--simulate", "--quit-after-first-paint"},
+         {},
+         {},
+         0},
+    };
+    for (Program& p : programs) RunProcess(p.argv);
+    for (int round = 0; round < o.rounds; ++round) {
+        std::vector<ProcessRun> runs(programs.size());
+        for (std::size_t k = 0; k < programs.size(); ++k) {
+            // Each round in another order, so no program always runs first.
+            const std::size_t i = (k + static_cast<std::size_t>(round)) % programs.size();
+            runs[i] = RunProcess(programs[i].argv);
+            if (runs[i].exitStatus != 0) {
+                std::fprintf(stderr, "quillon_bench: %s exited %d\n", programs[i].argv[0].c_str(),
+                             runs[i].exitStatus);
+                return 1;
+            }
+        }
+        for (std::size_t i = 0; i < programs.size(); ++i) {
+            programs[i].ms.push_back(runs[i].wallMs);
+            programs[i].ratios.push_back(runs[i].wallMs / runs[0].wallMs);
+            programs[i].rss = std::max(programs[i].rss, runs[i].peakRssKb);
+        }
+    }
+    const auto median = [](std::vector<double> v) {
+        std::sort(v.begin(), v.end());
+        return v.empty() ? 0.0 : v[v.size() / 2];
+    };
+    Header("quillon --simulate to its first painted window against a bare Qt window, " +
+           std::to_string(o.rounds) + " rounds side by side");
+    const double floorMs = median(programs[0].ms);
+    for (const Program& p : programs) {
+        Row(p.what, median(p.ms), floorMs, p.rss);
+        std::printf(
+            "  %-52s %9s    %5.2fx   peak RSS %5.2fx\n", "  (median of the rounds' own ratios)", "",
+            median(p.ratios),
+            programs[0].rss > 0 ? static_cast<double>(p.rss) / static_cast<double>(programs[0].rss) : 0.0);
+    }
+    return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -194,10 +253,26 @@ int main(int argc, char** argv) {
             o.floor = next();
         } else if (a == "--runs") {
             o.runs = std::max(2, std::atoi(next().c_str()));
+        } else if (a == "--gui") {
+            o.gui = next();
+        } else if (a == "--gui-floor") {
+            o.guiFloor = next();
+        } else if (a == "--rounds") {
+            o.rounds = std::max(1, std::atoi(next().c_str()));
         } else {
-            std::fprintf(stderr, "usage: quillon_bench --cli PATH --floor PATH [--runs N]\n");
+            std::fprintf(stderr,
+                         "usage: quillon_bench --cli PATH --floor PATH [--runs N]\n"
+                         "       quillon_bench --gui PATH --gui-floor PATH [--rounds N]\n");
             return 2;
         }
+    }
+    if (!o.gui.empty() || !o.guiFloor.empty()) {
+        if (o.gui.empty() || o.guiFloor.empty()) {
+            std::fprintf(stderr, "quillon_bench: --gui and --gui-floor go together\n");
+            return 2;
+        }
+        if (o.rounds == 0) o.rounds = o.runs;
+        return GuiStartUp(o);
     }
 #ifdef QUILLON_BENCH_LINUX
     if (!o.cli.empty() && !o.floor.empty()) {

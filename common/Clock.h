@@ -5,6 +5,8 @@
 #include <functional>
 #include <thread>
 
+#include "common/WakeSignal.h"
+
 namespace quillon {
 
 // Time as the program sees it. Tests replace it so nothing waits for real.
@@ -23,6 +25,13 @@ class Clock {
     // Real time simply waits on it; a clock that keeps windows alive waits in short stretches, and
     // a test's clock moves its own time instead.
     virtual bool WaitFor(Duration d, const WaitUpTo& waitUpTo) { return waitUpTo(d); }
+
+    // Waits until `signal` is set (and takes it) or `d` has passed; true when it was set. By
+    // default a wait like any other; a clock that keeps windows alive sleeps in the window event
+    // loop until the signal wakes it there.
+    virtual bool WaitForSignal(Duration d, WakeSignal& signal) {
+        return WaitFor(d, [&signal](Duration upTo) { return signal.WaitUpTo(upTo); });
+    }
 };
 
 // The wall clock of the machine.

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <atomic>
 #include <exception>
+#include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -47,6 +49,39 @@ CQuillonDoc::ProbeOutcome CQuillonDoc::Probe(const std::string& path) const {
     return o;
 }
 
+void CQuillonDoc::ReportProgress(const std::vector<std::string>& paths,
+                                 const std::vector<ProbeOutcome>& outcomes, const std::vector<char>& opened,
+                                 const std::vector<char>& ended) const {
+    if (!progress_) return;
+    // A report is no part of the scan's result: a fault here (out of memory, or in the callback)
+    // must not end a probe thread or the scan.
+    try {
+        ScanProgress progress;
+        // The bridges as the list would have them if the paths still waited for were no bridges:
+        // one per unique id, under its first path, at most a full list.
+        std::vector<std::unique_ptr<BridgeDevice>> found;
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            if (!opened[i]) continue;
+            if (!ended[i]) {
+                progress.waiting.push_back(paths[i]);
+                continue;
+            }
+            const ProbeOutcome& o = outcomes[i];
+            if (o.isBridge != 1 || found.size() >= kMaxDevices) continue;
+            const bool listed =
+                std::any_of(found.begin(), found.end(),
+                            [&o](const std::unique_ptr<BridgeDevice>& d) { return d->HasUniqueId(o.info); });
+            if (listed) continue;
+            auto device = std::make_unique<BridgeDevice>(transport_);
+            device->Identify(o.inquiry, o.info);
+            progress.bridges.push_back({paths[i], device->DescriptionText(), device->DeviceType});
+            found.push_back(std::move(device));
+        }
+        progress_(progress);
+    } catch (...) {
+    }
+}
+
 std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently(
     const std::vector<std::string>& paths) const {
     std::vector<ProbeOutcome> outcomes(paths.size());
@@ -61,6 +96,12 @@ std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently(
         outcomes[i].node = transport_.HandleIdentity(handles[i]);
         opened.push_back(i);
     }
+    // Which probes are over, for the progress reports; written and read under `progressLock`,
+    // which also orders the reports and publishes each outcome to the thread that reports it.
+    std::mutex progressLock;
+    std::vector<char> isOpened(paths.size(), 0), ended(paths.size(), 0);
+    for (std::size_t i : opened) isOpened[i] = 1;
+    ReportProgress(paths, outcomes, isOpened, ended);
     std::atomic<std::size_t> next{0};
     auto worker = [&] {
         for (std::size_t k = next++; k < opened.size(); k = next++) {
@@ -77,6 +118,9 @@ std::vector<CQuillonDoc::ProbeOutcome> CQuillonDoc::ProbeAllConcurrently(
                 o.isBridge = 0;
                 o.unidentified = "internal error";
             }
+            const std::lock_guard<std::mutex> lock(progressLock);
+            ended[opened[k]] = 1;
+            ReportProgress(paths, outcomes, isOpened, ended);
         }
     };
     std::vector<std::thread> pool;
@@ -141,7 +185,15 @@ int CQuillonDoc::ScanDevices() {
     report_.passThroughNodesMissing = !transport_.PassThroughNodesExist();
     const std::vector<std::string> paths = transport_.ScanPaths();
     if (mode_ == ScanMode::Sequential) {
-        for (const std::string& path : paths) Settle(path, Probe(path));
+        // One path at a time, none waited for before its turn: a report for each bridge found.
+        std::vector<ProbeOutcome> outcomes(paths.size());
+        std::vector<char> probed(paths.size(), 0);
+        for (std::size_t i = 0; i < paths.size(); ++i) {
+            outcomes[i] = Probe(paths[i]);
+            Settle(paths[i], outcomes[i]);
+            probed[i] = 1;
+            if (outcomes[i].isBridge == 1) ReportProgress(paths, outcomes, probed, probed);
+        }
         return 1;
     }
     const std::vector<ProbeOutcome> outcomes = ProbeAllConcurrently(paths);

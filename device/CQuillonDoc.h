@@ -3,11 +3,14 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 #include "device/BridgeDevice.h"
+#include "device/ScanProgress.h"
 #include "device/ScsiTransport.h"
 
 namespace quillon {
@@ -61,6 +64,12 @@ class CQuillonDoc {
 
     void SetScanMode(ScanMode mode) { mode_ = mode; }
 
+    // Called during each scan once the paths are opened and again as each probe ends, with where
+    // the scan stands; from the thread whose probe ended (a probe thread), one call at a time and
+    // in the order the probes ended. It must only hand the progress on; what it throws is dropped.
+    using ProgressCallback = std::function<void(const ScanProgress&)>;
+    void SetProgressCallback(ProgressCallback callback) { progress_ = std::move(callback); }
+
     std::uint8_t DeviceCount() const { return deviceCount_; }
     const ScanReport& LastScan() const { return report_; }
     ScsiTransport& Transport() const { return transport_; }
@@ -78,6 +87,10 @@ class CQuillonDoc {
     ProbeOutcome Probe(const std::string& path) const;
     std::vector<ProbeOutcome> ProbeAllConcurrently(const std::vector<std::string>& paths) const;
     void Settle(const std::string& path, const ProbeOutcome& outcome);
+    // Tells the progress callback where the scan stands: `ended[i]` when the probe of `paths[i]`
+    // is over (its outcome then final), `opened[i]` when it was probed at all. Callers serialise.
+    void ReportProgress(const std::vector<std::string>& paths, const std::vector<ProbeOutcome>& outcomes,
+                        const std::vector<char>& opened, const std::vector<char>& ended) const;
     std::unique_ptr<BridgeDevice> NewDevice(const std::string& path, const ProbeOutcome& outcome);
 
     ScsiTransport& transport_;
@@ -87,6 +100,7 @@ class CQuillonDoc {
     DeviceInfoBlock infoScratch_{};
     ScanReport report_;
     ScanMode mode_ = ScanMode::Concurrent;
+    ProgressCallback progress_;
 };
 
 }  // namespace quillon

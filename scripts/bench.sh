@@ -1,45 +1,36 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
-# Builds the benchmarks (Release, no GUI, no tests) in build-bench and prints the figures of
-# docs/performance.md: each one a ratio to a floor measured in the same run.
+# Builds the benchmarks, quillon-cli and the desktop program with its floor, a bare Qt window, in
+# build-bench (RelWithDebInfo, as shipped: GCC 12 at -O3 warns falsely inside libstdc++, which
+# -Werror turns into a failed Release build), and prints the figures of docs/performance.md: each
+# one a ratio to a floor of the same build measured in the same run.
 #
-#   scripts/bench.sh [RUNS]     (default 20 runs per figure)
+#   scripts/bench.sh [RUNS]     (default 20 runs per figure, rounds for the desktop program)
+#   QUILLON_BENCH_GUI=0 ...     without the desktop program
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
 
 runs="${1:-20}"
 build=build-bench
-quillon_configure "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_BENCH=ON -DQUILLON_BUILD_GUI=OFF \
-  -DQUILLON_BUILD_TESTS=OFF
-cmake --build "$build" -j"${QUILLON_BENCH_JOBS:-2}" --target quillon_bench quillon_bench_floor quillon-cli >/dev/null
+gui="${QUILLON_BENCH_GUI:-1}"
+targets=(quillon_bench quillon_bench_floor quillon-cli)
+gui_option=OFF
+if [[ "$gui" != 0 ]]; then
+  targets+=(quillon quillon_bench_qt_floor)
+  gui_option=ON
+fi
+quillon_configure "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUILLON_BUILD_BENCH=ON \
+  -DQUILLON_BUILD_GUI="$gui_option" -DQUILLON_BUILD_TESTS=OFF
+cmake --build "$build" -j"${QUILLON_BENCH_JOBS:-2}" --target "${targets[@]}" >/dev/null
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/quillon_bench" --cli "$build/cli/quillon-cli" --floor "$build/bench/quillon_bench_floor" --runs "$runs"
 
-# The desktop program's start-up to its first painted window, with its peak memory, when the
-# program offers a way to quit right after that paint. Without one, the closest figure is
-# --render-windows: start-up, the scan, every window and dialog drawn offscreen, then the end; an
-# upper bound of the first paint. QUILLON_GUI names the program (default build/ui/quillon).
-gui="${QUILLON_GUI:-build/ui/quillon}"
-echo
-if [ ! -x "$gui" ]; then
-  echo "== quillon --simulate start-up: not measured ($gui is not built; QUILLON_GUI=path names another)"
-  exit 0
+# The desktop program's start-up to its first painted window, with its peak memory, side by side in
+# rounds with a bare Qt window (and the same window with one label).
+if [[ "$gui" != 0 ]]; then
+  QT_QPA_PLATFORM=offscreen "$build/bench/quillon_bench" --gui "$build/ui/quillon" \
+    --gui-floor "$build/bench/quillon_bench_qt_floor" --rounds "$runs"
 fi
-export QT_QPA_PLATFORM=offscreen
-if "$gui" --help 2>/dev/null | grep -q -- "--quit-after-first-paint"; then
-  echo "== quillon --simulate to the first painted window ($gui), 5 runs"
-  run=("$gui" --simulate --quit-after-first-paint)
-else
-  echo "== quillon --simulate to the first painted window: no --quit-after-first-paint in $gui;"
-  echo "   instead --render-windows (start-up, scan, every window drawn offscreen, exit), 5 runs"
-  out="$(mktemp -d)"
-  trap 'rm -rf "$out"' EXIT
-  run=("$gui" --simulate --render-windows "$out")
-fi
-for i in $(seq 5); do
-  /usr/bin/time -f "  %e s wall, peak RSS %M KB" "${run[@]}" >/dev/null 2>"$build/gui-time.txt" || true
-  tail -1 "$build/gui-time.txt"
-done

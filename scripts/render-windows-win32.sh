@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # SPDX-License-Identifier: MIT
 # Pictures of the Windows program (Win32 back end): cross-builds win32ui_render, runs it under Wine on
-# a virtual X display (Xvfb) and saves main-window.png, main-window-no-bridge.png,
-# main-window-refused-paths.png, scanning.png,
-# config-editor.png, advanced-options.png, raid-config.png, history.png, about.png and progress.png.
+# a virtual X display (Xvfb) and saves main-window.png, main-window-rescanning.png (a rescan under
+# way: the tree so far, the note beside the buttons), main-window-no-bridge.png,
+# main-window-refused-paths.png, scanning.png, scanning-progress.png (the start-up notice as the
+# probes end), config-editor.png, advanced-options.png, raid-config.png, history.png, about.png and
+# progress.png.
 # Compare them with scripts/render-windows.sh's Qt pictures: same controls, same places.
 # Usage: scripts/render-windows-win32.sh [DIR]      (default: renders/win32 at the top of the tree)
 set -euo pipefail

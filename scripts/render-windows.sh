@@ -2,10 +2,10 @@
 # SPDX-License-Identifier: MIT
 # Builds the desktop program if needed and draws each of its windows and dialogs into PNG files,
 # without a display: the main window with the built-in simulated bridges, with none and with paths
-# refused for lack of permission (the note below the buttons), larger than
-# its form and taking no input while a dialogue is up, the About
-# box, the scanning notice, the progress window, the firmware messages, the History window and the
-# editor dialogs.
+# refused for lack of permission (the note below the buttons), larger than its form, taking no
+# input while a dialogue is up and during a rescan (the tree so far, the note beside the buttons),
+# the About box, the scanning notice (and as the probes end), the progress window, the firmware
+# messages, the History window and the editor dialogs.
 # Usage: scripts/render-windows.sh [DIR]      (default: renders/ at the top of the tree)
 # QUILLON_BUILD_DIR names the build directory to use (default: build).
 set -euo pipefail

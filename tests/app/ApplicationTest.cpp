@@ -147,7 +147,7 @@ TEST_F(ApplicationTest, HasTheTwoMenusAndNoBars) {
 }
 
 TEST_F(ApplicationTest, DiscoveryRunsBeforeTheWindowAndASlowOneShowsTheNotice) {
-    work.finishAfterSleeps = 20;  // 400 ms of looks, past the patience
+    work.finishAfterSleeps = 3;  // past the patience, which the first wait lasts
     std::vector<bool> noticeShown;
     work.duringSleep = [&] {
         EXPECT_EQ(app.MainFrame(), nullptr);
@@ -156,7 +156,8 @@ TEST_F(ApplicationTest, DiscoveryRunsBeforeTheWindowAndASlowOneShowsTheNotice) {
 
     ASSERT_TRUE(Start({MakeBridge("disk", {Disk(0)}, 1)}));
 
-    ASSERT_EQ(noticeShown.size(), 20u);
+    // Two waits of three looks each: for the transport (a scenario folder's lock), then the scan.
+    ASSERT_EQ(noticeShown.size(), 6u);
     EXPECT_FALSE(noticeShown.front());
     EXPECT_TRUE(noticeShown.back());
     EXPECT_EQ(ShownNotice(), nullptr);
@@ -165,7 +166,7 @@ TEST_F(ApplicationTest, DiscoveryRunsBeforeTheWindowAndASlowOneShowsTheNotice) {
 }
 
 TEST_F(ApplicationTest, AQuickDiscoveryShowsNoNotice) {
-    work.finishAfterSleeps = 3;
+    work.finishAfterSleeps = 1;  // done within the patience
     bool noticeSeen = false;
     work.duringSleep = [&] { noticeSeen = noticeSeen || ShownNotice(); };
 

@@ -3,6 +3,9 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
 #include <vector>
 
 #include "testkit/FakeClock.h"
@@ -70,22 +73,60 @@ TEST(GuiClockTest, AWaitEndsInTheSliceInWhichTheWorkFinished) {
     }
 }
 
+// A wait for a signal handles the window events and then sleeps in the toolkit's event wait until
+// the signal comes, from whichever thread; it is never cut into looks. A signal set before the wait
+// ends it at once.
+TEST(GuiClockTest, AWaitForASignalSleepsUntilItIsSetAndHandlesTheWindowEvents) {
+    const struct {
+        const char* what;
+        bool setBefore;
+        bool setByThread;
+        Clock::Duration upTo;
+        bool woken;
+    } cases[] = {
+        {"set by another thread", false, true, milliseconds(60000), true},
+        {"set before the wait", true, false, milliseconds(60000), true},
+        {"no time to wait and not set", false, false, milliseconds(0), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // The base's time stands still: only the signal can end a wait of any length.
+        test::FakeClock base;
+        GuiClock clock(base, milliseconds(10));
+        WakeSignal signal;
+        int delivered = 0;
+        QMetaObject::invokeMethod(
+            qApp, [&] { ++delivered; }, Qt::QueuedConnection);
+        if (c.setBefore) signal.Set();
+        std::thread setter;
+        if (c.setByThread) setter = std::thread([&signal] { signal.Set(); });
+
+        EXPECT_EQ(clock.WaitForSignal(c.upTo, signal), c.woken);
+
+        if (setter.joinable()) setter.join();
+        EXPECT_EQ(delivered, 1);
+        EXPECT_EQ(base.Sleeps(), 0);
+        EXPECT_FALSE(signal.Take()) << "the wait took the setting";
+    }
+}
+
 struct BackgroundCase {
     const char* what;
     int finishAfterSleeps;
     bool refuse;
-    int sleeps;
-    int slowAfterSleep;  // -1: never said
+    std::vector<int> waits;
+    int slowAfterWait;  // -1: never said
 };
 
-TEST(BackgroundWorkTest, WaitsInPollsAndSaysOnceWhenTheWorkIsSlow) {
+// The first wait lasts the patience, the later ones the longest wait; the work (here run at the
+// chosen wait) ends a wait as soon as it is done.
+TEST(BackgroundWorkTest, WaitsUntilTheWorkIsDoneAndSaysOnceWhenItIsSlow) {
     // clang-format off
     const BackgroundCase cases[] = {
-        {"done at once",               0,  false, 0,  -1},
-        {"done before the patience",   14, false, 14, -1},
-        {"done just at the patience",  15, false, 15, 15},
-        {"slow",                       40, false, 40, 15},
-        {"no thread: runs here",       5,  true,  0,  -1},
+        {"done at once",                0, false, {},                -1},
+        {"done within the patience",    1, false, {300},             -1},
+        {"slow",                        3, false, {300, 1000, 1000}, 1},
+        {"no thread: runs here",        5, true,  {},                -1},
     };
     // clang-format on
     for (const BackgroundCase& c : cases) {
@@ -100,11 +141,47 @@ TEST(BackgroundWorkTest, WaitsInPollsAndSaysOnceWhenTheWorkIsSlow) {
             work, work, [&] { ++ran; }, [&] { slowAt.push_back(static_cast<int>(work.sleeps.size())); });
 
         EXPECT_EQ(ran, 1);
-        EXPECT_EQ(static_cast<int>(work.sleeps.size()), c.sleeps);
-        for (int s : work.sleeps) EXPECT_EQ(s, 20);
-        EXPECT_EQ(slowAt, c.slowAfterSleep < 0 ? std::vector<int>{} : std::vector<int>{c.slowAfterSleep});
+        EXPECT_EQ(work.sleeps, c.waits);
+        EXPECT_EQ(slowAt, c.slowAfterWait < 0 ? std::vector<int>{} : std::vector<int>{c.slowAfterWait});
         EXPECT_EQ(work.joins, c.refuse ? 0 : 1);
     }
+}
+
+// News from the work's thread wakes the waiting side, which takes it up on its own thread while the
+// work goes on; the work here goes on only once its news was taken up.
+TEST(BackgroundWorkTest, NewsWakesTheWaitAndIsTakenUpOnTheWaitingThread) {
+    StdThreadStarter threads;
+    const std::thread::id waiting = std::this_thread::get_id();
+    std::mutex m;
+    std::condition_variable cv;
+    int taken = 0;
+    std::vector<std::thread::id> takenOn;
+    bool slow = false;
+    WhileWaiting meanwhile;
+    // Longer than any test runs: only news and the end wake this wait.
+    meanwhile.patience = std::chrono::hours(1);
+    meanwhile.onSlow = [&] { slow = true; };
+    meanwhile.onNews = [&] {
+        takenOn.push_back(std::this_thread::get_id());
+        std::lock_guard<std::mutex> lock(m);
+        ++taken;
+        cv.notify_all();
+    };
+
+    RunInBackground(
+        threads, SystemClock::Instance(),
+        [&](const std::function<void()>& news) {
+            for (int i = 1; i <= 3; ++i) {
+                news();
+                std::unique_lock<std::mutex> lock(m);
+                ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(30), [&] { return taken >= i; }));
+            }
+        },
+        meanwhile);
+
+    EXPECT_EQ(taken, 3);
+    EXPECT_EQ(takenOn, std::vector<std::thread::id>(3, waiting));
+    EXPECT_FALSE(slow);
 }
 
 }  // namespace

@@ -160,26 +160,24 @@ INSTANTIATE_TEST_SUITE_P(Unplugged, RescanTest, ::testing::Values(
 
 TEST(DeviceViewTest, ASlowRescanSaysSoAndTakesNoInputUntilItEnds) {
     ViewHarness h({Named("a", {Disk(0)}, 1, "A")});
-    h.work.finishAfterSleeps = 20;  // 20 looks of 20 ms: past the patience of 300 ms
+    h.work.finishAfterSleeps = 3;  // past the patience of 300 ms, which the first wait lasts
     std::vector<bool> noteShown;
     h.work.duringSleep = [&] {
         EXPECT_TRUE(h.view->IsScanning());
         EXPECT_TRUE(InputBlocker::Active());
         ASSERT_NE(QApplication::overrideCursor(), nullptr);
         EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::WaitCursor);
-        const QLabel* note = nullptr;
-        for (const QLabel* l : h.view->findChildren<QLabel*>()) {
-            if (l->text() == CQuillonView::kScanningText) note = l;
-        }
+        const QLabel* note = h.view->ScanningNote();
         ASSERT_NE(note, nullptr);
+        EXPECT_EQ(note->text(), CQuillonView::kScanningText);
         noteShown.push_back(note->isVisibleTo(h.view));
     };
 
     h.view->OnRescanBus();
 
-    ASSERT_EQ(noteShown.size(), 20u);
-    EXPECT_FALSE(noteShown[14]);  // the look at 300 ms puts it up
-    EXPECT_TRUE(noteShown[15]);
+    ASSERT_EQ(noteShown.size(), 3u);
+    EXPECT_FALSE(noteShown[0]);  // the end of the first wait, at 300 ms, puts it up
+    EXPECT_TRUE(noteShown[1]);
     EXPECT_FALSE(h.view->IsScanning());
     EXPECT_FALSE(InputBlocker::Active());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);

@@ -1,13 +1,18 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
 #include <random>
 #include <set>
+#include <thread>
 
 #include "device/CQuillonDoc.h"
 #include "device/ScanList.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeClock.h"
+#include "testkit/GatedTransport.h"
 #include "testkit/SimBridges.h"
 
 namespace quillon {
@@ -213,6 +218,77 @@ TEST(CQuillonDoc, HungPathCostsItsTimeOutsAndIsSkipped) {
     EXPECT_EQ(clock.Slept(), 2000);
 }
 
+std::vector<std::string> PathsOf(const std::vector<ScanProgress::Found>& found) {
+    std::vector<std::string> paths;
+    for (const auto& f : found) paths.push_back(f.path);
+    return paths;
+}
+
+// The probes end in the order the test releases them; each end is reported at once with every
+// bridge found so far in scan order, while a path still held shows as waited for and holds up no
+// other. The same bridge seen at a later path first is reported there until the earlier one ends.
+TEST(CQuillonDoc, ReportsEachProbeAsItEndsInScanOrder) {
+    // Disk(1) and Disk(3) lead to one bridge.
+    sim::SimulatedTransport sim({MakeBridge("a", {Disk(0)}, 1), MakeBridge("x", {Disk(1), Disk(3)}, 9),
+                                 MakeBridge("c", {Disk(2)}, 3)});
+    test::GatedTransport gated(sim);
+    for (int i = 0; i < 4; ++i) gated.Hold(Disk(i));
+    CQuillonDoc doc(gated);
+    std::mutex m;
+    std::condition_variable reported;
+    std::vector<ScanProgress> reports;
+    doc.SetProgressCallback([&](const ScanProgress& p) {
+        std::lock_guard<std::mutex> lock(m);
+        reports.push_back(p);
+        reported.notify_all();
+    });
+    std::thread scan([&] { doc.OnNewDocument(); });
+    const auto waitForReports = [&](std::size_t n) {
+        std::unique_lock<std::mutex> lock(m);
+        return reported.wait_for(lock, std::chrono::seconds(30), [&] { return reports.size() >= n; });
+    };
+    const int releaseOrder[] = {2, 3, 0, 1};  // Disk(1) hangs longest
+    ASSERT_TRUE(waitForReports(1));
+    for (std::size_t k = 0; k < 4; ++k) {
+        gated.Release(Disk(releaseOrder[k]));
+        if (!waitForReports(k + 2)) break;
+    }
+    gated.ReleaseAll();
+    scan.join();
+
+    ASSERT_EQ(reports.size(), 5u);
+    const std::vector<std::vector<std::string>> found = {
+        {}, {Disk(2)}, {Disk(2), Disk(3)}, {Disk(0), Disk(2), Disk(3)}, {Disk(0), Disk(1), Disk(2)}};
+    const std::vector<std::vector<std::string>> waiting = {
+        {Disk(0), Disk(1), Disk(2), Disk(3)}, {Disk(0), Disk(1), Disk(3)}, {Disk(0), Disk(1)}, {Disk(1)}, {}};
+    for (std::size_t k = 0; k < reports.size(); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_EQ(PathsOf(reports[k].bridges), found[k]);
+        EXPECT_EQ(reports[k].waiting, waiting[k]);
+    }
+    EXPECT_EQ(reports[3].bridges[2].description, "Tevano  Bridge x        1.05");
+    // The list at the end is the last report's.
+    EXPECT_EQ(ListedPaths(doc), found.back());
+    for (std::uint8_t i = 0; i < doc.DeviceCount(); ++i)
+        EXPECT_EQ(doc.GetDevice(i)->DescriptionText(), reports.back().bridges[i].description);
+}
+
+TEST(CQuillonDoc, ASequentialScanReportsEachBridgeOnceListed) {
+    sim::SimulatedTransport t({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {CdRom(2)}, 2)});
+    CQuillonDoc doc(t);
+    doc.SetScanMode(ScanMode::Sequential);
+    std::vector<ScanProgress> reports;
+    doc.SetProgressCallback([&](const ScanProgress& p) {
+        reports.push_back(p);
+        // What is reported is known to the document by then, in the order of the scan.
+        EXPECT_EQ(doc.DeviceCount(), p.bridges.size());
+        EXPECT_TRUE(p.waiting.empty());
+    });
+    doc.OnNewDocument();
+    ASSERT_EQ(reports.size(), 2u);  // one for each bridge
+    EXPECT_EQ(PathsOf(reports[1].bridges), (std::vector<std::string>{Disk(0), CdRom(2)}));
+}
+
 }  // namespace
 }  // namespace quillon
 
@@ -262,11 +338,19 @@ std::vector<sim::SimulatedBridge> RandomScenario(std::mt19937& rng) {
 }
 
 std::pair<std::vector<std::string>, std::vector<std::string>> Scan(
-    const std::vector<sim::SimulatedBridge>& bridges, ScanMode mode, ScanReport& report) {
+    const std::vector<sim::SimulatedBridge>& bridges, ScanMode mode, ScanReport& report,
+    ScanProgress* last = nullptr) {
     test::FakeClock clock;
     sim::SimulatedTransport t(bridges, clock);
     CQuillonDoc doc(t);
     doc.SetScanMode(mode);
+    std::mutex m;
+    if (last) {
+        doc.SetProgressCallback([&](const ScanProgress& p) {
+            std::lock_guard<std::mutex> lock(m);
+            *last = p;
+        });
+    }
     doc.OnNewDocument();
     report = doc.LastScan();
     std::vector<std::string> descriptions;
@@ -281,8 +365,14 @@ TEST(CQuillonDoc, ConcurrentScanListsWhatTheSequentialScanLists) {
         const auto bridges = RandomScenario(rng);
         ScanReport seqReport, conReport;
         const auto sequential = Scan(bridges, ScanMode::Sequential, seqReport);
-        const auto concurrent = Scan(bridges, ScanMode::Concurrent, conReport);
+        ScanProgress last;
+        const auto concurrent = Scan(bridges, ScanMode::Concurrent, conReport, &last);
         ASSERT_EQ(sequential, concurrent) << "round " << round;
+        // Once every probe ended, as many bridges were reported as are listed. (Which record of
+        // two that share an identity is listed can still change: one whose block cannot be read
+        // gives way to a later path's.)
+        ASSERT_EQ(last.bridges.size(), concurrent.second.size()) << "round " << round;
+        ASSERT_TRUE(last.waiting.empty()) << "round " << round;
         ASSERT_EQ(seqReport.pathsRefused, conReport.pathsRefused) << "round " << round;
         ASSERT_EQ(seqReport.bridgesIgnored, conReport.bridgesIgnored) << "round " << round;
     }

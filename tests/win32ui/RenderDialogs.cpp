@@ -22,6 +22,7 @@
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/CQuillonApp.h"
+#include "ui/app/CQuillonView.h"
 #include "ui/app/ScanningNotice.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
@@ -93,6 +94,14 @@ int main(int argc, char** argv) {
     CQuillonApp app;
     if (!app.InitInstance({"--simulate"})) return 1;
     bool ok = Shoot(*app.MainFrame(), 10, dir + "\\main-window.bmp");
+    {
+        // A rescan under way, drawn by hand: the tree so far, the note beside the buttons.
+        CQuillonView& view = *app.View();
+        view.ShowProgress(PictureScanProgress(*app.Document()));
+        view.ShowScanning(true);
+        ok = Shoot(*app.MainFrame(), 10, dir + "\\main-window-rescanning.bmp") && ok;
+        view.ShowScanning(false);
+    }
     ShowWindow(app.MainFrame()->Handle(), SW_HIDE);
     {
         CQuillonApp empty;
@@ -119,6 +128,9 @@ int main(int argc, char** argv) {
         ScanningNotice notice;
         notice.Create();
         ok = Shoot(notice, 10, dir + "\\scanning.bmp") && ok;
+        // As the probes end: the bridges so far, the path still waited for.
+        notice.ShowProgress(PictureScanProgress(*app.Document()));
+        ok = Shoot(notice, 10, dir + "\\scanning-progress.bmp") && ok;
     }
 
     CQuillonDoc& doc = *app.Document();

@@ -614,7 +614,7 @@ TEST_F(Win32ShellTest, RescanRebuildsTheTreeAndSaysSoWhileItTakesLong) {
     EXPECT_TRUE(View().Click(CQuillonView::IdRescanBus));
 
     EXPECT_GT(Sent(kInquiry), inquiries);
-    // "Scanning for bridges..." over the tree once the scan has taken long enough, gone after.
+    // "Scanning for bridges..." beside the tree once the scan has taken long enough, gone after.
     ASSERT_FALSE(noteShown.empty());
     EXPECT_FALSE(noteShown.front());
     EXPECT_TRUE(noteShown.back());

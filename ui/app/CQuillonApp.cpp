@@ -11,6 +11,7 @@
 #include "device/WriteRecorder.h"
 #include "sim/ScenarioFolderRule.h"
 #include "sim/TransportFactory.h"
+#include "ui/app/BackgroundScan.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/CAboutDialog.h"
 #ifdef QUILLON_HAVE_UDEV
@@ -21,8 +22,10 @@
 #endif
 #include "ui/app/CMainFrame.h"
 #include "ui/app/CQuillonView.h"
+#include "ui/app/OwnWritesTransport.h"
 #include "ui/app/ProgramIdentity.h"
 #include "ui/app/ScanningNotice.h"
+#include "ui/app/ScenarioFolderEvents.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
@@ -83,27 +86,35 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     AnnounceProgram();
 
     // The transport is made and discovery runs before the main window exists, off this thread (a
-    // scenario folder's lock may be waited for); a slow start puts up a notice meanwhile.
+    // scenario folder's lock may be waited for); a slow start puts up a notice meanwhile, which
+    // lists the bridges as their probes end and the paths still waited for. The notice is made
+    // only when it shows: a quick start costs no window.
     const std::thread::id uiThread = std::this_thread::get_id();
-    ScanningNotice notice;
+    std::optional<ScanningNotice> notice;
+    ScanProgress sofar;
+    const auto showNotice = [&] {
+        if (notice) return;
+        notice.emplace();
+        notice->Create();
+        notice->ShowProgress(sofar);
+        notice->ShowOverActiveWindow();
+    };
     try {
         RunInBackground(
-            *threads_, *clock_,
-            [this, uiThread] {
-                transport_ = CreateTransport(uiThread);
-                doc_ = std::make_unique<CQuillonDoc>(*transport_);
-                doc_->OnNewDocument();
-            },
-            [&notice] {
-                notice.Create();
-                notice.ShowOverActiveWindow();
-            });
+            *threads_, *clock_, [this, uiThread] { transport_ = CreateTransport(uiThread); }, showNotice);
     } catch (const std::exception& e) {
-        notice.HideWindow();
-        doc_.reset();
+        if (notice) notice->HideWindow();
         Prompt().Message(StartFailureText(e.what()), MessageIcon::Error);
         exitCode_ = 1;
         return false;
+    }
+    // A scenario folder's changes by other programs are the simulated bridges' hotplug; the
+    // program's own writes go through a transport that says so. Watched from this thread, whose
+    // event loop delivers the changes.
+    if (!events_ && options_.simulate && !options_.simulate->empty()) {
+        auto folder = std::make_unique<ScenarioFolderEvents>(*options_.simulate);
+        transport_ = std::make_unique<OwnWritesTransport>(std::move(transport_), *folder);
+        events_ = std::move(folder);
     }
 
     // Every configuration write and firmware download keeps the block it replaces, in the same
@@ -120,6 +131,22 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
         // with a word at once instead of freezing the window.
         history_->SetLockWait(WithoutWaiting());
         InstallWriteRecorder(history_.get());
+    }
+
+    doc_ = std::make_unique<CQuillonDoc>(*transport_);
+    try {
+        ScanInBackground(
+            *threads_, *clock_, *doc_, [this] { doc_->OnNewDocument(); }, showNotice,
+            [&](const ScanProgress& progress) {
+                sofar = progress;
+                if (notice) notice->ShowProgress(progress);
+            });
+    } catch (const std::exception& e) {
+        if (notice) notice->HideWindow();
+        doc_.reset();
+        Prompt().Message(StartFailureText(e.what()), MessageIcon::Error);
+        exitCode_ = 1;
+        return false;
     }
 
     frame_ = std::make_unique<CMainFrame>();
@@ -139,7 +166,7 @@ bool CQuillonApp::InitInstance(const std::vector<std::string>& arguments) {
     if (events_) view_->WatchDevices(*events_);
 
     frame_->ShowWithCaption();
-    notice.HideWindow();
+    if (notice) notice->HideWindow();
     // Once on screen (a hidden window takes no focus): the arrow keys move through the bridges.
     view_->Focus(CQuillonView::IdTree);
     exitCode_ = 0;

@@ -51,9 +51,11 @@ class CQuillonApp {
     // threads they control.
     void SetTransportFactory(TransportFactory factory) { factory_ = std::move(factory); }
     void SetWorkSeams(Clock& clock, ThreadStarter& threads);
-    // Device events for the view's hotplug rescan; by default the kernel's through udev (none
-    // with simulated bridges).
+    // Device events for the view's hotplug rescan; by default the kernel's (udev on Linux,
+    // device interface notifications on Windows), a scenario folder's changes with --simulate=DIR,
+    // none with the built-in simulated set.
     void SetDeviceEvents(std::unique_ptr<DeviceEventSource> events) { events_ = std::move(events); }
+    DeviceEventSource* DeviceEvents() const { return events_.get(); }
 
     // Message 100: why the program could not start.
     static std::string StartFailureText(const std::string& why);

@@ -11,11 +11,12 @@
 #include "common/UserPrompt.h"
 #include "config/ApplyChanges.h"
 #include "firmware/FirmwareDownload.h"
-#include "ui/app/BackgroundWork.h"
+#include "ui/app/BackgroundScan.h"
 #include "ui/app/CProgressDialog.h"
 #include "ui/app/DeviceEventSource.h"
 #include "ui/app/DownloadConfirmation.h"
 #include "ui/app/InputBlocker.h"
+#include "ui/app/ScanningNotice.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CHistoryDialog.h"
 #include "ui/toolkit/UiServices.h"
@@ -263,9 +264,13 @@ void CQuillonView::OnRescanBus() {
         scanning_ = true;
         SetWaitCursor(true);
         std::string failure;
+        SetScanningNoteText(kScanningText);
         try {
-            RunInBackground(
-                *threads_, *clock_, [this] { doc_.Rescan(); }, [this] { ShowScanning(true); });
+            // The tree fills in as the probes end; the note beside the buttons names the paths
+            // still waited for.
+            ScanInBackground(
+                *threads_, *clock_, doc_, [this] { doc_.Rescan(); }, [this] { ShowScanning(true); },
+                [this](const ScanProgress& progress) { ShowProgress(progress); });
         } catch (const std::exception& e) {
             failure = e.what();
         } catch (...) {
@@ -282,6 +287,13 @@ void CQuillonView::OnRescanBus() {
     tree_.SelectFirstChild();
     ShowScanNotes();
     if (FocusedId() <= 0) Focus(IdTree);
+}
+
+void CQuillonView::ShowProgress(const ScanProgress& progress) {
+    tree_.FillTreeSoFar(progress);
+    const std::string waiting = ScanningNotice::WaitingText(progress);
+    SetScanningNoteText(waiting.empty() ? std::string(kScanningText)
+                                        : kScanningText + std::string("\n\n") + waiting);
 }
 
 }  // namespace quillon::ui

@@ -62,10 +62,11 @@ class CQuillonView : public Form {
         "Select a bridge to see the history of its configuration.";
     static constexpr const char* kNoHistoryKept =
         "No history is kept for these bridges: the built-in simulated set starts afresh each run.";
-    // Where the notes sit in the form (dialog units): over the tree while scanning, below the
-    // buttons after a scan, on the lower part of the tree when devices changed.
-    static constexpr DluRect kScanningNoteAt{17, 60, 139, 16};
+    // Where the notes sit in the form (dialog units): below the buttons while scanning (never on
+    // the tree, which fills in meanwhile) and after a scan, on the lower part of the tree when
+    // devices changed.
     static constexpr DluRect kScanNotesAt{175, 73, 88, 66};
+    static constexpr DluRect kScanningNoteAt = kScanNotesAt;
     static constexpr DluRect kChangedNoteAt{17, 84, 139, 18};
 
     explicit CQuillonView(CQuillonDoc& doc, Window* parent = nullptr);
@@ -121,8 +122,13 @@ class CQuillonView : public Form {
     // How many refused paths the note names; the others it counts.
     static constexpr std::size_t kRefusedPathsNamed = 3;
     Label* ScanNotes() const { return scanNotes_; }
-    // "Scanning for bridges..." over the tree; shown while a rescan takes long.
+    // "Scanning for bridges..." below the buttons, with the paths still waited for; shown while a
+    // rescan takes long.
     Label* ScanningNote() const { return scanningNote_; }
+    // Where a rescan stands: the tree so far and the paths waited for in the note, which shows
+    // once the rescan has taken long (a picture of the window draws both by hand).
+    void ShowProgress(const ScanProgress& progress);
+    void ShowScanning(bool show);
 
     // Rescans on every change `source` reports (see OnDevicesChanged).
     void WatchDevices(DeviceEventSource& source);
@@ -165,7 +171,7 @@ class CQuillonView : public Form {
     // Places the controls for the view's size: the tree takes what the view has beyond the form,
     // the buttons and the notes beside it keep their places relative to its right edge.
     void LayOut();
-    void ShowScanning(bool show);
+    void SetScanningNoteText(const std::string& text);
     void ShowScanNotes();
     void ShowBridgesChanged(bool show);
     void SetWaitCursor(bool wait);

@@ -3,6 +3,7 @@
 
 #include "device/BridgeDevice.h"
 #include "device/CQuillonDoc.h"
+#include "device/ScanProgress.h"
 
 namespace quillon::ui {
 
@@ -45,6 +46,16 @@ std::vector<DeviceTree::Item> DeviceTree::ChildItems(const CQuillonDoc& doc) con
             items.push_back(*item);
     }
     if (items.empty()) items.push_back({kNoDeviceText, indices_.NoDevice, MakeItemData(ItemKindNoDevice)});
+    return items;
+}
+
+std::vector<DeviceTree::Item> DeviceTree::ChildItems(const ScanProgress& progress) const {
+    std::vector<Item> items;
+    for (std::size_t i = 0; i < progress.bridges.size() && i < CQuillonDoc::kMaxDevices; ++i) {
+        const ScanProgress::Found& found = progress.bridges[i];
+        items.push_back({found.description, ImageForDeviceType(found.deviceType),
+                         MakeItemData(ItemKindBridge, static_cast<std::uint8_t>(i))});
+    }
     return items;
 }
 

@@ -9,7 +9,8 @@
 
 namespace quillon {
 class CQuillonDoc;
-}
+struct ScanProgress;
+}  // namespace quillon
 
 namespace quillon::ui {
 
@@ -65,6 +66,10 @@ class DeviceTree {
     Item SystemItem() const;
     // The root's children for this document: one per bridge in index order, else the placeholder.
     std::vector<Item> ChildItems(const CQuillonDoc& doc) const;
+    // The root's children while a scan runs: the bridges found so far, in scan order, at the
+    // indexes they take in the list unless an earlier path still waited for is one of them; no
+    // placeholder (nothing is known to be missing yet).
+    std::vector<Item> ChildItems(const ScanProgress& progress) const;
     // The item of the bridge at `index`; none when there is no bridge there.
     std::optional<Item> BridgeItem(const CQuillonDoc& doc, std::uint8_t index) const;
     // Takes the selection from the newly selected item's data; 0 when nothing is selected.

@@ -21,6 +21,22 @@ bool GuiClock::WaitFor(Duration d, const WaitUpTo& waitUpTo) {
            waitUpTo(Duration(0));
 }
 
+bool GuiClock::WaitForSignal(Duration d, WakeSignal& signal) {
+    signal.SetWaker(WindowEventWaker());
+    struct Uninstall {
+        WakeSignal& signal;
+        ~Uninstall() { signal.SetWaker(nullptr); }
+    } uninstall{signal};
+    const Duration end = base_.Now() + d;
+    for (;;) {
+        ProcessWindowEvents();
+        if (signal.Take()) return true;
+        const Duration now = base_.Now();
+        if (now >= end) return false;
+        WaitForWindowEvents(end - now);
+    }
+}
+
 bool GuiClock::InSlices(Duration d, const std::function<bool(Duration)>& slice) {
     const Duration end = base_.Now() + d;
     for (;;) {

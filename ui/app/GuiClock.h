@@ -8,10 +8,12 @@
 
 namespace quillon::ui {
 
-// A clock whose sleeps keep the windows alive: the user-interface thread waits for a worker in
-// sleeps (the firmware transfer, a scan), and each sleep is cut into short slices with the pending
-// window events handled between them, so windows repaint and the progress bar moves. What the user
-// may do meanwhile is the business of an InputBlocker, not of the clock.
+// A clock whose waits keep the windows alive. A wait for a signal (a scan, which sets it when a probe
+// ends and when it is done) sleeps in the toolkit's own event wait, which the signal ends, so the
+// windows repaint and nothing is looked at before something happened. Sleeps and waits for a future
+// (the firmware transfer) are cut into short slices with the pending window events handled between
+// them, so the progress bar moves. What the user may do meanwhile is the business of an
+// InputBlocker, not of the clock.
 class GuiClock final : public Clock {
   public:
     static constexpr Duration kSlice{10};
@@ -23,6 +25,8 @@ class GuiClock final : public Clock {
     void SleepFor(Duration d) override;
     // Waits in slices too, so a worker's end is seen within one slice while the windows stay alive.
     bool WaitFor(Duration d, const WaitUpTo& waitUpTo) override;
+    // Handles window events until `signal` is set or `d` has passed, sleeping in between.
+    bool WaitForSignal(Duration d, WakeSignal& signal) override;
 
   private:
     // Handles the pending window events, then lets `slice` spend at most one slice of the base's

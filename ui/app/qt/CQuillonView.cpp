@@ -25,11 +25,12 @@ void CQuillonView::CreateNotes() {
         QObject::connect(tree, &QTreeWidget::itemActivated, this, [this] { OnActivateBridge(); });
     }
 
-    // Sits on the tree while a rescan takes long enough to be noticed.
+    // Below the buttons while a rescan takes long enough to be noticed, in the scan notes' place.
     scanningNote_ = new QLabel(QString::fromLatin1(kScanningText), this);
-    scanningNote_->setAlignment(Qt::AlignCenter);
-    scanningNote_->setAutoFillBackground(true);
-    scanningNote_->setFrameShape(QFrame::StyledPanel);
+    scanningNote_->setObjectName(QStringLiteral("scanningNote"));
+    scanningNote_->setWordWrap(true);
+    scanningNote_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    scanningNote_->setTextFormat(Qt::PlainText);
     scanningNote_->setGeometry(Units().ToPixels(kScanningNoteAt));
     scanningNote_->hide();
 
@@ -102,13 +103,18 @@ void CQuillonView::LayOut() {
         }
     }
     place(scanNotes_, kScanNotesAt, QMargins(dx, 0, dx, dy));
-    place(scanningNote_, kScanningNoteAt, QMargins(0, dy / 2, dx, dy / 2));
+    place(scanningNote_, kScanningNoteAt, QMargins(dx, 0, dx, dy));
     place(changedNote_, kChangedNoteAt, QMargins(0, dy, dx, dy));
 }
 
 void CQuillonView::ShowScanning(bool show) {
+    // The notes of the last scan make way; ShowScanNotes brings this scan's.
+    if (show) scanNotes_->hide();
     scanningNote_->setVisible(show);
-    if (show) scanningNote_->raise();
+}
+
+void CQuillonView::SetScanningNoteText(const std::string& text) {
+    scanningNote_->setText(QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size())));
 }
 
 void CQuillonView::ShowScanNotes() {

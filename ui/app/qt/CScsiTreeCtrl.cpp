@@ -88,6 +88,16 @@ void CScsiTreeCtrl::FillTree() {
     tree_->setUpdatesEnabled(true);
 }
 
+void CScsiTreeCtrl::FillTreeSoFar(const ScanProgress& progress) {
+    if (!tree_) return;
+    tree_->setUpdatesEnabled(false);
+    tree_->clear();
+    QTreeWidgetItem* root = InsertItem(nullptr, SystemItem());
+    for (const Item& item : ChildItems(progress)) InsertItem(root, item);
+    root->setExpanded(true);
+    tree_->setUpdatesEnabled(true);
+}
+
 QTreeWidgetItem* CScsiTreeCtrl::InsertBridgeItem(QTreeWidgetItem* parent, std::uint8_t index) {
     const std::optional<Item> item = BridgeItem(view_->GetDocument(), index);
     return item ? InsertItem(parent, *item) : nullptr;

@@ -31,6 +31,9 @@ class CScsiTreeCtrl : public DeviceTree {
 
     void BuildImageList();
     void FillTree();
+    // While a scan runs: the root and the bridges found so far (nothing selected); the list at the
+    // end comes from FillTree.
+    void FillTreeSoFar(const ScanProgress& progress);
     QTreeWidgetItem* InsertBridgeItem(QTreeWidgetItem* parent, std::uint8_t index);
     // The tree's selection-changed notification; `item` is the newly selected one, or none.
     void OnSelChanged(QTreeWidgetItem* item);

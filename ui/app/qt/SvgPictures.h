@@ -16,7 +16,7 @@ namespace quillon::ui {
 // ground; a null pixmap when the resource cannot be read.
 QPixmap SvgPixmap(const QString& resource, int size, qreal ratio = 1.0);
 
-// An icon holding the picture drawn at size and at twice that size.
+// An icon of the picture at size and at twice that size, each drawn when first asked for.
 QIcon SvgIcon(const QString& resource, int size);
 
 // Icon 128: the main window's icon and the About box's picture.

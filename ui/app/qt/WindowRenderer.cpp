@@ -121,6 +121,19 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
         ScanningNotice notice;
         notice.Create();
         r.Save(notice, "scanning");
+        // As the probes end: the bridges so far, the path still waited for.
+        notice.ShowProgress(PictureScanProgress(*app.Document()));
+        r.Save(notice, "scanning-progress");
+    }
+    {
+        // A rescan under way, drawn by hand: the tree so far, the note beside the buttons.
+        view->ShowProgress(PictureScanProgress(*app.Document()));
+        view->ShowScanning(true);
+        r.Save(*frame, "main-window-rescanning");
+        view->ShowScanning(false);
+        view->TreeCtrl().DeleteAllItems();
+        view->TreeCtrl().FillTree();
+        view->TreeCtrl().SelectFirstChild();
     }
     {
         CAboutDialog about(frame);

@@ -71,9 +71,8 @@ void CQuillonView::CreateNotes() {
     if (HWND tree = Control(IdTree)) tree_.Attach(tree, *this);
     HWND form = Handle();
 
-    // Sits on the tree while a rescan takes long enough to be noticed.
-    scanningNote_ = MakeStatic(form, kScanningText, SS_CENTER | SS_CENTERIMAGE | SS_NOPREFIX,
-                               WS_EX_STATICEDGE, kScanningNoteAt);
+    // Below the buttons while a rescan takes long enough to be noticed, in the scan notes' place.
+    scanningNote_ = MakeStatic(form, kScanningText, SS_LEFT | SS_NOPREFIX, 0, kScanningNoteAt);
     // Below the buttons: why devices may be missing, after each scan.
     scanNotes_ = MakeStatic(form, "", SS_LEFT | SS_NOPREFIX, 0, kScanNotesAt);
 
@@ -142,7 +141,7 @@ void CQuillonView::LayOut() {
         }
     }
     Place(scanNotes_, form, kScanNotesAt, dx, 0, 0, dy);
-    Place(scanningNote_, form, kScanningNoteAt, 0, dy / 2, dx, 0);
+    Place(scanningNote_, form, kScanningNoteAt, dx, 0, 0, dy);
     Place(changedNote_, form, kChangedNoteAt, 0, dy, dx, 0);
     Place(reinterpret_cast<HWND>(GetWindowLongPtrW(changedNote_, GWLP_USERDATA)), form, kChangedTextAt, 0, dy,
           dx, 0);
@@ -151,9 +150,15 @@ void CQuillonView::LayOut() {
 }
 
 void CQuillonView::ShowScanning(bool show) {
-    if (show) SetWindowPos(scanningNote_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    // The notes of the last scan make way; ShowScanNotes brings this scan's.
+    if (show) ShowWindow(scanNotes_, SW_HIDE);
     ShowWindow(scanningNote_, show ? SW_SHOWNA : SW_HIDE);
     UpdateWindow(Handle());
+}
+
+void CQuillonView::SetScanningNoteText(const std::string& text) {
+    SetWindowTextW(scanningNote_, WidenLatin1(text).c_str());
+    UpdateWindow(scanningNote_);
 }
 
 void CQuillonView::ShowScanNotes() {

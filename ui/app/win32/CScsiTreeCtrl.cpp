@@ -88,6 +88,19 @@ void CScsiTreeCtrl::FillTree() {
     InvalidateRect(tree_, nullptr, TRUE);
 }
 
+void CScsiTreeCtrl::FillTreeSoFar(const ScanProgress& progress) {
+    if (!tree_) return;
+    SendMessageW(tree_, WM_SETREDRAW, FALSE, 0);
+    TreeView_DeleteAllItems(tree_);
+    Handle root = InsertItem(nullptr, SystemItem());
+    for (const Item& item : ChildItems(progress)) InsertItem(root, item);
+    TreeView_Expand(tree_, root, TVE_EXPAND);
+    SendMessageW(tree_, WM_SETREDRAW, TRUE, 0);
+    InvalidateRect(tree_, nullptr, TRUE);
+    // Painted now: the UI thread goes back to waiting for the scan.
+    UpdateWindow(tree_);
+}
+
 CScsiTreeCtrl::Handle CScsiTreeCtrl::InsertBridgeItem(Handle parent, std::uint8_t index) {
     const std::optional<Item> item = BridgeItem(view_->GetDocument(), index);
     return item ? InsertItem(parent, *item) : nullptr;

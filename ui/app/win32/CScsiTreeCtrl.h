@@ -39,6 +39,9 @@ class CScsiTreeCtrl : public DeviceTree {
     // The window moved to a screen of another DPI (WM_DPICHANGED): pictures drawn anew at its size.
     void OnDpiChanged(unsigned dpi);
     void FillTree();
+    // While a scan runs: the root and the bridges found so far (nothing selected); the list at the
+    // end comes from FillTree.
+    void FillTreeSoFar(const ScanProgress& progress);
     Handle InsertBridgeItem(Handle parent, std::uint8_t index);
     // The tree's selection-changed notification; `item` is the newly selected one, or none.
     void OnSelChanged(Handle item);

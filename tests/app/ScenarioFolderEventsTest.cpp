@@ -1,0 +1,156 @@
+// SPDX-License-Identifier: MIT
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "config/ConfigBlock.h"
+#include "sim/SimulatedTransport.h"
+#include "testkit/FakeWork.h"
+#include "tests/support/TempFolder.h"
+#include "tests/support/toolkit/ScriptedFileChooser.h"
+#include "tests/support/toolkit/ScriptedModalRunner.h"
+#include "tests/support/toolkit/ScriptedPrompt.h"
+#include "ui/app/CQuillonApp.h"
+#include "ui/app/CQuillonView.h"
+#include "ui/app/OwnWritesTransport.h"
+#include "ui/app/ScenarioFolderEvents.h"
+#include "ui/toolkit/UiServices.h"
+
+namespace quillon::ui {
+namespace {
+
+namespace fs = std::filesystem;
+
+void Write(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::binary | std::ios::trunc) << text;
+}
+
+struct FolderCase {
+    const char* what;
+    std::function<void(const fs::path& dir, ScenarioFolderEvents& events)> change;
+    int told;
+};
+
+// Which changes of the folder are device events: those of the bridges' files by someone else,
+// each once, however often and however late the system reports it.
+TEST(ScenarioFolderEventsTest, OnlyAnotherProgramsChangeOfTheBridgesFilesIsAnEvent) {
+    // clang-format off
+    const FolderCase cases[] = {
+        {"a bridge file rewritten", [](const fs::path& d, ScenarioFolderEvents& e) {
+             Write(d / "a.bridge", "[bridge]\nchip = 06\n");
+             e.OnFolderNotified();
+         }, 1},
+        {"a bridge file removed", [](const fs::path& d, ScenarioFolderEvents& e) {
+             fs::remove(d / "a.bridge");
+             e.OnFolderNotified();
+         }, 1},
+        {"a firmware image added", [](const fs::path& d, ScenarioFolderEvents& e) {
+             Write(d / "a.0123ABCD.firmware", "image");
+             e.OnFolderNotified();
+         }, 1},
+        {"told twice for one change", [](const fs::path& d, ScenarioFolderEvents& e) {
+             Write(d / "b.bridge", "[bridge]\n");
+             e.OnFolderNotified();
+             e.OnFolderNotified();
+         }, 1},
+        {"the lock file and the history", [](const fs::path& d, ScenarioFolderEvents& e) {
+             Write(d / ".lock", "");
+             fs::create_directories(d / "history" / "000AB00000000001");
+             Write(d / "history" / "000AB00000000001" / "1.record", "x");
+             e.OnFolderNotified();
+         }, 0},
+        {"this program's write, told during it and after", [](const fs::path& d, ScenarioFolderEvents& e) {
+             e.BeginOwnWrite();
+             Write(d / "a.0123ABCD.firmware", "image");
+             e.OnFolderNotified();
+             Write(d / "a.bridge", "[bridge]\nchip = 06\nimage = a.0123ABCD.firmware\n");
+             e.EndOwnWrite();
+             e.OnFolderNotified();
+         }, 0},
+        {"another program's change after this program's write", [](const fs::path& d, ScenarioFolderEvents& e) {
+             e.BeginOwnWrite();
+             Write(d / "a.bridge", "[bridge]\nchip = 06\n");
+             e.EndOwnWrite();
+             e.OnFolderNotified();
+             fs::remove(d / "a.bridge");
+             e.OnFolderNotified();
+         }, 1},
+    };
+    // clang-format on
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        test::TempFolder dir;
+        Write(dir.Path() / "a.bridge", "[bridge]\n");
+        ScenarioFolderEvents events(dir.Path().string());
+        int told = 0;
+        events.Watch([&] { ++told; });
+
+        c.change(dir.Path(), events);
+
+        EXPECT_EQ(told, c.told);
+    }
+}
+
+// The desktop program on a scenario folder: a bridge file another program removes is a device
+// event (the window rescans by itself), a configuration this program writes is none.
+class ScenarioFolderWindow : public ::testing::Test {
+  protected:
+    ScenarioFolderWindow() { app.SetWorkSeams(work, work); }
+
+    sim::SimulatedTransport& Sim() {
+        return dynamic_cast<sim::SimulatedTransport&>(
+            dynamic_cast<OwnWritesTransport&>(*app.Transport()).Inner());
+    }
+    std::size_t Inquiries() {
+        std::size_t n = 0;
+        for (const auto& s : Sim().SentCommands()) n += s.cdb[0] == 0x12;
+        return n;
+    }
+
+    test::TempFolder dir;
+    test::FakeWork work;
+    testing::ScriptedPrompt prompt;
+    testing::ScriptedFileChooser files;
+    testing::ScriptedModalRunner modal;
+    ScopedServices services{&prompt, &files, &modal};
+    CQuillonApp app;
+};
+
+TEST_F(ScenarioFolderWindow, AnotherProgramsChangeRescansAndThisProgramsWriteDoesNot) {
+    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
+    auto* events = dynamic_cast<ScenarioFolderEvents*>(app.DeviceEvents());
+    ASSERT_NE(events, nullptr);
+    ASSERT_TRUE(events->Watching());
+    ASSERT_EQ(app.Document()->DeviceCount(), 3);
+
+    // This program writes the first bridge's configuration: its file changes, nobody rescans.
+    BridgeDevice& bridge = *app.Document()->GetDevice(0);
+    ConfigBlock block;
+    block.Assign(bridge.Configuration, 512);
+    block.SetNumber(FieldId::StartWaitTime, 12);
+    block.UpdateChecksum();
+    ASSERT_EQ(bridge.WriteConfiguration(block), 1);
+    const std::size_t inquiries = Inquiries();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Inquiries(), inquiries);
+    EXPECT_EQ(app.Document()->DeviceCount(), 3);
+    EXPECT_TRUE(app.View()->BridgesChangedNote()->isHidden());
+
+    // Another program takes a bridge away: the window hears it at once and rescans.
+    std::vector<fs::path> bridges;
+    for (const auto& e : fs::directory_iterator(dir.Path()))
+        if (e.path().extension() == ".bridge") bridges.push_back(e.path());
+    ASSERT_EQ(bridges.size(), 3u);
+    fs::remove(bridges.back());
+    QCoreApplication::processEvents();
+    EXPECT_GT(Inquiries(), inquiries);
+    EXPECT_EQ(app.Document()->DeviceCount(), 2);
+}
+
+}  // namespace
+}  // namespace quillon::ui
