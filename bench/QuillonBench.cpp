@@ -2,7 +2,7 @@
 // quillon_bench: the figures of docs/performance.md, each as a ratio to a floor measured in the
 // same run. Run through scripts/bench.sh.
 //
-//   quillon_bench --cli PATH --floor PATH [--runs N]
+//   quillon_bench --cli PATH --floor PATH [--cxx-floor PATH] [--runs N]
 
 #include <unistd.h>
 
@@ -38,7 +38,7 @@ using namespace quillon::bench;
 namespace fs = std::filesystem;
 
 struct Options {
-    std::string cli, floor;
+    std::string cli, floor, cxxFloor;
     int runs = 20;
 };
 
@@ -72,6 +72,29 @@ void AddFewNodes(test::FakeSysfs& fake) {
     fake.AddNode("sr0");
     fake.AddTape("st0", "3:0:0:0");
     fake.AddNode("nst0");
+}
+
+// quillon-cli's start against a bare C++ program's, side by side in rounds: what `list` costs with
+// nothing attached is mostly starting the program, and a bare C++ program is the least any C++
+// program of this build pays for it.
+void StartCost(const Options& o) {
+    test::FakeSysfs empty;
+    const int rounds = o.runs * 10;
+    const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+        {"floor: int main() { return 0; } (no C++ library)", {o.floor}},
+        {"bare C++ program: std::cout << \"\"", {o.cxxFloor}},
+        {"quillon-cli --version", {o.cli, "--version"}},
+        {"quillon-cli list, fake sysfs with no devices",
+         {o.cli, "--sysfs-root", empty.Sysfs(), "--dev-root", empty.Dev(), "list"}},
+        {"quillon-cli list, this machine's sysfs and /dev", {o.cli, "list"}},
+    };
+    std::vector<std::vector<std::string>> argvs;
+    for (const auto& p : programs) argvs.push_back(p.second);
+    const std::vector<ProcessTiming> t = TimeSideBySide(argvs, rounds);
+    Header("start-up side by side: " + std::to_string(rounds) +
+           " rounds, each program once a round; median, ratio to the bare C++ program");
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        Row(programs[i].first, t[i].medianMs, t[1].medianMs, t[i].peakRssKb);
 }
 
 void LinuxScan(const Options& o) {
@@ -185,15 +208,18 @@ int main(int argc, char** argv) {
             o.cli = next();
         } else if (a == "--floor") {
             o.floor = next();
+        } else if (a == "--cxx-floor") {
+            o.cxxFloor = next();
         } else if (a == "--runs") {
             o.runs = std::max(2, std::atoi(next().c_str()));
         } else {
-            std::fprintf(stderr, "usage: quillon_bench --cli PATH --floor PATH [--runs N]\n");
+            std::fprintf(stderr, "usage: quillon_bench --cli PATH --floor PATH [--cxx-floor PATH] [--runs N]\n");
             return 2;
         }
     }
 #ifdef QUILLON_BENCH_LINUX
     if (!o.cli.empty() && !o.floor.empty()) {
+        if (!o.cxxFloor.empty()) StartCost(o);
         LinuxScan(o);
     } else {
         std::printf("(the Linux scan needs --cli and --floor)\n");

@@ -10,13 +10,18 @@ source scripts/build-env.sh
 
 runs="${1:-20}"
 build=build-bench
+# Warnings stay warnings here: GCC 12 at -O3 reports overlaps and uninitialised members that
+# cannot happen (-Wrestrict, -Wmaybe-uninitialized), and a figure need not wait for them. The
+# shipped build (RelWithDebInfo, -O2) is built with -Werror by the plain stage.
 quillon_configure "$build" -DCMAKE_BUILD_TYPE=Release -DQUILLON_BUILD_BENCH=ON -DQUILLON_BUILD_GUI=OFF \
-  -DQUILLON_BUILD_TESTS=OFF
-cmake --build "$build" -j"${QUILLON_BENCH_JOBS:-2}" --target quillon_bench quillon_bench_floor quillon-cli >/dev/null
+  -DQUILLON_BUILD_TESTS=OFF -DQUILLON_WERROR=OFF
+cmake --build "$build" -j"${QUILLON_BENCH_JOBS:-2}" --target quillon_bench quillon_bench_floor \
+  quillon_bench_cxx_floor quillon-cli >/dev/null
 
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
-"$build/bench/quillon_bench" --cli "$build/cli/quillon-cli" --floor "$build/bench/quillon_bench_floor" --runs "$runs"
+"$build/bench/quillon_bench" --cli "$build/cli/quillon-cli" --floor "$build/bench/quillon_bench_floor" \
+  --cxx-floor "$build/bench/quillon_bench_cxx_floor" --runs "$runs"
 
 # The desktop program's start-up to its first painted window, with its peak memory, when the
 # program offers a way to quit right after that paint. Without one, the closest figure is
