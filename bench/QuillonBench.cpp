@@ -213,7 +213,8 @@ int main(int argc, char** argv) {
         } else if (a == "--runs") {
             o.runs = std::max(2, std::atoi(next().c_str()));
         } else {
-            std::fprintf(stderr, "usage: quillon_bench --cli PATH --floor PATH [--cxx-floor PATH] [--runs N]\n");
+            std::fprintf(stderr,
+                         "usage: quillon_bench --cli PATH --floor PATH [--cxx-floor PATH] [--runs N]\n");
             return 2;
         }
     }

@@ -121,7 +121,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
     app.add_option("--dev-root", ctx.devRoot)->group("");
 
-    CommandRunner runner(app, ctx);
+    CommandRunner runner(app, ctx, argc, argv);
     const std::vector<std::string> names = runner.Names();
 
     // Before the command only global options stand, so the first other word is the command:
@@ -184,7 +184,11 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         const int code = app.exit(e, o, x);
         out << o.str() << std::flush;
         err << x.str();
-        if (dynamic_cast<const CLI::RequiredError*>(&e)) NoteWordsTakenAsOptions(app, argc, argv, err);
+        if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+            // A word is an option if any command knows it, not only those the line named.
+            runner.AddAll();
+            NoteWordsTakenAsOptions(app, argc, argv, err);
+        }
         if (code != 0 && json) out << UsageErrorJson(x.str()) << std::flush;
         if (!out) {
             // --help or --version into a full disk or a closed pipe did not arrive.
