@@ -41,42 +41,12 @@ void PrintJson(CliContext& ctx, const CommandInvocation& invocation, int status,
     ctx.out << object.dump(2, ' ', false, nlohmann::json::error_handler_t::replace) << '\n';
 }
 
-// Whether the line asks CLI11 for help: "--help", or "-h" alone or among other short flags ("-vh").
-bool AsksForHelp(int argc, const char* const* argv) {
-    for (int i = 1; i < argc; ++i) {
-        const std::string_view a = argv[i];
-        if (a == "--") break;
-        if (a.rfind("--help", 0) == 0) return true;
-        if (a.size() > 1 && a[0] == '-' && a[1] != '-' && a.find('h') != std::string_view::npos) return true;
-    }
-    return false;
-}
-
-// Whether every word of a command's name ("config save") is among the line's arguments.
-bool Named(std::string_view name, int argc, const char* const* argv) {
-    while (!name.empty()) {
-        const std::string_view word = name.substr(0, name.find(' '));
-        if (std::find(argv + 1, argv + argc, word) == argv + argc) return false;
-        name.remove_prefix(std::min(name.size(), word.size() + 1));
-    }
-    return true;
-}
-
 }  // namespace
 
-CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx, int argc, const char* const* argv)
-    : app_(app), ctx_(ctx) {
-    const auto table = CommandTable();
-    const bool any = std::any_of(table.begin(), table.end(), [&](const Command& c) {
-        return std::string_view(c.name).find(' ') == std::string_view::npos && Named(c.name, argc, argv);
-    });
-    if (!any || AsksForHelp(argc, argv)) {
-        AddAll();
-        return;
-    }
+CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx, const LineNames& line) : app_(app), ctx_(ctx) {
     // A group comes before its commands in the table, so it is there when they are added.
-    for (const Command& command : table)
-        if (Named(command.name, argc, argv)) Add(command);
+    for (const Command& command : CommandTable())
+        if (line.NamesCommand(command.name)) Add(command);
 }
 
 void CommandRunner::AddAll() {

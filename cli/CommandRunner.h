@@ -8,6 +8,7 @@
 #include "cli/CliContext.h"
 #include "cli/CommandInvocation.h"
 #include "cli/CommandTable.h"
+#include "cli/LineNames.h"
 #include "cli/MessageLog.h"
 
 namespace quillon::cli {
@@ -17,13 +18,11 @@ namespace quillon::cli {
 // the scan's notes first; its trusted block; --expect-id), then its function. The confirmation
 // is the function's, through a prompt that --yes answers (it comes after the change list).
 //
-// A command goes into the App, with its options, only when every word of its name is on the
-// command line (argv): building every command's options was most of what the tool cost to start,
-// and a parse can only choose a command whose words it is given. A line that asks for help, or
-// names no command, gets every command, as does AddAll.
+// A command goes into the App, with its options, only when the line names it (LineNames): a
+// parse can only choose a command whose words it is given. AddAll adds the others.
 class CommandRunner {
   public:
-    CommandRunner(CLI::App& app, CliContext& ctx, int argc, const char* const* argv);
+    CommandRunner(CLI::App& app, CliContext& ctx, const LineNames& line);
 
     // Adds the commands not added yet (for what looks at every command's options).
     void AddAll();
