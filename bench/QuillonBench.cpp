@@ -2,7 +2,10 @@
 // quillon_bench: the figures of docs/performance.md, each as a ratio to a floor measured in the
 // same run. Run through scripts/bench.sh.
 //
-//   quillon_bench --cli PATH --floor PATH [--cxx-floor PATH] [--runs N]
+//   quillon_bench --cli PATH --floor PATH [--cxx-floor PATH [--cli-before PATH]] [--runs N]
+//
+// --cli-before names another build of quillon-cli (an earlier commit's) to time in the same
+// rounds, so that a change of the start-up is measured side by side with what it changed.
 
 #include <unistd.h>
 
@@ -38,7 +41,7 @@ using namespace quillon::bench;
 namespace fs = std::filesystem;
 
 struct Options {
-    std::string cli, floor, cxxFloor;
+    std::string cli, floor, cxxFloor, cliBefore;
     int runs = 20;
 };
 
@@ -80,7 +83,7 @@ void AddFewNodes(test::FakeSysfs& fake) {
 void StartCost(const Options& o) {
     test::FakeSysfs empty;
     const int rounds = o.runs * 10;
-    const std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+    std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
         {"floor: int main() { return 0; } (no C++ library)", {o.floor}},
         {"bare C++ program: std::cout << \"\"", {o.cxxFloor}},
         {"quillon-cli --version", {o.cli, "--version"}},
@@ -88,6 +91,12 @@ void StartCost(const Options& o) {
          {o.cli, "--sysfs-root", empty.Sysfs(), "--dev-root", empty.Dev(), "list"}},
         {"quillon-cli list, this machine's sysfs and /dev", {o.cli, "list"}},
     };
+    if (!o.cliBefore.empty()) {
+        programs.push_back({"before: quillon-cli list, fake sysfs with no devices",
+                            {o.cliBefore, "--sysfs-root", empty.Sysfs(), "--dev-root", empty.Dev(), "list"}});
+        programs.push_back(
+            {"before: quillon-cli list, this machine's sysfs and /dev", {o.cliBefore, "list"}});
+    }
     std::vector<std::vector<std::string>> argvs;
     for (const auto& p : programs) argvs.push_back(p.second);
     const std::vector<ProcessTiming> t = TimeSideBySide(argvs, rounds);
@@ -210,11 +219,14 @@ int main(int argc, char** argv) {
             o.floor = next();
         } else if (a == "--cxx-floor") {
             o.cxxFloor = next();
+        } else if (a == "--cli-before") {
+            o.cliBefore = next();
         } else if (a == "--runs") {
             o.runs = std::max(2, std::atoi(next().c_str()));
         } else {
             std::fprintf(stderr,
-                         "usage: quillon_bench --cli PATH --floor PATH [--cxx-floor PATH] [--runs N]\n");
+                         "usage: quillon_bench --cli PATH --floor PATH [--cxx-floor PATH [--cli-before "
+                         "PATH]] [--runs N]\n");
             return 2;
         }
     }

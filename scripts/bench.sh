@@ -3,7 +3,10 @@
 # Builds the benchmarks (Release, no GUI, no tests) in build-bench and prints the figures of
 # docs/performance.md: each one a ratio to a floor measured in the same run.
 #
-#   scripts/bench.sh [RUNS]     (default 20 runs per figure)
+#   scripts/bench.sh [RUNS]     (default 20 runs per figure; the start-up side by side: 10 x RUNS rounds)
+#
+# QUILLON_CLI_BEFORE names another build of quillon-cli (an earlier commit's, Release) to time in
+# the same rounds as this one's.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 source scripts/build-env.sh
@@ -21,7 +24,8 @@ cmake --build "$build" -j"${QUILLON_BENCH_JOBS:-2}" --target quillon_bench quill
 echo "machine: $(nproc) cores, $(grep -m1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'),"\
      "load average $(cut -d' ' -f1-3 /proc/loadavg)"
 "$build/bench/quillon_bench" --cli "$build/cli/quillon-cli" --floor "$build/bench/quillon_bench_floor" \
-  --cxx-floor "$build/bench/quillon_bench_cxx_floor" --runs "$runs"
+  --cxx-floor "$build/bench/quillon_bench_cxx_floor" ${QUILLON_CLI_BEFORE:+--cli-before "$QUILLON_CLI_BEFORE"} \
+  --runs "$runs"
 
 # The desktop program's start-up to its first painted window, with its peak memory, when the
 # program offers a way to quit right after that paint. Without one, the closest figure is
