@@ -92,10 +92,9 @@ void StartCost(const Options& o) {
         {"quillon-cli list, this machine's sysfs and /dev", {o.cli, "list"}},
     };
     if (!o.cliBefore.empty()) {
-        programs.push_back({"before: quillon-cli list, fake sysfs with no devices",
+        programs.push_back({"before: list, fake sysfs with no devices",
                             {o.cliBefore, "--sysfs-root", empty.Sysfs(), "--dev-root", empty.Dev(), "list"}});
-        programs.push_back(
-            {"before: quillon-cli list, this machine's sysfs and /dev", {o.cliBefore, "list"}});
+        programs.push_back({"before: list, this machine's sysfs and /dev", {o.cliBefore, "list"}});
     }
     std::vector<std::vector<std::string>> argvs;
     for (const auto& p : programs) argvs.push_back(p.second);
