@@ -53,4 +53,25 @@ ProcessTiming TimeProcess(const std::vector<std::string>& argv, int runs) {
     return t;
 }
 
+std::vector<ProcessTiming> TimeSideBySide(const std::vector<std::vector<std::string>>& programs, int rounds) {
+    const std::size_t n = programs.size();
+    for (const auto& argv : programs) RunProcess(argv);
+    std::vector<std::vector<double>> ms(n);
+    std::vector<ProcessTiming> t(n);
+    for (int round = 0; round < rounds; ++round) {
+        for (std::size_t k = 0; k < n; ++k) {
+            const std::size_t i = (k + static_cast<std::size_t>(round)) % n;
+            const ProcessRun r = RunProcess(programs[i]);
+            ms[i].push_back(r.wallMs);
+            t[i].peakRssKb = std::max(t[i].peakRssKb, r.peakRssKb);
+            t[i].exitStatus = r.exitStatus;
+        }
+    }
+    for (std::size_t i = 0; i < n; ++i) {
+        std::sort(ms[i].begin(), ms[i].end());
+        if (!ms[i].empty()) t[i].medianMs = ms[i][ms[i].size() / 2];
+    }
+    return t;
+}
+
 }  // namespace quillon::bench

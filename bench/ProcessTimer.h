@@ -24,4 +24,10 @@ struct ProcessTiming {
 };
 ProcessTiming TimeProcess(const std::vector<std::string>& argv, int runs);
 
+// Several programs side by side: `rounds` rounds after one warm-up round, each round running
+// every program once, starting one program later than the round before, so that a change of
+// load hits every program alike and none always runs first. The median of each, in the order
+// given.
+std::vector<ProcessTiming> TimeSideBySide(const std::vector<std::vector<std::string>>& programs, int rounds);
+
 }  // namespace quillon::bench

@@ -2,8 +2,11 @@
 // quillon_bench: the figures of docs/performance.md, each as a ratio to a floor measured in the
 // same run. Run through scripts/bench.sh.
 //
-//   quillon_bench --cli PATH --floor PATH [--runs N]
+//   quillon_bench --cli PATH --floor PATH [--cxx-floor PATH [--cli-before PATH]] [--runs N]
 //   quillon_bench --gui PATH --gui-floor PATH [--rounds N]    (the desktop program's start-up)
+//
+// --cli-before names another build of quillon-cli (an earlier commit's) to time in the same
+// rounds, so that a change of the start-up is measured side by side with what it changed.
 
 #include <unistd.h>
 
@@ -39,7 +42,7 @@ using namespace quillon::bench;
 namespace fs = std::filesystem;
 
 struct Options {
-    std::string cli, floor;
+    std::string cli, floor, cxxFloor, cliBefore;
     std::string gui, guiFloor;  // the desktop program and a bare Qt window of the same build
     int runs = 20;
     int rounds = 0;  // the desktop program's start-up only, side by side with its floor, in rounds
@@ -75,6 +78,34 @@ void AddFewNodes(test::FakeSysfs& fake) {
     fake.AddNode("sr0");
     fake.AddTape("st0", "3:0:0:0");
     fake.AddNode("nst0");
+}
+
+// quillon-cli's start against a bare C++ program's, side by side in rounds: what `list` costs with
+// nothing attached is mostly starting the program, and a bare C++ program is the least any C++
+// program of this build pays for it.
+void StartCost(const Options& o) {
+    test::FakeSysfs empty;
+    const int rounds = o.runs * 10;
+    std::vector<std::pair<std::string, std::vector<std::string>>> programs = {
+        {"floor: int main() { return 0; } (no C++ library)", {o.floor}},
+        {"bare C++ program: std::cout << \"\"", {o.cxxFloor}},
+        {"quillon-cli --version", {o.cli, "--version"}},
+        {"quillon-cli list, fake sysfs with no devices",
+         {o.cli, "--sysfs-root", empty.Sysfs(), "--dev-root", empty.Dev(), "list"}},
+        {"quillon-cli list, this machine's sysfs and /dev", {o.cli, "list"}},
+    };
+    if (!o.cliBefore.empty()) {
+        programs.push_back({"before: list, fake sysfs with no devices",
+                            {o.cliBefore, "--sysfs-root", empty.Sysfs(), "--dev-root", empty.Dev(), "list"}});
+        programs.push_back({"before: list, this machine's sysfs and /dev", {o.cliBefore, "list"}});
+    }
+    std::vector<std::vector<std::string>> argvs;
+    for (const auto& p : programs) argvs.push_back(p.second);
+    const std::vector<ProcessTiming> t = TimeSideBySide(argvs, rounds);
+    Header("start-up side by side: " + std::to_string(rounds) +
+           " rounds, each program once a round; median, ratio to the bare C++ program");
+    for (std::size_t i = 0; i < programs.size(); ++i)
+        Row(programs[i].first, t[i].medianMs, t[1].medianMs, t[i].peakRssKb);
 }
 
 void LinuxScan(const Options& o) {
@@ -251,6 +282,10 @@ int main(int argc, char** argv) {
             o.cli = next();
         } else if (a == "--floor") {
             o.floor = next();
+        } else if (a == "--cxx-floor") {
+            o.cxxFloor = next();
+        } else if (a == "--cli-before") {
+            o.cliBefore = next();
         } else if (a == "--runs") {
             o.runs = std::max(2, std::atoi(next().c_str()));
         } else if (a == "--gui") {
@@ -261,7 +296,8 @@ int main(int argc, char** argv) {
             o.rounds = std::max(1, std::atoi(next().c_str()));
         } else {
             std::fprintf(stderr,
-                         "usage: quillon_bench --cli PATH --floor PATH [--runs N]\n"
+                         "usage: quillon_bench --cli PATH --floor PATH [--cxx-floor PATH [--cli-before "
+                         "PATH]] [--runs N]\n"
                          "       quillon_bench --gui PATH --gui-floor PATH [--rounds N]\n");
             return 2;
         }
@@ -276,6 +312,7 @@ int main(int argc, char** argv) {
     }
 #ifdef QUILLON_BENCH_LINUX
     if (!o.cli.empty() && !o.floor.empty()) {
+        if (!o.cxxFloor.empty()) StartCost(o);
         LinuxScan(o);
     } else {
         std::printf("(the Linux scan needs --cli and --floor)\n");

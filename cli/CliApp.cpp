@@ -15,6 +15,7 @@
 #include "cli/CommandRunner.h"
 #include "cli/CommandTable.h"
 #include "cli/ExitCode.h"
+#include "cli/LineNames.h"
 #include "cli/MessageLog.h"
 #include "cli/NearestName.h"
 #include "common/HomePath.h"
@@ -88,6 +89,9 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         return kExitUsage;
     };
 
+    // The commands and options this line can name; the others stay out of the parser, which
+    // does not miss them (they cost every start of the tool).
+    const LineNames line(argc, argv);
     CLI::App app{"quillon-cli: configure IEEE 1394 to ATA/ATAPI bridges", "quillon-cli"};
     // Options start with "-" on Windows too: "/" begins a path there ("//./PhysicalDrive1",
     // "/Users/x.ini"). Set first, for the commands take it over.
@@ -96,7 +100,8 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
     // Global options may follow the command too: the commands pass what they do not know up here.
     // Set before the commands are added, which take it over.
     app.fallthrough();
-    app.set_version_flag(kVersionOption.names, VersionText("quillon-cli"), kVersionOption.help);
+    if (line.MayName(kVersionOption.names))
+        app.set_version_flag(kVersionOption.names, VersionText("quillon-cli"), kVersionOption.help);
     // An error in a command's arguments points at that command's help.
     std::string helpOf = "quillon-cli";
     app.failure_message([&helpOf](const CLI::App*, const CLI::Error& e) {
@@ -114,15 +119,17 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
                      : name == "--verbose"       ? &ctx.verbose
                                                  : nullptr;
         if (!flag) throw std::logic_error("global option " + name + " is bound to nothing");
-        app.add_flag(o.names, *flag, o.help);
+        if (line.MayName(o.names)) app.add_flag(o.names, *flag, o.help);
     }
     // `--simulate=DIR` and `--simulate DIR` are rewritten to this before parsing, so a bare
     // `--simulate` never takes the command after it as its folder.
-    app.add_option("--simulate-dir", simulateDir)->group("");
-    app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
-    app.add_option("--dev-root", ctx.devRoot)->group("");
+    CLI::Option* simulateDirOption = nullptr;
+    if (line.MayName("--simulate") || line.MayName("--simulate-dir"))
+        simulateDirOption = app.add_option("--simulate-dir", simulateDir)->group("");
+    if (line.MayName("--sysfs-root")) app.add_option("--sysfs-root", ctx.sysfsRoot)->group("");
+    if (line.MayName("--dev-root")) app.add_option("--dev-root", ctx.devRoot)->group("");
 
-    CommandRunner runner(app, ctx);
+    CommandRunner runner(app, ctx, line);
     const std::vector<std::string> names = runner.Names();
 
     // Before the command only global options stand, so the first other word is the command:
@@ -185,7 +192,11 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         const int code = app.exit(e, o, x);
         out << o.str() << std::flush;
         err << x.str();
-        if (dynamic_cast<const CLI::RequiredError*>(&e)) NoteWordsTakenAsOptions(app, argc, argv, err);
+        if (dynamic_cast<const CLI::RequiredError*>(&e)) {
+            // A word is an option if any command knows it, not only those the line named.
+            runner.AddAll();
+            NoteWordsTakenAsOptions(app, argc, argv, err);
+        }
         if (code != 0 && json) out << UsageErrorJson(x.str()) << std::flush;
         if (!out) {
             // --help or --version into a full disk or a closed pipe did not arrive.
@@ -194,7 +205,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         }
         return code == 0 ? kExitOk : kExitUsage;
     }
-    if (app.count("--simulate-dir") > 0) {
+    if (simulateDirOption && simulateDirOption->count() > 0) {
         if (simulateDir.empty()) {
             return usageError(
                 "quillon-cli: --simulate= needs a folder; use --simulate alone for the built-in bridges\n");

@@ -42,50 +42,60 @@ void PrintJson(CliContext& ctx, const CommandInvocation& invocation, int status,
 
 }  // namespace
 
-CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx) : ctx_(ctx) {
-    for (const Command& command : CommandTable()) {
-        const std::string_view name = command.name;
-        const auto space = name.find(' ');
-        CLI::App* parent = &app;
-        std::string own(name);
-        if (space != std::string_view::npos) {
-            const std::string group(name.substr(0, space));
-            parent = *std::find_if(groups_.begin(), groups_.end(),
-                                   [&group](const CLI::App* g) { return g->get_name() == group; });
-            own = std::string(name.substr(space + 1));
-        }
-        CLI::App* cmd = parent->add_subcommand(own, command.summary);
-        if (!command.run) {
-            // A group: one of its commands must follow.
-            cmd->require_subcommand(1);
-            groups_.push_back(cmd);
-            continue;
-        }
-        if (command.footer) cmd->footer(command.footer);
-        Entry entry{&command, cmd, std::make_unique<CommandInvocation>(ctx), {}};
-        CommandInvocation& invocation = *entry.invocation;
-        for (const CommandOption& o : command.options) {
-            const std::string key = o.Positional() ? o.names : LongName(o);
-            CLI::Option* added = nullptr;
-            if (key == "--expect-id") {
-                added = cmd->add_option(o.names, ctx.expectId, o.help)->check(ExpectIdValidator());
-            } else if (key == "--accept-bad-checksum") {
-                added = cmd->add_flag(o.names, ctx.acceptBadChecksum, o.help);
-            } else if (o.value) {
-                added = cmd->add_option(o.names, invocation.values[key], o.help);
-            } else {
-                added = cmd->add_flag(o.names)->description(o.help);
-            }
-            if (o.required) added->required();
-            entry.options.emplace_back(key, added);
-        }
-        // Exclusions name options of the same command, so they are set once all are added.
-        for (const CommandOption& o : command.options) {
-            if (!o.excludes) continue;
-            cmd->get_option(LongName(o))->excludes(cmd->get_option(o.excludes));
-        }
-        entries_.push_back(std::move(entry));
+CommandRunner::CommandRunner(CLI::App& app, CliContext& ctx, const LineNames& line) : app_(app), ctx_(ctx) {
+    // A group comes before its commands in the table, so it is there when they are added.
+    for (const Command& command : CommandTable())
+        if (line.NamesCommand(command.name)) Add(command);
+}
+
+void CommandRunner::AddAll() {
+    for (const Command& command : CommandTable())
+        if (std::find(added_.begin(), added_.end(), &command) == added_.end()) Add(command);
+}
+
+void CommandRunner::Add(const Command& command) {
+    added_.push_back(&command);
+    const std::string_view name = command.name;
+    const auto space = name.find(' ');
+    CLI::App* parent = &app_;
+    std::string own(name);
+    if (space != std::string_view::npos) {
+        const std::string group(name.substr(0, space));
+        parent = *std::find_if(groups_.begin(), groups_.end(),
+                               [&group](const CLI::App* g) { return g->get_name() == group; });
+        own = std::string(name.substr(space + 1));
     }
+    CLI::App* cmd = parent->add_subcommand(own, command.summary);
+    if (!command.run) {
+        // A group: one of its commands must follow.
+        cmd->require_subcommand(1);
+        groups_.push_back(cmd);
+        return;
+    }
+    if (command.footer) cmd->footer(command.footer);
+    Entry entry{&command, cmd, std::make_unique<CommandInvocation>(ctx_), {}};
+    CommandInvocation& invocation = *entry.invocation;
+    for (const CommandOption& o : command.options) {
+        const std::string key = o.Positional() ? o.names : LongName(o);
+        CLI::Option* added = nullptr;
+        if (key == "--expect-id") {
+            added = cmd->add_option(o.names, ctx_.expectId, o.help)->check(ExpectIdValidator());
+        } else if (key == "--accept-bad-checksum") {
+            added = cmd->add_flag(o.names, ctx_.acceptBadChecksum, o.help);
+        } else if (o.value) {
+            added = cmd->add_option(o.names, invocation.values[key], o.help);
+        } else {
+            added = cmd->add_flag(o.names)->description(o.help);
+        }
+        if (o.required) added->required();
+        entry.options.emplace_back(key, added);
+    }
+    // Exclusions name options of the same command, so they are set once all are added.
+    for (const CommandOption& o : command.options) {
+        if (!o.excludes) continue;
+        cmd->get_option(LongName(o))->excludes(cmd->get_option(o.excludes));
+    }
+    entries_.push_back(std::move(entry));
 }
 
 std::vector<std::string> CommandRunner::Names() const {

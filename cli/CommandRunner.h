@@ -8,6 +8,7 @@
 #include "cli/CliContext.h"
 #include "cli/CommandInvocation.h"
 #include "cli/CommandTable.h"
+#include "cli/LineNames.h"
 #include "cli/MessageLog.h"
 
 namespace quillon::cli {
@@ -16,9 +17,15 @@ namespace quillon::cli {
 // command takes in the same order (its argument checks; the bridge looked up after the scan,
 // the scan's notes first; its trusted block; --expect-id), then its function. The confirmation
 // is the function's, through a prompt that --yes answers (it comes after the change list).
+//
+// A command goes into the App, with its options, only when the line names it (LineNames): a
+// parse can only choose a command whose words it is given. AddAll adds the others.
 class CommandRunner {
   public:
-    CommandRunner(CLI::App& app, CliContext& ctx);
+    CommandRunner(CLI::App& app, CliContext& ctx, const LineNames& line);
+
+    // Adds the commands not added yet (for what looks at every command's options).
+    void AddAll();
 
     // The names of the top-level commands, in the table's order.
     std::vector<std::string> Names() const;
@@ -35,11 +42,14 @@ class CommandRunner {
         std::unique_ptr<CommandInvocation> invocation;
         std::vector<std::pair<std::string, CLI::Option*>> options;
     };
+    void Add(const Command& command);
     int Steps(Entry& entry);
     Entry* Chosen();
     const Entry* Chosen() const;
 
+    CLI::App& app_;
     CliContext& ctx_;
+    std::vector<const Command*> added_;
     std::vector<Entry> entries_;
     std::vector<CLI::App*> groups_;
 };

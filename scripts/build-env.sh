@@ -42,12 +42,16 @@ quillon_configure() {
 # tests, so that the core is compiled once per architecture. Only the 64-bit tests can run here
 # (64-bit Wine), so the 32-bit folder builds no tests. Debug (assertions on) without debug
 # information: nobody debugs these programs here, and DWARF made their objects several times
-# larger and the archives and links the slowest steps of the build.
+# larger and the archives and links the slowest steps of the build. At -O1, not -O0: at -O0
+# every inline function a batch uses is emitted as a COMDAT section of its own, and the MinGW
+# linker (GNU ld: Debian's MinGW GCC ignores -fuse-ld=lld) looks sections up by walking their
+# list, so it took 9-11 s over each CLI test program; at -O1 the objects are a seventh of the
+# size and the same link takes 0.4 s, for a quarter more compile time.
 quillon_configure_windows() {
   local tests=OFF
   [[ "$1" == 64 ]] && tests=ON
   quillon_configure "build-win$1" -DCMAKE_TOOLCHAIN_FILE="cmake/toolchain-mingw$1.cmake" \
-    -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g0 \
+    -DCMAKE_BUILD_TYPE=Debug "-DCMAKE_CXX_FLAGS_DEBUG=-g0 -O1" \
     -DQUILLON_BUILD_GUI=ON -DQUILLON_BUILD_TESTS="$tests"
 }
 

@@ -8,7 +8,8 @@
 #   windows   MinGW-w64 cross-builds, tests under Wine            (scripts/test-windows.sh)
 #   tsan      ThreadSanitizer over discovery and download                              (build-tsan/)
 #   sanitize  clang with AddressSanitizer + UBSan: every test; the fuzz targets too  (build-asan/)
-#   fuzz      each fuzz target for QUILLON_FUZZ_SECONDS (default 30) s (scripts/fuzz.sh, build-asan/)
+#   fuzz      the fuzz targets side by side, about QUILLON_FUZZ_SECONDS (default 30) s of a processor
+#             each (scripts/fuzz.sh, build-asan/)
 #   package   the Debian package: build, install, run, remove     (scripts/test-package.sh)
 #
 # Every stage runs, whatever the ones before it did, and the command ends with one summary: each

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "device/linux/LinuxDeviceMap.h"
 
+#include <dirent.h>
+
 #include <algorithm>
 #include <cstdint>
 #include <filesystem>
@@ -39,11 +41,18 @@ bool KernelNameOrder(const std::string& a, const std::string& b) {
     return a.size() != b.size() ? a.size() < b.size() : a < b;
 }
 
+// The names in a folder ("." and ".." left out); none when it cannot be read. readdir, not a
+// directory_iterator: a path object for each name cost more than the rest of a scan that finds
+// nothing.
 std::vector<std::string> DirectoryNames(const fs::path& dir) {
     std::vector<std::string> names;
-    std::error_code ec;
-    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec))
-        names.push_back(it->path().filename().string());
+    DIR* d = ::opendir(dir.c_str());
+    if (!d) return names;
+    while (const dirent* entry = ::readdir(d)) {
+        const std::string_view name = entry->d_name;
+        if (name != "." && name != "..") names.emplace_back(name);
+    }
+    ::closedir(d);
     return names;
 }
 
@@ -98,12 +107,8 @@ LinuxDeviceMap::LinuxDeviceMap(std::string sysfsRoot, std::string devRoot)
 
 std::vector<std::string> LinuxDeviceMap::ScsiDisks() const {
     std::vector<std::string> disks;
-    std::error_code ec;
-    for (fs::directory_iterator it(fs::path(sysfsRoot_) / "block", ec), end; !ec && it != end;
-         it.increment(ec)) {
-        std::string name = it->path().filename().string();
+    for (std::string& name : DirectoryNames(fs::path(sysfsRoot_) / "block"))
         if (IsDiskName(name)) disks.push_back(std::move(name));
-    }
     // The kernel names disks sda..sdz, sdaa..sdzz, sdaaa...: shorter names come first.
     std::sort(disks.begin(), disks.end(), KernelNameOrder);
     return disks;

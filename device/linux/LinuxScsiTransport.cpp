@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "device/linux/LinuxScsiTransport.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
@@ -10,6 +11,7 @@
 #include <cerrno>
 #include <climits>
 #include <filesystem>
+#include <string_view>
 #include <system_error>
 
 #include "device/BridgeLock.h"
@@ -114,14 +116,21 @@ std::string LinuxScsiTransport::BridgeLockFolder() const {
 }
 
 bool LinuxScsiTransport::PassThroughNodesExist() const {
-    std::error_code ec;
-    for (const auto& entry : std::filesystem::directory_iterator(devRoot_, ec)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() > 2 && name.compare(0, 2, "sg") == 0 &&
-            name.find_first_not_of("0123456789", 2) == std::string::npos)
-            return true;
+    // readdir, not a directory_iterator: /dev holds a hundred names or more, and a path object
+    // for each cost more than the rest of a scan that finds nothing (`list` with nothing attached).
+    DIR* dir = ::opendir(devRoot_.c_str());
+    if (!dir) return false;
+    bool found = false;
+    while (const dirent* entry = ::readdir(dir)) {
+        const std::string_view name = entry->d_name;
+        if (name.size() > 2 && name.substr(0, 2) == "sg" &&
+            name.find_first_not_of("0123456789", 2) == std::string_view::npos) {
+            found = true;
+            break;
+        }
     }
-    return false;
+    ::closedir(dir);
+    return found;
 }
 
 PathInfo LinuxScsiTransport::DescribePath(const std::string& path) const {

@@ -70,14 +70,25 @@ moddir="$kernel_cache/root/lib/modules/$kver"
 
 # qemu may be installed and still unable to run (a sandbox without the system calls it needs): a
 # paused machine must stay up until the time limit ends it.
-# The emulator by default: a boot takes about 25 s, on any machine alike. KVM inside a virtual
-# machine (as CI's and developers' machines are) ran the kernel's boot in system time for minutes
-# and then stopped it with an internal error (an instruction its emulator lacks), so it is used
-# only when asked for (QUILLON_GUEST_KVM=1).
 accel=(-accel tcg -cpu max)
-if [[ "${QUILLON_GUEST_KVM:-0}" == 1 && -r /dev/kvm && -w /dev/kvm ]]; then accel=(-accel kvm -cpu host); fi
 probe="$(timeout 3 qemu-system-x86_64 "${accel[@]}" -m 64 -nodefaults -display none -monitor none -S 2>&1)"
 [[ $? -eq 124 ]] || skip "qemu-system-x86_64 cannot start here: $(echo "$probe" | head -n 2 | tr '\n' ' ')"
+# KVM only where it runs a guest: a /dev/kvm that opens is not enough (under nested
+# virtualisation a guest can hang in the kernel's first steps, or stop on "KVM internal error",
+# until the time limit). The kernel without an initramfs must reach its panic for want of a root
+# file system within 5 s (TCG takes 2 s).
+if [[ -r /dev/kvm && -w /dev/kvm ]]; then
+    kvm_console="$(mktemp)"
+    timeout --kill-after=2 5 qemu-system-x86_64 -accel kvm -cpu host -m 256 -nodefaults -no-reboot \
+        -display none -kernel "$vmlinuz" -append "console=ttyS0 panic=-1 loglevel=1" \
+        -serial "file:$kvm_console" </dev/null >/dev/null 2>&1 || true
+    if grep -q 'Kernel panic' "$kvm_console"; then
+        accel=(-accel kvm -cpu host)
+    else
+        echo "guest: /dev/kvm is there but its test guest did not boot within 5 s; the guest runs under TCG"
+    fi
+    rm -f "$kvm_console"
+fi
 
 # ---- the initramfs ---------------------------------------------------------------------------
 rm -rf "$work" && mkdir -p "$work"
