@@ -12,6 +12,7 @@
 #include "testkit/GatedTransport.h"
 #include "testkit/HookedClock.h"
 #include "testkit/SimBridges.h"
+#include "tests/support/ProgressiveScanFixture.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
@@ -27,56 +28,11 @@ namespace {
 using test::Disk;
 using test::MakeBridge;
 
-const std::string kA = "Tevano  Bridge a        1.05";
-const std::string kB = "Tevano  Bridge b        1.05";
-const std::string kC = "Tevano  Bridge c        1.05";
-
-// What the window showed when the test let the next probe end.
-struct Shown {
-    std::vector<std::string> tree;  // the root's children
-    std::string note;               // the scanning note, or the notice's two lists
-    bool operator==(const Shown&) const = default;
-};
-
-void PrintTo(const Shown& s, std::ostream* os) {
-    *os << "{";
-    for (const auto& t : s.tree) *os << "'" << t << "' ";
-    *os << "| '" << s.note << "'}";
-}
-
-// Three bridges whose probes end in the order the test chooses, on real probe threads, while the
-// UI thread waits through a clock that runs the test's hook before each wait. The hook lets the
-// next probe end once the window shows something new, and keeps what it showed.
-class ProgressiveScan : public ::testing::Test {
-  protected:
-    ProgressiveScan()
-        : sim({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2), MakeBridge("c", {Disk(2)}, 3)}),
-          gated(sim) {}
-
-    // Holds every path, then lets them end one by one in `order` as the window changes.
-    void ReleaseInOrderAsShown(std::vector<std::string> order, const std::function<Shown()>& look,
-                               const std::function<bool()>& up) {
-        for (int i = 0; i < 3; ++i) gated.Hold(Disk(i));
-        clock.beforeWait = [this, order, look, up] {
-            if (!up() || next >= order.size()) return;
-            const Shown now = look();
-            if (!shown.empty() && now == shown.back()) return;
-            shown.push_back(now);
-            gated.Release(order[next++]);
-        };
-    }
-
-    sim::SimulatedTransport sim;
-    test::GatedTransport gated;
-    test::HookedClock clock;
-    StdThreadStarter threads;
-    std::vector<Shown> shown;
-    std::size_t next = 0;
-    testing::ScriptedPrompt prompt;
-    testing::ScriptedFileChooser files;
-    testing::ScriptedModalRunner modal;
-    ScopedServices services{&prompt, &files, &modal};
-};
+const std::string& kA = kScanA;
+const std::string& kB = kScanB;
+const std::string& kC = kScanC;
+using Shown = ScanShown;
+using ProgressiveScan = ProgressiveScanFixture;
 
 std::vector<std::string> Children(CScsiTreeCtrl& tree) {
     std::vector<std::string> texts;
@@ -145,16 +101,7 @@ TEST_F(ProgressiveScan, TheScanningNoteNeverCoversTheTree) {
 TEST_F(ProgressiveScan, TheStartUpNoticeListsTheBridgesAsTheirProbesEnd) {
     CQuillonApp app;
     app.SetWorkSeams(clock, threads);
-    app.SetTransportFactory([this](const AppOptions&) {
-        struct Borrowed final : ScsiTransport {
-            explicit Borrowed(ScsiTransport& t) : t_(t) {}
-            ScsiHandle Open(const std::string& p, OpenFailure* why) override { return t_.Open(p, why); }
-            int Execute(ScsiHandle h, ScsiRequest& r) override { return t_.Execute(h, r); }
-            void Close(ScsiHandle h) override { t_.Close(h); }
-            ScsiTransport& t_;
-        };
-        return std::make_unique<Borrowed>(gated);
-    });
+    app.SetTransportFactory([this](const AppOptions&) { return Borrowed(); });
     const auto notice = []() -> ScanningNotice* {
         for (QWidget* w : QApplication::topLevelWidgets()) {
             if (auto* n = dynamic_cast<ScanningNotice*>(w); n && n->isVisible()) return n;

@@ -11,6 +11,7 @@
 #include "config/ConfigBlock.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeWork.h"
+#include "tests/support/ScenarioFolderApp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
@@ -98,28 +99,7 @@ TEST(ScenarioFolderEventsTest, OnlyAnotherProgramsChangeOfTheBridgesFilesIsAnEve
 
 // The desktop program on a scenario folder: a bridge file another program removes is a device
 // event (the window rescans by itself), a configuration this program writes is none.
-class ScenarioFolderWindow : public ::testing::Test {
-  protected:
-    ScenarioFolderWindow() { app.SetWorkSeams(work, work); }
-
-    sim::SimulatedTransport& Sim() {
-        return dynamic_cast<sim::SimulatedTransport&>(
-            dynamic_cast<OwnWritesTransport&>(*app.Transport()).Inner());
-    }
-    std::size_t Inquiries() {
-        std::size_t n = 0;
-        for (const auto& s : Sim().SentCommands()) n += s.cdb[0] == 0x12;
-        return n;
-    }
-
-    test::TempFolder dir;
-    test::FakeWork work;
-    testing::ScriptedPrompt prompt;
-    testing::ScriptedFileChooser files;
-    testing::ScriptedModalRunner modal;
-    ScopedServices services{&prompt, &files, &modal};
-    CQuillonApp app;
-};
+using ScenarioFolderWindow = ScenarioFolderApp;
 
 TEST_F(ScenarioFolderWindow, AnotherProgramsChangeRescansAndThisProgramsWriteDoesNot) {
     ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));

@@ -18,6 +18,7 @@
 #include "testkit/GatedTransport.h"
 #include "testkit/HookedClock.h"
 #include "testkit/SimBridges.h"
+#include "tests/support/ProgressiveScanFixture.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
 #include "tests/support/toolkit/ScriptedPrompt.h"
@@ -35,27 +36,16 @@ namespace progressive_scan {
 using test::Disk;
 using test::MakeBridge;
 
-const std::string kA = "Tevano  Bridge a        1.05";
-const std::string kB = "Tevano  Bridge b        1.05";
-const std::string kC = "Tevano  Bridge c        1.05";
+const std::string& kA = kScanA;
+const std::string& kB = kScanB;
+const std::string& kC = kScanC;
+using Shown = ScanShown;
 const std::string kScanning = CQuillonView::kScanningText;
 
 std::string WindowText(HWND hwnd) {
     std::wstring text(static_cast<std::size_t>(GetWindowTextLengthW(hwnd)) + 1, L'\0');
     text.resize(static_cast<std::size_t>(GetWindowTextW(hwnd, text.data(), static_cast<int>(text.size()))));
     return NarrowLatin1(text);
-}
-
-struct Shown {
-    std::vector<std::string> tree;
-    std::string note;
-    bool operator==(const Shown&) const = default;
-};
-
-void PrintTo(const Shown& s, std::ostream* os) {
-    *os << "{";
-    for (const auto& t : s.tree) *os << "'" << t << "' ";
-    *os << "| '" << s.note << "'}";
 }
 
 std::vector<std::string> Children(CScsiTreeCtrl& tree) {
@@ -79,51 +69,13 @@ HWND Notice() {
     return found;
 }
 
-// A transport the program owns that sends through the test's.
-class Borrowed final : public ScsiTransport {
-  public:
-    explicit Borrowed(ScsiTransport& t) : t_(t) {}
-    ScsiHandle Open(const std::string& p, OpenFailure* why) override { return t_.Open(p, why); }
-    int Execute(ScsiHandle h, ScsiRequest& r) override { return t_.Execute(h, r); }
-    void Close(ScsiHandle h) override { t_.Close(h); }
-
-  private:
-    ScsiTransport& t_;
-};
-
-class Win32ProgressiveScan : public ::testing::Test {
+class Win32ProgressiveScan : public ProgressiveScanFixture {
   protected:
-    Win32ProgressiveScan()
-        : sim({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2), MakeBridge("c", {Disk(2)}, 3)}),
-          gated(sim) {
+    Win32ProgressiveScan() {
         app.SetWorkSeams(clock, threads);
-        app.SetTransportFactory([this](const AppOptions&) { return std::make_unique<Borrowed>(gated); });
+        app.SetTransportFactory([this](const AppOptions&) { return Borrowed(); });
     }
 
-    // Holds every path; before each wait, once the window shows something new, keeps what it shows
-    // and lets the next path of `order` end.
-    void ReleaseInOrderAsShown(std::vector<std::string> order, std::function<Shown()> look,
-                               std::function<bool()> up) {
-        for (int i = 0; i < 3; ++i) gated.Hold(Disk(i));
-        clock.beforeWait = [this, order, look, up] {
-            if (!up() || next >= order.size()) return;
-            const Shown now = look();
-            if (!shown.empty() && now == shown.back()) return;
-            shown.push_back(now);
-            gated.Release(order[next++]);
-        };
-    }
-
-    sim::SimulatedTransport sim;
-    test::GatedTransport gated;
-    test::HookedClock clock;
-    StdThreadStarter threads;
-    std::vector<Shown> shown;
-    std::size_t next = 0;
-    testing::ScriptedPrompt prompt;
-    testing::ScriptedFileChooser files;
-    testing::ScriptedModalRunner modal;
-    ScopedServices services{&prompt, &files, &modal};
     CQuillonApp app;
 };
 

@@ -18,6 +18,7 @@
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeClock.h"
 #include "testkit/FakeWork.h"
+#include "tests/support/ScenarioFolderApp.h"
 #include "tests/support/TempFolder.h"
 #include "tests/support/toolkit/ScriptedFileChooser.h"
 #include "tests/support/toolkit/ScriptedModalRunner.h"
@@ -49,28 +50,7 @@ bool PumpUntil(const std::function<bool()>& done) {
     return true;
 }
 
-class Win32ScenarioFolder : public ::testing::Test {
-  protected:
-    Win32ScenarioFolder() { app.SetWorkSeams(work, work); }
-
-    sim::SimulatedTransport& Sim() {
-        return dynamic_cast<sim::SimulatedTransport&>(
-            dynamic_cast<OwnWritesTransport&>(*app.Transport()).Inner());
-    }
-    std::size_t Inquiries() {
-        std::size_t n = 0;
-        for (const auto& s : Sim().SentCommands()) n += s.cdb[0] == 0x12;
-        return n;
-    }
-
-    test::TempFolder dir;
-    test::FakeWork work;
-    testing::ScriptedPrompt prompt;
-    testing::ScriptedFileChooser files;
-    testing::ScriptedModalRunner modal;
-    ScopedServices services{&prompt, &files, &modal};
-    CQuillonApp app;
-};
+using Win32ScenarioFolder = ScenarioFolderApp;
 
 // This program's configuration write changes a bridge file and is no event, even when the system
 // reports it late; another program's removal of a bridge file is, and the window rescans by itself.
