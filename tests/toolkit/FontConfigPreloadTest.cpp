@@ -1,6 +1,4 @@
 // SPDX-License-Identifier: MIT
-#include "ui/toolkit/qt/FontConfigPreload.h"
-
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -8,6 +6,7 @@
 #include <optional>
 
 #include "ui/toolkit/qt/DialogUnits.h"
+#include "ui/toolkit/qt/FontConfigPreload.h"
 
 namespace quillon::ui {
 namespace {
