@@ -8,8 +8,8 @@ set -euo pipefail
 want=(cmake g++ make pkg-config ninja-build lld ccache libcli11-dev nlohmann-json3-dev)
 for arg in "$@"; do
   case "$arg" in
-    --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev) ;;
-    --test) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev googletest libgtest-dev libgmock-dev
+    --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev libfontconfig-dev) ;;
+    --test) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev libfontconfig-dev googletest libgtest-dev libgmock-dev
                    clang libclang-rt-dev clang-format git bash-completion) ;;
     --windows) want+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest fonts-wine xvfb imagemagick librsvg2-bin
                       msitools wixl zip unzip) ;;

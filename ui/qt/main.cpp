@@ -5,6 +5,7 @@
 #include <QEvent>
 #include <QMessageBox>
 #include <QMetaObject>
+#include <QScopeGuard>
 #include <cstring>
 #include <exception>
 #include <iostream>
@@ -16,6 +17,7 @@
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CommandLine.h"
 #include "ui/app/qt/WindowRenderer.h"
+#include "ui/toolkit/qt/FontConfigPreload.h"
 
 namespace {
 
@@ -100,7 +102,12 @@ int Run(int argc, char** argv) {
         return 1;
     }
 #endif
+    // Made before the application object, so that the desktop's fonts load alongside it; waited
+    // for before the application object ends.
+    quillon::ui::FontConfigPreload fonts;
     GuardedApplication qt(argc, argv);
+    fonts.ApplicationMade();
+    const auto fontsLoaded = qScopeGuard([] { quillon::ui::FontConfigPreload::Wait(); });
     std::vector<std::string> arguments;
     const QStringList all = QCoreApplication::arguments();
     for (qsizetype i = 1; i < all.size(); ++i) arguments.push_back(all[i].toLocal8Bit().toStdString());

@@ -8,6 +8,7 @@
 #include <string_view>
 
 #include "ui/toolkit/DialogFontSize.h"
+#include "ui/toolkit/qt/FontConfigPreload.h"
 
 namespace quillon::ui {
 
@@ -36,6 +37,7 @@ QFont DialogFont(const std::string& name, int pointSize) {
 }
 
 DialogUnits DialogUnits::FromFont(const QFont& font) {
+    FontConfigPreload::Wait();
     const QFontMetrics fm(font);
     const int width =
         fm.horizontalAdvance(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz"));
