@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -505,19 +506,29 @@ struct ShownChangedNote {
 
 // With sixteen bridges listed and a device change under a dialog, the note shows at the bottom of the
 // tree's place and no bridge's row is under it, with the last or the first bridge in sight, at the
-// window's first size and larger; its Rescan hides it and the tree takes its full height again.
+// window's first size and larger (the last bridge, selected before, stays in sight as the tree
+// shortens); its Rescan hides it and the tree takes its full height again.
 inline void ExpectTheChangedNoteCoversNoBridge(ShellUnderTest& s, const ShownTree& items,
                                                const ShownChangedNote& shown) {
     using ui::CQuillonView;
     ASSERT_EQ(s.doc.DeviceCount(), 16);
     ASSERT_FALSE(s.changedNoteShown());
     const ShownBox full0 = shown.tree();
+    // A row whole in sight has the rows' full height; a row cut by the tree's edge has less.
+    const auto inSight = [](const std::vector<ShownBox>& rows, std::size_t i) {
+        int whole = 0;
+        for (const ShownBox& r : rows) whole = std::max(whole, r.bottom - r.top);
+        return whole > 0 && rows[i].bottom - rows[i].top == whole;
+    };
+    items.select(15);  // at the bottom of the whole tree
     s.modal.Then([&s](ui::Dialog& editor) {
         s.view.OnDevicesChanged();
         editor.Click(ui::Dialog::IdCancel);
     });
     EXPECT_TRUE(s.view.Click(CQuillonView::IdConfigurationEditor));
     ASSERT_TRUE(s.changedNoteShown());
+    EXPECT_TRUE(inSight(shown.bridgeRows(), 15))
+        << "the selected bridge went out of sight as the tree shortened";
 
     const auto expectNothingUnder = [&](const ShownBox& full, const char* size) {
         SCOPED_TRACE(size);
@@ -536,8 +547,7 @@ inline void ExpectTheChangedNoteCoversNoBridge(ShellUnderTest& s, const ShownTre
             items.select(selected);
             const std::vector<ShownBox> rows = shown.bridgeRows();
             ASSERT_EQ(rows.size(), 16u);
-            EXPECT_LT(rows[static_cast<std::size_t>(selected)].top,
-                      rows[static_cast<std::size_t>(selected)].bottom)
+            EXPECT_TRUE(inSight(rows, static_cast<std::size_t>(selected)))
                 << "bridge " << selected << " selected and out of sight";
             for (std::size_t i = 0; i < rows.size(); ++i)
                 EXPECT_FALSE(Overlap(rows[i], note))

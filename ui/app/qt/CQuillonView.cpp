@@ -138,6 +138,9 @@ void CQuillonView::ShowBridgesChanged(bool show) {
     changedNoteUp_ = show;
     LayOut();
     changedNote_->setVisible(show);
+    // The selected bridge stays in sight in the shorter tree.
+    if (QTreeWidget* tree = tree_.Widget(); tree && tree->currentItem())
+        tree->scrollToItem(tree->currentItem());
 }
 
 void CQuillonView::SetWaitCursor(bool wait) {

@@ -201,6 +201,9 @@ void CQuillonView::ShowBridgesChanged(bool show) {
         if (show) SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
     }
+    // The selected bridge stays in sight in the shorter tree.
+    if (CScsiTreeCtrl::Handle selected = tree_.SelectedItem())
+        TreeView_EnsureVisible(tree_.Widget(), selected);
 }
 
 void CQuillonView::SetWaitCursor(bool wait) {
