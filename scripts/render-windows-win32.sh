@@ -3,7 +3,8 @@
 # Pictures of the Windows program (Win32 back end): cross-builds win32ui_render, runs it under Wine on
 # a virtual X display (Xvfb) and saves main-window.png, main-window-rescanning.png (a rescan under
 # way: the tree so far, the note beside the buttons), main-window-no-bridge.png,
-# main-window-refused-paths.png, scanning.png, scanning-progress.png (the start-up notice as the
+# main-window-refused-paths.png, main-window-bridges-changed.png (sixteen bridges, the note "Bridges
+# changed" below the tree), scanning.png, scanning-progress.png (the start-up notice as the
 # probes end), config-editor.png, advanced-options.png, raid-config.png, history.png, about.png and
 # progress.png.
 # Compare them with scripts/render-windows.sh's Qt pictures: same controls, same places.

@@ -2,8 +2,9 @@
 # SPDX-License-Identifier: MIT
 # Builds the desktop program if needed and draws each of its windows and dialogs into PNG files,
 # without a display: the main window with the built-in simulated bridges, with none and with paths
-# refused for lack of permission (the note below the buttons), larger than its form, taking no
-# input while a dialogue is up and during a rescan (the tree so far, the note beside the buttons),
+# refused for lack of permission (the note below the buttons), with sixteen bridges and the note
+# "Bridges changed" below the tree, larger than its form, taking no input while a dialogue is up and
+# during a rescan (the tree so far, the note beside the buttons),
 # the About box, the scanning notice (and as the probes end), the progress window, the firmware
 # messages, the History window and the editor dialogs.
 # Usage: scripts/render-windows.sh [DIR]      (default: renders/ at the top of the tree)

@@ -7,7 +7,9 @@
 #include <QImage>
 #include <QLabel>
 #include <QLayout>
+#include <QPushButton>
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeWidget>
 #include <cctype>
 #include <cstdint>
@@ -274,6 +276,52 @@ TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
         return tree->viewport()->rect().contains(tree->visualItemRect(h.Root()->child(i)));
     });
     EXPECT_GT(tree->verticalScrollBar()->maximum(), 0) << "sixteen bridges fit without scrolling";
+}
+
+// A device change under a dialog shows the note "Bridges changed" where it covers no bridge's text,
+// at the window's first size and larger; the note's Rescan gives the tree its full height back.
+TEST(DeviceViewTest, TheBridgesChangedNoteCoversNoBridgeAndTheTreeGrowsBackAfterTheRescan) {
+    std::vector<sim::SimulatedBridge> bridges;
+    for (std::uint8_t i = 0; i < 16; ++i)
+        bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(i)}, i + 1));
+    ViewHarness h(bridges);
+    h.frame.show();
+    QCoreApplication::sendPostedEvents();
+    h.frame.layout()->activate();
+    QTreeWidget* tree = h.Tree().Widget();
+    const auto box = [](const QRect& r) {
+        return test::ShownBox{r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
+    };
+    const QSize frame0 = h.frame.size();
+    const QSize form = h.view->ClientSize();
+    test::ShellUnderTest shell = h.Shell();
+    test::ExpectTheChangedNoteCoversNoBridge(
+        shell, h.Shown(),
+        test::ShownChangedNote{
+            .note = [&] { return box(h.view->BridgesChangedNote()->geometry()); },
+            .tree = [&] { return box(tree->geometry()); },
+            .bridgeRows =
+                [&] {
+                    std::vector<test::ShownBox> rows;
+                    for (int i = 0; i < h.Root()->childCount(); ++i) {
+                        const QRect r =
+                            tree->visualItemRect(h.Root()->child(i)).intersected(tree->viewport()->rect());
+                        rows.push_back(
+                            r.isEmpty() ? test::ShownBox{}
+                                        : box(QRect(tree->viewport()->mapTo(h.view, r.topLeft()), r.size())));
+                    }
+                    return rows;
+                },
+            .grow =
+                [&](int dx, int dy) {
+                    h.frame.resize(frame0 + QSize(dx, dy));
+                    QCoreApplication::sendPostedEvents();
+                    h.frame.layout()->activate();
+                    const QSize extra = h.view->size() - form;
+                    return std::pair{extra.width(), extra.height()};
+                },
+            .clickRescan = [&] { QTest::mouseClick(h.view->BridgesChangedButton(), Qt::LeftButton); },
+        });
 }
 
 // A larger window gives the tree the room; the buttons keep their place beside it. A window smaller

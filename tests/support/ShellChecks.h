@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdint>
 #include <functional>
@@ -481,6 +482,90 @@ inline void ExpectTheWholeNoteShown(const ShownBox& note, int textHeight, const 
     EXPECT_LE(note.right, client.right) << "the note reaches past the window";
     EXPECT_LE(note.bottom, client.bottom) << "the note reaches past the window";
     EXPECT_GE(note.top, buttonsBottom);
+}
+
+inline bool Overlap(const ShownBox& a, const ShownBox& b) {
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+// The note "Bridges changed" and the tree around it as a toolkit's test reads them, in the form's
+// pixels.
+struct ShownChangedNote {
+    // The note's frame, and the whole tree control.
+    std::function<ShownBox()> note;
+    std::function<ShownBox()> tree;
+    // Of each bridge item, the part of its row on screen: its rectangle clipped to the tree's
+    // client area (empty when scrolled out of it).
+    std::function<std::vector<ShownBox>()> bridgeRows;
+    // Makes the main window larger by (dx, dy); tells how much larger than the form the form's area
+    // became.
+    std::function<std::pair<int, int>(int dx, int dy)> grow;
+    // The note's Rescan, as the mouse clicks it.
+    std::function<void()> clickRescan;
+};
+
+// With sixteen bridges listed and a device change under a dialog, the note shows at the bottom of the
+// tree's place and no bridge's row is under it, with the last or the first bridge in sight, at the
+// window's first size and larger (the last bridge, selected before, stays in sight as the tree
+// shortens); its Rescan hides it and the tree takes its full height again.
+inline void ExpectTheChangedNoteCoversNoBridge(ShellUnderTest& s, const ShownTree& items,
+                                               const ShownChangedNote& shown) {
+    using ui::CQuillonView;
+    ASSERT_EQ(s.doc.DeviceCount(), 16);
+    ASSERT_FALSE(s.changedNoteShown());
+    const ShownBox full0 = shown.tree();
+    // A row whole in sight has the rows' full height; a row cut by the tree's edge has less.
+    const auto inSight = [](const std::vector<ShownBox>& rows, std::size_t i) {
+        int whole = 0;
+        for (const ShownBox& r : rows) whole = std::max(whole, r.bottom - r.top);
+        return whole > 0 && rows[i].bottom - rows[i].top == whole;
+    };
+    items.select(15);  // at the bottom of the whole tree
+    s.modal.Then([&s](ui::Dialog& editor) {
+        s.view.OnDevicesChanged();
+        editor.Click(ui::Dialog::IdCancel);
+    });
+    EXPECT_TRUE(s.view.Click(CQuillonView::IdConfigurationEditor));
+    ASSERT_TRUE(s.changedNoteShown());
+    EXPECT_TRUE(inSight(shown.bridgeRows(), 15))
+        << "the selected bridge went out of sight as the tree shortened";
+
+    const auto expectNothingUnder = [&](const ShownBox& full, const char* size) {
+        SCOPED_TRACE(size);
+        const ShownBox note = shown.note();
+        const ShownBox tree = shown.tree();
+        // The note spans the bottom of the tree's place; the tree ends above it.
+        EXPECT_EQ(note.left, full.left);
+        EXPECT_EQ(note.right, full.right);
+        EXPECT_EQ(note.bottom, full.bottom);
+        EXPECT_GT(note.top, full.top);
+        EXPECT_EQ(tree.left, full.left);
+        EXPECT_EQ(tree.top, full.top);
+        EXPECT_EQ(tree.right, full.right);
+        EXPECT_LT(tree.bottom, note.top);
+        for (int selected : {15, 0}) {
+            items.select(selected);
+            const std::vector<ShownBox> rows = shown.bridgeRows();
+            ASSERT_EQ(rows.size(), 16u);
+            EXPECT_TRUE(inSight(rows, static_cast<std::size_t>(selected)))
+                << "bridge " << selected << " selected and out of sight";
+            for (std::size_t i = 0; i < rows.size(); ++i)
+                EXPECT_FALSE(Overlap(rows[i], note))
+                    << "bridge " << i << " under the note, " << selected << " selected";
+        }
+    };
+    expectNothingUnder(full0, "the window's first size");
+    const auto [dx, dy] = shown.grow(200, 120);
+    ASSERT_GT(dy, 0);
+    const ShownBox full1{full0.left, full0.top, full0.right + dx, full0.bottom + dy};
+    expectNothingUnder(full1, "a larger window");
+
+    shown.clickRescan();
+    EXPECT_FALSE(s.changedNoteShown());
+    const ShownBox tree = shown.tree();
+    EXPECT_EQ(std::vector<int>({tree.left, tree.top, tree.right, tree.bottom}),
+              std::vector<int>({full1.left, full1.top, full1.right, full1.bottom}))
+        << "the tree has not its full height again";
 }
 
 // File > Exit closes the main window without a question or a dialog. `exit` gives the command as

@@ -125,6 +125,21 @@ int main(int argc, char** argv) {
         ok = Shoot(*refused.MainFrame(), 10, dir + "\\main-window-refused-paths.bmp") && ok;
     }
     {
+        // Sixteen bridges and a device change waiting for a rescan: the note at the bottom of the
+        // tree's place, every bridge's text above it.
+        CQuillonApp changed;
+        changed.SetTransportFactory([](const AppOptions&) {
+            std::vector<sim::SimulatedBridge> bridges;
+            for (int i = 0; i < 16; ++i)
+                bridges.push_back(test::MakeBridge("disk " + std::to_string(i), {test::Disk(i)},
+                                                   static_cast<std::uint8_t>(i + 1)));
+            return std::make_unique<sim::SimulatedTransport>(bridges);
+        });
+        if (!changed.InitInstance({})) return 1;
+        changed.View()->ShowBridgesChanged(true);
+        ok = Shoot(*changed.MainFrame(), 10, dir + "\\main-window-bridges-changed.bmp") && ok;
+    }
+    {
         ScanningNotice notice;
         notice.Create();
         ok = Shoot(notice, 10, dir + "\\scanning.bmp") && ok;

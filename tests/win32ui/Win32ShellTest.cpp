@@ -595,6 +595,77 @@ TEST_F(Win32ShellTest, TheTreeGrowsWithTheWindowWhichIsNeverSmallerThanTheForm) 
     EXPECT_EQ(limits.ptMinTrackSize.y, cy);
 }
 
+// A device change under a dialog shows the note "Bridges changed" (its frame, with its text and
+// Rescan on it) where it covers no bridge's row, at the window's first size and larger; its Rescan
+// gives the tree its full height back.
+TEST_F(Win32ShellTest, TheBridgesChangedNoteCoversNoBridgeAndTheTreeGrowsBackAfterTheRescan) {
+    std::vector<sim::SimulatedBridge> bridges;
+    for (int i = 0; i < 16; ++i)
+        bridges.push_back(
+            MakeBridge("bridge " + std::to_string(i), {Disk(i)}, static_cast<std::uint8_t>(i + 1)));
+    ASSERT_TRUE(Start(bridges));
+    HWND tree = TreeCtrl().Widget();
+    const auto inView = [this](HWND h) {
+        RECT r{};
+        GetWindowRect(h, &r);
+        MapWindowPoints(nullptr, View().Handle(), reinterpret_cast<POINT*>(&r), 2);
+        return test::ShownBox{r.left, r.top, r.right, r.bottom};
+    };
+    const auto inside = [](const test::ShownBox& in, const test::ShownBox& box) {
+        return box.left >= in.left && box.right <= in.right && box.top >= in.top && box.bottom <= in.bottom;
+    };
+    RECT frame0{};
+    GetWindowRect(Frame(), &frame0);
+    test::ShellUnderTest shell = Shell();
+    test::ExpectTheChangedNoteCoversNoBridge(
+        shell, Shown(),
+        test::ShownChangedNote{
+            .note =
+                [&] {
+                    const test::ShownBox note = inView(View().BridgesChangedNote());
+                    HWND text = FindWindowExW(View().Handle(), nullptr, L"Static", L"Bridges changed");
+                    EXPECT_TRUE(Visible(text));
+                    EXPECT_TRUE(inside(note, inView(text))) << "the text is off the note";
+                    EXPECT_TRUE(inside(note, inView(View().BridgesChangedButton())))
+                        << "Rescan is off the note";
+                    EXPECT_EQ(GetDlgCtrlID(View().BridgesChangedButton()), 1100);
+                    return note;
+                },
+            .tree = [&] { return inView(tree); },
+            .bridgeRows =
+                [&] {
+                    std::vector<test::ShownBox> rows;
+                    RECT client{};
+                    GetClientRect(tree, &client);
+                    for (Tree::Handle item : TreeCtrl().Children(TreeCtrl().RootItem())) {
+                        RECT r{};
+                        *reinterpret_cast<HTREEITEM*>(&r) = item;
+                        RECT shown{};
+                        if (!SendMessageW(tree, TVM_GETITEMRECT, FALSE, reinterpret_cast<LPARAM>(&r)) ||
+                            !IntersectRect(&shown, &r, &client)) {
+                            rows.push_back(test::ShownBox{});
+                            continue;
+                        }
+                        MapWindowPoints(tree, View().Handle(), reinterpret_cast<POINT*>(&shown), 2);
+                        rows.push_back(test::ShownBox{shown.left, shown.top, shown.right, shown.bottom});
+                    }
+                    return rows;
+                },
+            .grow =
+                [&](int dx, int dy) {
+                    RECT form{0, 0, 276, 148};
+                    MapDialogRect(View().Handle(), &form);
+                    SetWindowPos(Frame(), nullptr, 0, 0, frame0.right - frame0.left + dx,
+                                 frame0.bottom - frame0.top + dy, SWP_NOMOVE | SWP_NOZORDER);
+                    RECT view{};
+                    GetClientRect(View().Handle(), &view);
+                    return std::pair{static_cast<int>(view.right - form.right),
+                                     static_cast<int>(view.bottom - form.bottom)};
+                },
+            .clickRescan = [&] { SendMessageW(View().BridgesChangedButton(), BM_CLICK, 0, 0); },
+        });
+}
+
 TEST_F(Win32ShellTest, RescanRebuildsTheTreeAndSaysSoWhileItTakesLong) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1), MakeBridge("b", {Disk(1)}, 2)}));
     transport->Modify("a", [](sim::SimulatedBridge& b) { b.unplugged = true; });

@@ -35,7 +35,7 @@ const DialogTemplate& FormTemplate() {
         .systemMenu = false,
         .childForm = true,
         .controls = {
-            {.id = CQuillonView::IdTree, .kind = K::Tree, .rect = {7, 7, 159, 132},
+            {.id = CQuillonView::IdTree, .kind = K::Tree, .rect = CQuillonView::kTreeAt,
              .style = style::Border | style::StaticEdge | style::TabStop},
             {.id = CQuillonView::IdDownloadFirmware, .kind = K::PushButton, .text = "Download Firmware ...",
              .rect = {176, 51, 87, 14}, .style = style::TabStop},

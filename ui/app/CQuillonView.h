@@ -62,12 +62,19 @@ class CQuillonView : public Form {
         "Select a bridge to see the history of its configuration.";
     static constexpr const char* kNoHistoryKept =
         "No history is kept for these bridges: the built-in simulated set starts afresh each run.";
-    // Where the notes sit in the form (dialog units): below the buttons while scanning (never on
-    // the tree, which fills in meanwhile) and after a scan, on the lower part of the tree when
-    // devices changed.
+    // Where the tree and the notes sit in the form (dialog units): the notes below the buttons
+    // while scanning (never on the tree, which fills in meanwhile) and after a scan. When devices
+    // changed, the note "Bridges changed" takes the bottom of the tree's place, and the tree, shortened
+    // by the note's height and a gap, shows every bridge's text above it.
+    static constexpr DluRect kTreeAt{7, 7, 159, 132};
     static constexpr DluRect kScanNotesAt{175, 73, 88, 66};
     static constexpr DluRect kScanningNoteAt = kScanNotesAt;
-    static constexpr DluRect kChangedNoteAt{17, 84, 139, 18};
+    static constexpr int kChangedNoteHeight = 18;
+    static constexpr int kChangedNoteGap = 3;
+    static constexpr DluRect kChangedNoteAt{kTreeAt.x, kTreeAt.y + kTreeAt.cy - kChangedNoteHeight,
+                                            kTreeAt.cx, kChangedNoteHeight};
+    static constexpr DluRect kTreeAboveChangedNoteAt{kTreeAt.x, kTreeAt.y, kTreeAt.cx,
+                                                     kTreeAt.cy - kChangedNoteHeight - kChangedNoteGap};
 
     explicit CQuillonView(CQuillonDoc& doc, Window* parent = nullptr);
     ~CQuillonView() override;
@@ -139,6 +146,9 @@ class CQuillonView : public Form {
     // The note and its button; hidden unless a change waits for a rescan.
     Panel* BridgesChangedNote() const { return changedNote_; }
     PushButton* BridgesChangedButton() const { return changedButton_; }
+    // Shows or hides the note, the tree making way for it or taking its place back (a picture of
+    // the window shows it this way too).
+    void ShowBridgesChanged(bool show);
 
 #if defined(QUILLON_TOOLKIT_WIN32)
     // The program's message loop shows the view each key first: true when the view took it (F5
@@ -169,11 +179,11 @@ class CQuillonView : public Form {
     void CreateNotes();
     void FitFrameToForm();
     // Places the controls for the view's size: the tree takes what the view has beyond the form,
-    // the buttons and the notes beside it keep their places relative to its right edge.
+    // the buttons and the notes beside it keep their places relative to its right edge. While the
+    // note "Bridges changed" shows, it spans the bottom of the tree's place and the tree ends above it.
     void LayOut();
     void SetScanningNoteText(const std::string& text);
     void ShowScanNotes();
-    void ShowBridgesChanged(bool show);
     void SetWaitCursor(bool wait);
     // A dialog or a message box is up somewhere in the program.
     bool ModalWindowUp() const;
@@ -193,6 +203,7 @@ class CQuillonView : public Form {
     int focusBefore_ = kNoId;  // the control that had the focus when the dialogue began
     Panel* changedNote_ = nullptr;
     PushButton* changedButton_ = nullptr;
+    bool changedNoteUp_ = false;  // the tree makes way for the note
     bool cursorSet_ = false;
     history::BlockHistory* history_ = nullptr;
 };

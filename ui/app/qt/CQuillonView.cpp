@@ -42,7 +42,8 @@ void CQuillonView::CreateNotes() {
     scanNotes_->setGeometry(Units().ToPixels(kScanNotesAt));
     scanNotes_->hide();
 
-    // Sits on the lower part of the tree when devices changed while a rescan had to wait.
+    // At the bottom of the tree's place when devices changed while a rescan had to wait; the tree
+    // makes way for it (LayOut).
     auto* note = new QFrame(this);
     note->setFrameShape(QFrame::StyledPanel);
     note->setAutoFillBackground(true);
@@ -97,7 +98,7 @@ void CQuillonView::LayOut() {
     };
     for (const ControlTemplate& c : Template().controls) {
         if (c.id == IdTree) {
-            place(Control(c.id), c.rect, QMargins(0, 0, dx, dy));
+            place(Control(c.id), changedNoteUp_ ? kTreeAboveChangedNoteAt : c.rect, QMargins(0, 0, dx, dy));
         } else {
             place(Control(c.id), c.rect, QMargins(dx, 0, dx, 0));
         }
@@ -134,8 +135,12 @@ void CQuillonView::ShowScanNotes() {
 }
 
 void CQuillonView::ShowBridgesChanged(bool show) {
+    changedNoteUp_ = show;
+    LayOut();
     changedNote_->setVisible(show);
-    if (show) changedNote_->raise();
+    // The selected bridge stays in sight in the shorter tree.
+    if (QTreeWidget* tree = tree_.Widget(); tree && tree->currentItem())
+        tree->scrollToItem(tree->currentItem());
 }
 
 void CQuillonView::SetWaitCursor(bool wait) {

@@ -8,8 +8,10 @@
 #include <iostream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "firmware/FirmwareDownload.h"
+#include "sim/BuiltinScenario.h"
 #include "sim/SimulatedTransport.h"
 #include "ui/app/CAboutDialog.h"
 #include "ui/app/CMainFrame.h"
@@ -115,6 +117,30 @@ int RenderWindows(CQuillonApp& app, const std::string& dir) {
         refusedView->OnInitialUpdate();
         refused.setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));
         r.Save(refused, "main-window-refused-paths");
+    }
+
+    {
+        // Sixteen bridges and a device change waiting for a rescan: the note at the bottom of the
+        // tree's place, every bridge's text above it.
+        const sim::SimulatedBridge disk = sim::BuiltinBridges().front();
+        std::vector<sim::SimulatedBridge> bridges;
+        for (int i = 0; i < 16; ++i) {
+            sim::SimulatedBridge b = disk;
+            b.name = "disk-" + std::to_string(i);
+            b.paths = {"\\\\.\\PhysicalDrive" + std::to_string(i)};
+            b.uniqueId.back() = static_cast<std::uint8_t>(i);
+            bridges.push_back(b);
+        }
+        sim::SimulatedTransport sixteen(bridges);
+        CQuillonDoc doc(sixteen);
+        doc.OnNewDocument();
+        CMainFrame changed;
+        auto* changedView = new CQuillonView(doc);
+        changed.SetView(changedView);
+        changedView->OnInitialUpdate();
+        changed.setWindowTitle(QString::fromLatin1(CMainFrame::kCaption));
+        changedView->ShowBridgesChanged(true);
+        r.Save(changed, "main-window-bridges-changed");
     }
 
     {

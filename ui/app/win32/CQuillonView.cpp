@@ -21,9 +21,12 @@ namespace {
 // The note's button is no control of the form's template; it reports with this id.
 constexpr int kIdChangedRescan = 1100;
 
-// The note's text and button, on the note's frame.
-constexpr DluRect kChangedTextAt{21, 88, 90, 10};
-constexpr DluRect kChangedButtonAt{115, 86, 39, 14};
+// The note's text and button, on the note's frame: the text on the left, the button at the right
+// edge, both centred in its height.
+constexpr DluRect kNote = CQuillonView::kChangedNoteAt;
+constexpr DluRect kChangedButtonAt{kNote.x + kNote.cx - 2 - 39, kNote.y + (kNote.cy - 14) / 2, 39, 14};
+constexpr DluRect kChangedTextAt{kNote.x + 4, kNote.y + (kNote.cy - 10) / 2,
+                                 kChangedButtonAt.x - 4 - (kNote.x + 4), 10};
 
 RECT ToPixels(HWND form, DluRect where) {
     RECT r{where.x, where.y, where.x + where.cx, where.y + where.cy};
@@ -76,8 +79,9 @@ void CQuillonView::CreateNotes() {
     // Below the buttons: why devices may be missing, after each scan.
     scanNotes_ = MakeStatic(form, "", SS_LEFT | SS_NOPREFIX, 0, kScanNotesAt);
 
-    // Sits on the lower part of the tree when devices changed while a rescan had to wait: a framed
-    // panel with the text and a button, all children of the form so the button reports to it.
+    // At the bottom of the tree's place when devices changed while a rescan had to wait (the tree
+    // makes way for it, LayOut): a framed panel with the text and a button, all children of the
+    // form so the button reports to it.
     changedNote_ = MakeStatic(form, "", SS_ETCHEDFRAME, 0, kChangedNoteAt);
     HWND text = MakeStatic(form, kBridgesChangedText, SS_LEFT | SS_NOPREFIX, 0, kChangedTextAt);
     RECT b = ToPixels(form, kChangedButtonAt);
@@ -135,7 +139,7 @@ void CQuillonView::LayOut() {
     const int dy = std::max(0, static_cast<int>(client.bottom - size.bottom));
     for (const ControlTemplate& c : Template().controls) {
         if (c.id == IdTree) {
-            Place(Control(c.id), form, c.rect, 0, 0, dx, dy);
+            Place(Control(c.id), form, changedNoteUp_ ? kTreeAboveChangedNoteAt : c.rect, 0, 0, dx, dy);
         } else {
             Place(Control(c.id), form, c.rect, dx, 0, 0, 0);
         }
@@ -189,12 +193,17 @@ void CQuillonView::ShowScanNotes() {
 }
 
 void CQuillonView::ShowBridgesChanged(bool show) {
+    changedNoteUp_ = show;
+    LayOut();
     auto text = reinterpret_cast<HWND>(GetWindowLongPtrW(changedNote_, GWLP_USERDATA));
-    // The panel first, then what sits on it, all above the tree.
+    // The panel first, then what sits on it.
     for (HWND h : {changedNote_, text, changedButton_}) {
         if (show) SetWindowPos(h, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         ShowWindow(h, show ? SW_SHOWNA : SW_HIDE);
     }
+    // The selected bridge stays in sight in the shorter tree.
+    if (CScsiTreeCtrl::Handle selected = tree_.SelectedItem())
+        TreeView_EnsureVisible(tree_.Widget(), selected);
 }
 
 void CQuillonView::SetWaitCursor(bool wait) {
