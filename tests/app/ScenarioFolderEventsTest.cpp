@@ -102,19 +102,10 @@ TEST(ScenarioFolderEventsTest, OnlyAnotherProgramsChangeOfTheBridgesFilesIsAnEve
 using ScenarioFolderWindow = ScenarioFolderApp;
 
 TEST_F(ScenarioFolderWindow, AnotherProgramsChangeRescansAndThisProgramsWriteDoesNot) {
-    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
-    auto* events = dynamic_cast<ScenarioFolderEvents*>(app.DeviceEvents());
-    ASSERT_NE(events, nullptr);
-    ASSERT_TRUE(events->Watching());
-    ASSERT_EQ(app.Document()->DeviceCount(), 3);
+    ASSERT_NE(StartWatching(), nullptr);
 
     // This program writes the first bridge's configuration: its file changes, nobody rescans.
-    BridgeDevice& bridge = *app.Document()->GetDevice(0);
-    ConfigBlock block;
-    block.Assign(bridge.Configuration, 512);
-    block.SetNumber(FieldId::StartWaitTime, 12);
-    block.UpdateChecksum();
-    ASSERT_EQ(bridge.WriteConfiguration(block), 1);
+    ASSERT_NO_FATAL_FAILURE(WriteFirstBridge());
     const std::size_t inquiries = Inquiries();
     QCoreApplication::processEvents();
     EXPECT_EQ(Inquiries(), inquiries);
@@ -122,11 +113,7 @@ TEST_F(ScenarioFolderWindow, AnotherProgramsChangeRescansAndThisProgramsWriteDoe
     EXPECT_TRUE(app.View()->BridgesChangedNote()->isHidden());
 
     // Another program takes a bridge away: the window hears it at once and rescans.
-    std::vector<fs::path> bridges;
-    for (const auto& e : fs::directory_iterator(dir.Path()))
-        if (e.path().extension() == ".bridge") bridges.push_back(e.path());
-    ASSERT_EQ(bridges.size(), 3u);
-    fs::remove(bridges.back());
+    ASSERT_NO_FATAL_FAILURE(RemoveABridgeFile());
     QCoreApplication::processEvents();
     EXPECT_GT(Inquiries(), inquiries);
     EXPECT_EQ(app.Document()->DeviceCount(), 2);

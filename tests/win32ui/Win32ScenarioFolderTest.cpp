@@ -55,28 +55,15 @@ using Win32ScenarioFolder = ScenarioFolderApp;
 // This program's configuration write changes a bridge file and is no event, even when the system
 // reports it late; another program's removal of a bridge file is, and the window rescans by itself.
 TEST_F(Win32ScenarioFolder, AnotherProgramsChangeRescansAndThisProgramsWriteDoesNot) {
-    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
-    auto* events = dynamic_cast<ScenarioFolderEvents*>(app.DeviceEvents());
+    ScenarioFolderEvents* events = StartWatching();
     ASSERT_NE(events, nullptr);
-    ASSERT_TRUE(events->Watching());
-    ASSERT_EQ(app.Document()->DeviceCount(), 3);
-
-    BridgeDevice& bridge = *app.Document()->GetDevice(0);
-    ConfigBlock block;
-    block.Assign(bridge.Configuration, 512);
-    block.SetNumber(FieldId::StartWaitTime, 12);
-    block.UpdateChecksum();
-    ASSERT_EQ(bridge.WriteConfiguration(block), 1);
+    ASSERT_NO_FATAL_FAILURE(WriteFirstBridge());
     const std::size_t inquiries = Inquiries();
     // However late the system's report of that write comes, it is no change.
     events->OnFolderNotified();
     EXPECT_EQ(Inquiries(), inquiries);
 
-    std::vector<fs::path> bridges;
-    for (const auto& e : fs::directory_iterator(dir.Path()))
-        if (e.path().extension() == ".bridge") bridges.push_back(e.path());
-    ASSERT_EQ(bridges.size(), 3u);
-    fs::remove(bridges.back());
+    ASSERT_NO_FATAL_FAILURE(RemoveABridgeFile());
 
     EXPECT_TRUE(PumpUntil([&] { return app.Document()->DeviceCount() == 2; }));
     const std::size_t afterChange = Inquiries();
