@@ -7,6 +7,8 @@
 #include <dbt.h>
 // clang-format on
 
+#include "ui/app/win32/MessageWindow.h"
+
 namespace quillon::ui {
 
 namespace {
@@ -35,11 +37,7 @@ bool IsWatchedInterface(LPARAM lParam) {
 
 struct DeviceChangeProcedure {
     static LRESULT CALLBACK Run(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        auto* source = reinterpret_cast<DeviceChangeEventSource*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto* source = static_cast<DeviceChangeEventSource*>(MessageWindowOwner(hwnd, message, lParam));
         if (source && message == WM_DEVICECHANGE &&
             (wParam == DBT_DEVICEARRIVAL || wParam == DBT_DEVICEREMOVECOMPLETE) &&
             IsWatchedInterface(lParam)) {
@@ -60,18 +58,7 @@ struct DeviceChangeProcedure {
 };
 
 DeviceChangeEventSource::DeviceChangeEventSource() {
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    static const bool registered = [instance] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &DeviceChangeProcedure::Run;
-        wc.hInstance = instance;
-        wc.lpszClassName = kWindowClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    // Not checked here: without the class no window is made, and the test of hwnd_ below stops.
-    (void)registered;
-    hwnd_ = CreateWindowExW(0, kWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance, this);
+    hwnd_ = CreateMessageWindow(kWindowClass, &DeviceChangeProcedure::Run, this);
     if (!hwnd_) return;
     for (std::size_t i = 0; i < 3; ++i) {
         DEV_BROADCAST_DEVICEINTERFACE_W filter{};

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "common/windows/WideText.h"
+#include "ui/app/win32/MessageWindow.h"
 
 namespace quillon::ui {
 
@@ -28,11 +29,7 @@ struct FolderNotifier::Impl {
     std::thread waiter;
 
     static LRESULT CALLBACK Procedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
-        if (message == WM_NCCREATE) {
-            auto* create = reinterpret_cast<CREATESTRUCTW*>(lParam);
-            SetWindowLongPtrW(hwnd, GWLP_USERDATA, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
-        }
-        auto* impl = reinterpret_cast<Impl*>(GetWindowLongPtrW(hwnd, GWLP_USERDATA));
+        auto* impl = static_cast<Impl*>(MessageWindowOwner(hwnd, message, lParam));
         if (impl && message == kFolderChanged) {
             impl->posted = false;
             if (impl->changed) impl->changed();
@@ -55,18 +52,7 @@ struct FolderNotifier::Impl {
 FolderNotifier::FolderNotifier(const std::string& folder, std::function<void()> changed)
     : impl_(std::make_unique<Impl>()) {
     impl_->changed = std::move(changed);
-    HINSTANCE instance = GetModuleHandleW(nullptr);
-    static const bool registered = [instance] {
-        WNDCLASSEXW wc{};
-        wc.cbSize = sizeof wc;
-        wc.lpfnWndProc = &Impl::Procedure;
-        wc.hInstance = instance;
-        wc.lpszClassName = kFolderWindowClass;
-        return RegisterClassExW(&wc) != 0;
-    }();
-    (void)registered;
-    impl_->hwnd = CreateWindowExW(0, kFolderWindowClass, L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr, instance,
-                                  impl_.get());
+    impl_->hwnd = CreateMessageWindow(kFolderWindowClass, &Impl::Procedure, impl_.get());
     impl_->change = FindFirstChangeNotificationW(
         WideFromUtf8(folder).c_str(), FALSE,
         FILE_NOTIFY_CHANGE_FILE_NAME | FILE_NOTIFY_CHANGE_LAST_WRITE | FILE_NOTIFY_CHANGE_SIZE);
