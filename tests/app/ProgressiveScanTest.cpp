@@ -56,20 +56,12 @@ TEST_F(ProgressiveScan, ARescanFillsTheTreeInScanOrderAsProbesEndAndAHungPathHol
         return Shown{Children(view->TreeCtrl()), view->ScanningNote()->text().toLatin1().toStdString()};
     };
     // Disk(1) hangs until the others have ended.
-    ReleaseInOrderAsShown({Disk(2), Disk(0), Disk(1)}, look,
-                          [&] { return view->ScanningNote()->isVisible(); });
+    ReleaseInOrderAsShown(RescanOrder(), look, [&] { return view->ScanningNote()->isVisible(); });
 
     EXPECT_TRUE(view->Click(CQuillonView::IdRescanBus));
 
     const std::string scanning = CQuillonView::kScanningText;
-    const std::vector<Shown> expected = {
-        {{},
-         scanning +
-             "\n\nWaiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
-        {{kC}, scanning + "\n\nWaiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive1."},
-        {{kA, kC}, scanning + "\n\nWaiting for \\\\.\\PhysicalDrive1."},
-    };
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown, RescanShown(scanning));
     // The end is what a scan without news gives: every bridge in order, the first selected.
     EXPECT_EQ(Children(view->TreeCtrl()), (std::vector<std::string>{kA, kB, kC}));
     EXPECT_EQ(view->TreeCtrl().Widget()->currentItem(), view->TreeCtrl().RootItem()->child(0));
@@ -112,16 +104,11 @@ TEST_F(ProgressiveScan, TheStartUpNoticeListsTheBridgesAsTheirProbesEnd) {
         ScanningNotice* n = notice();
         return Shown{{}, n->Text(ScanningNotice::IdFound) + "|" + n->Text(ScanningNotice::IdWaiting)};
     };
-    ReleaseInOrderAsShown({Disk(1), Disk(2), Disk(0)}, look, [&] { return notice() != nullptr; });
+    ReleaseInOrderAsShown(StartUpOrder(), look, [&] { return notice() != nullptr; });
 
     ASSERT_TRUE(app.InitInstance({}));
 
-    const std::vector<Shown> expected = {
-        {{}, "|Waiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
-        {{}, kB + "|Waiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive2."},
-        {{}, kB + "\n" + kC + "|Waiting for \\\\.\\PhysicalDrive0."},
-    };
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown, StartUpNoticeShown());
     EXPECT_EQ(notice(), nullptr);
     EXPECT_EQ(Children(app.View()->TreeCtrl()), (std::vector<std::string>{kA, kB, kC}));
 }

@@ -78,6 +78,30 @@ class ProgressiveScanFixture : public ::testing::Test {
         };
     }
 
+    // A rescan with the window up, the probes ending third, first, second: what the tree and the
+    // scanning note (which starts with `scanning`) show before each probe is let end.
+    static std::vector<std::string> RescanOrder() { return {test::Disk(2), test::Disk(0), test::Disk(1)}; }
+    static std::vector<ScanShown> RescanShown(const std::string& scanning) {
+        return {
+            {{},
+             scanning +
+                 "\n\nWaiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
+            {{kScanC}, scanning + "\n\nWaiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive1."},
+            {{kScanA, kScanC}, scanning + "\n\nWaiting for \\\\.\\PhysicalDrive1."},
+        };
+    }
+
+    // The start-up scan, the probes ending second, third, first: what the notice's two lists
+    // (found|waiting) show before each probe is let end.
+    static std::vector<std::string> StartUpOrder() { return {test::Disk(1), test::Disk(2), test::Disk(0)}; }
+    static std::vector<ScanShown> StartUpNoticeShown() {
+        return {
+            {{}, "|Waiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
+            {{}, kScanB + "|Waiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive2."},
+            {{}, kScanB + "\n" + kScanC + "|Waiting for \\\\.\\PhysicalDrive0."},
+        };
+    }
+
     std::unique_ptr<ScsiTransport> Borrowed() { return std::make_unique<BorrowedTransport>(gated); }
 
     sim::SimulatedTransport sim;

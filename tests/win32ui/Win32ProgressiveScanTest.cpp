@@ -84,7 +84,7 @@ TEST_F(Win32ProgressiveScan, ARescanFillsTheTreeInScanOrderAsProbesEndAndAHungPa
     CQuillonView& view = *app.View();
     ASSERT_EQ(Children(view.TreeCtrl()), (std::vector<std::string>{kA, kB, kC}));
     ReleaseInOrderAsShown(
-        {Disk(2), Disk(0), Disk(1)},
+        RescanOrder(),
         [&] {
             return Shown{Children(view.TreeCtrl()), WindowText(view.ScanningNote())};
         },
@@ -92,14 +92,7 @@ TEST_F(Win32ProgressiveScan, ARescanFillsTheTreeInScanOrderAsProbesEndAndAHungPa
 
     EXPECT_TRUE(view.Click(CQuillonView::IdRescanBus));
 
-    const std::vector<Shown> expected = {
-        {{},
-         kScanning +
-             "\n\nWaiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
-        {{kC}, kScanning + "\n\nWaiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive1."},
-        {{kA, kC}, kScanning + "\n\nWaiting for \\\\.\\PhysicalDrive1."},
-    };
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown, RescanShown(kScanning));
     EXPECT_EQ(Children(view.TreeCtrl()), (std::vector<std::string>{kA, kB, kC}));
     CScsiTreeCtrl& tree = view.TreeCtrl();
     EXPECT_EQ(tree.SelectedItem(), tree.Children(tree.RootItem())[0]);
@@ -131,16 +124,11 @@ TEST_F(Win32ProgressiveScan, TheStartUpNoticeListsTheBridgesAsTheirProbesEnd) {
                      WindowText(GetDlgItem(n, ScanningNotice::IdFound)) + "|" +
                          WindowText(GetDlgItem(n, ScanningNotice::IdWaiting))};
     };
-    ReleaseInOrderAsShown({Disk(1), Disk(2), Disk(0)}, look, [] { return Notice() != nullptr; });
+    ReleaseInOrderAsShown(StartUpOrder(), look, [] { return Notice() != nullptr; });
 
     ASSERT_TRUE(app.InitInstance({}));
 
-    const std::vector<Shown> expected = {
-        {{}, "|Waiting for \\\\.\\PhysicalDrive0, \\\\.\\PhysicalDrive1 and \\\\.\\PhysicalDrive2."},
-        {{}, kB + "|Waiting for \\\\.\\PhysicalDrive0 and \\\\.\\PhysicalDrive2."},
-        {{}, kB + "\n" + kC + "|Waiting for \\\\.\\PhysicalDrive0."},
-    };
-    EXPECT_EQ(shown, expected);
+    EXPECT_EQ(shown, StartUpNoticeShown());
     EXPECT_EQ(Notice(), nullptr);
     EXPECT_EQ(Children(app.View()->TreeCtrl()), (std::vector<std::string>{kA, kB, kC}));
 }
