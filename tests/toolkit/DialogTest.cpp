@@ -1,7 +1,9 @@
 // SPDX-License-Identifier: MIT
 #include <gtest/gtest.h>
 
+#include <QScreen>
 #include <QTest>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -196,6 +198,43 @@ TEST_F(DialogTest, TakesItsCaptionAndFixedSizeFromTheTemplate) {
     noMenu.systemMenu = false;
     Dialog progress(noMenu);
     EXPECT_FALSE(progress.windowFlags() & Qt::WindowCloseButtonHint);
+}
+
+// A window shown over its owner stays on the owner's screen, caption first: a dialog larger than
+// a frame near the screen's edge would otherwise have its caption off the screen.
+TEST(DialogPlace, ShownOverItsOwnerWithinTheOwnersScreen) {
+    testing::ScriptedPrompt prompt;
+    ScopedServices services{&prompt, nullptr, nullptr};
+    QWidget probe;
+    const QRect work = probe.screen()->availableGeometry();
+    const struct {
+        const char* what;
+        QPoint owner;      // the owner's top left corner, relative to the screen's free area
+        bool atTheCorner;  // false: centred over the owner
+    } cases[] = {
+        {"in the middle", {work.width() / 2 - 50, work.height() / 2 - 30}, false},
+        {"at the top left", {0, 0}, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QWidget owner;
+        owner.setGeometry(QRect(work.topLeft() + c.owner, QSize(100, 60)));
+        owner.show();
+        CommandDialog dlg;  // 200 x 100 dialog units: larger than the owner
+        dlg.setParent(&owner, dlg.windowFlags());
+        dlg.Create();
+        dlg.ShowOverActiveWindow();
+        const QRect at = dlg.frameGeometry();
+        EXPECT_TRUE(work.contains(at)) << at.x() << "," << at.y();
+        if (c.atTheCorner) {
+            EXPECT_EQ(at.topLeft(), work.topLeft());
+        } else {
+            // Within two pixels: the halves of both windows' sizes round.
+            const QPoint off = at.center() - owner.frameGeometry().center();
+            EXPECT_LE(std::abs(off.x()), 2) << off.x();
+            EXPECT_LE(std::abs(off.y()), 2) << off.y();
+        }
+    }
 }
 
 }  // namespace

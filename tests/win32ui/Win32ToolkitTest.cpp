@@ -394,5 +394,44 @@ TEST_F(Win32ToolkitTest, ABoxBelongsToTheFrontWindowOnScreenWhichItDisables) {
     DestroyWindow(main);
 }
 
+HWND Popup(int x, int y, int w, int h) {
+    return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
+}
+
+// A window centred over its owner stays on the owner's screen, caption first: a dialog larger than
+// a frame near the screen's edge would otherwise have its caption off the screen.
+TEST(Win32CentreOverOwner, CentresOverTheOwnerWithinItsScreen) {
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &screen));
+    const RECT work = screen.rcWork;
+    const int dw = 500, dh = 400, ow = 300, oh = 200;
+    const struct {
+        const char* what;
+        int ownerX, ownerY;
+        int x, y;  // where the window lands
+    } cases[] = {
+        {"in the middle", (work.left + work.right - ow) / 2, (work.top + work.bottom - oh) / 2,
+         (work.left + work.right - ow) / 2 + (ow - dw) / 2,
+         (work.top + work.bottom - oh) / 2 + (oh - dh) / 2},
+        {"at the top left", work.left, work.top, work.left, work.top},
+        {"at the bottom right", work.right - ow, work.bottom - oh, work.right - dw, work.bottom - dh},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        HWND owner = Popup(c.ownerX, c.ownerY, ow, oh);
+        HWND window = Popup(0, 0, dw, dh);
+        ASSERT_NE(owner, nullptr);
+        ASSERT_NE(window, nullptr);
+        CentreOverOwner(window, owner);
+        RECT r{};
+        GetWindowRect(window, &r);
+        EXPECT_EQ(r.left, c.x);
+        EXPECT_EQ(r.top, c.y);
+        DestroyWindow(window);
+        DestroyWindow(owner);
+    }
+}
+
 }  // namespace
 }  // namespace quillon::ui

@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScreen>
+#include <algorithm>
 
 #include "ui/toolkit/UiServices.h"
 
@@ -43,7 +45,15 @@ void Dialog::ShowOverActiveWindow() {
     // window in front.
     const QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
     if (owner && owner != this) {
-        move(owner->frameGeometry().center() - QPoint(width() / 2, height() / 2));
+        const QSize frame = frameGeometry().size();
+        QPoint at = owner->frameGeometry().center() - QPoint(frame.width() / 2, frame.height() / 2);
+        // Within the owner's screen, its caption first, as a modal dialog is placed.
+        if (const QScreen* screen = owner->screen()) {
+            const QRect work = screen->availableGeometry();
+            at.setX(std::max(work.left(), std::min(at.x(), work.right() + 1 - frame.width())));
+            at.setY(std::max(work.top(), std::min(at.y(), work.bottom() + 1 - frame.height())));
+        }
+        move(at);
     }
     show();
     raise();

@@ -3,6 +3,8 @@
 
 #include <windows.h>
 
+#include <algorithm>
+
 namespace quillon::ui {
 
 HWND__* OwnerForNewWindow(HWND__* given) {
@@ -30,8 +32,18 @@ void CentreOverOwner(HWND__* window, HWND__* owner) {
     GetWindowRect(window, &d);
     const int w = d.right - d.left;
     const int h = d.bottom - d.top;
-    SetWindowPos(window, nullptr, (o.left + o.right - w) / 2, (o.top + o.bottom - h) / 2, 0, 0,
-                 SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+    int x = (o.left + o.right - w) / 2;
+    int y = (o.top + o.bottom - h) / 2;
+    // Within the owner's screen, its caption first: a dialog larger than a frame near the screen's
+    // edge would have its caption, the one place to move it by, off the screen.
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    if (GetMonitorInfoW(MonitorFromWindow(owner, MONITOR_DEFAULTTONEAREST), &screen)) {
+        const RECT& work = screen.rcWork;
+        x = std::max<int>(work.left, std::min<int>(x, work.right - w));
+        y = std::max<int>(work.top, std::min<int>(y, work.bottom - h));
+    }
+    SetWindowPos(window, nullptr, x, y, 0, 0, SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 }  // namespace quillon::ui
