@@ -39,6 +39,44 @@ TEST_F(KeyboardTest, TheTreeHasTheFocusFromTheStartAndTabStopsOnlyOnVisibleContr
     test::ExpectTabStopsOnlyOnTheVisibleControls(stops);
 }
 
+// The toolkit's warnings while a test runs; the tree's own keys must not make it report an item
+// editor it never opened.
+class CapturedWarnings {
+  public:
+    CapturedWarnings() { previous_ = qInstallMessageHandler(&CapturedWarnings::Keep); }
+    ~CapturedWarnings() { qInstallMessageHandler(previous_); }
+    static QStringList& Seen() {
+        static QStringList seen;
+        return seen;
+    }
+
+  private:
+    static void Keep(QtMsgType, const QMessageLogContext&, const QString& text) { Seen().append(text); }
+    QtMessageHandler previous_ = nullptr;
+};
+
+// Tab pressed on the tree goes on to the form's buttons and round to the tree again, and the
+// tree's keys (Tab, Escape, Enter on "System") leave it without the toolkit taking it for an item
+// editor: such a stray editor eats Tab and Escape and warns as the focus leaves.
+TEST_F(KeyboardTest, TabKeysFromTheTreeGoRoundTheButtons) {
+    CapturedWarnings::Seen().clear();
+    const CapturedWarnings warnings;
+    QApplication::setActiveWindow(&h.frame);
+    TreeWidget()->setFocus();
+    ASSERT_TRUE(TreeWidget()->hasFocus());
+    QTest::keyClick(TreeWidget(), Qt::Key_Escape);
+    EXPECT_TRUE(TreeWidget()->hasFocus());
+    std::vector<int> stops;
+    for (int presses = 0; presses < 8; ++presses) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == TreeWidget()) break;
+        stops.push_back(h.view->IdOf(QApplication::focusWidget()));
+    }
+    EXPECT_EQ(QApplication::focusWidget(), TreeWidget());
+    test::ExpectTabStopsOnlyOnTheVisibleControls(stops);
+    EXPECT_TRUE(CapturedWarnings::Seen().isEmpty()) << CapturedWarnings::Seen().join('\n').toStdString();
+}
+
 test::ShellKeys QtKeys(test::ViewHarness& h) {
     QTreeWidget* tree = h.Tree().Widget();
     return test::ShellKeys{

@@ -18,6 +18,9 @@ bool TreeFocusDelegate::eventFilter(QObject* watched, QEvent* event) {
     if (watched == &view_) {
         if (event->type() == QEvent::FocusIn) ShowFocus(true);
         if (event->type() == QEvent::FocusOut) ShowFocus(false);
+        // The view is no item editor: the delegate's own filter would take it for one, eat its
+        // Tab and Escape keys, and close an editor that was never opened as the focus leaves.
+        return false;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
 }
