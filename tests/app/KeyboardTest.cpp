@@ -82,6 +82,11 @@ test::ShellKeys QtKeys(test::ViewHarness& h) {
     return test::ShellKeys{
         .pressF5 = [&h](int id) { QTest::keyClick(h.view->Control(id), Qt::Key_F5); },
         .pressEnterOnTree = [tree] { QTest::keyClick(tree, Qt::Key_Return); },
+        .pressEnterOnButton =
+            [&h](int id) {
+                h.view->Focus(id);
+                QTest::keyClick(h.view->Control(id), Qt::Key_Return);
+            },
         .doubleClick =
             [&h, tree](int index) {
                 QTreeWidgetItem* item = index < 0 ? h.Root() : h.Root()->child(index);
@@ -97,6 +102,11 @@ test::ShellKeys QtKeys(test::ViewHarness& h) {
 TEST_F(KeyboardTest, F5RescansWhereverTheFocusIsInTheForm) {
     test::ShellUnderTest shell = h.Shell();
     test::ExpectF5RescansWhereverTheFocusIsInTheForm(shell, QtKeys(h));
+}
+
+TEST_F(KeyboardTest, EnterOnAFocusedButtonClicksIt) {
+    test::ShellUnderTest shell = h.Shell();
+    test::ExpectEnterOnAFocusedButtonClicksIt(shell, QtKeys(h));
 }
 
 TEST_F(KeyboardTest, EnterOrADoubleClickOnABridgeOpensTheEditorAndNothingElse) {

@@ -314,6 +314,8 @@ struct ShellKeys {
     std::function<void(int id)> pressF5;
     // Enter on the tree.
     std::function<void()> pressEnterOnTree;
+    // Enter where the focus is on the form's push button `id`.
+    std::function<void(int id)> pressEnterOnButton;
     // A double-click on the root's child `index` (-1 the root), as the mouse gives it.
     std::function<void(int index)> doubleClick;
 };
@@ -329,6 +331,14 @@ inline void ExpectF5RescansWhereverTheFocusIsInTheForm(ShellUnderTest& s, const 
         EXPECT_GT(s.Sent(kInquiryOpcode), inquiries) << id;
     }
     EXPECT_EQ(s.view.FocusedId(), CQuillonView::IdTree);
+}
+
+// Enter on a push button that has the focus is its click, as in every dialog: a user who tabbed
+// to "Rescan 1394 Bus" rescans with Enter as with Space.
+inline void ExpectEnterOnAFocusedButtonClicksIt(ShellUnderTest& s, const ShellKeys& keys) {
+    const std::size_t inquiries = s.Sent(kInquiryOpcode);
+    keys.pressEnterOnButton(ui::CQuillonView::IdRescanBus);
+    EXPECT_GT(s.Sent(kInquiryOpcode), inquiries);
 }
 
 // Tab's round from the tree, as the toolkit's own Tab goes: the form's buttons in template order,

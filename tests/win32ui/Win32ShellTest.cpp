@@ -150,6 +150,15 @@ class Win32ShellTest : public ::testing::Test {
                     MSG enter{tree, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
                     EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
                 },
+            .pressEnterOnButton =
+                [this](int id) {
+                    // Where Tab or the program puts the focus, through the dialog manager.
+                    View().Focus(id);
+                    HWND button = View().Control(id);
+                    EXPECT_EQ(GetFocus(), button);
+                    MSG enter{button, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+                    EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
+                },
             .doubleClick =
                 [this](int index) {
                     // On the item's text, as the mouse gives it: the native tree reports NM_DBLCLK.
@@ -518,6 +527,12 @@ TEST_F(Win32ShellTest, TabStopsOnlyOnTheVisibleControls) {
     }
     test::ExpectTabStopsOnlyOnTheVisibleControls(stops);
     EXPECT_EQ(GetFocus(), tree);
+}
+
+TEST_F(Win32ShellTest, EnterOnAFocusedButtonClicksIt) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    test::ShellUnderTest shell = Shell();
+    test::ExpectEnterOnAFocusedButtonClicksIt(shell, Keys());
 }
 
 // Enter (through the dialog manager) or a double-click on a bridge (the native tree's own report of
