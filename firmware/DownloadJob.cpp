@@ -28,6 +28,7 @@ void DownloadJob::Run() {
         device_.LastFailure = {DeviceFailure::Kind::Internal, device_.Path, {}, 0, internal};
     }
     promise_.set_value(std::move(result));
+    finished_.Set();
 }
 
 bool DownloadJob::IsDone() {
@@ -35,9 +36,9 @@ bool DownloadJob::IsDone() {
 }
 
 bool DownloadJob::WaitFor(Clock& clock, Clock::Duration limit) {
-    if (outcome_) return true;
-    return clock.WaitFor(
-        limit, [this](Clock::Duration d) { return answer_.wait_for(d) == std::future_status::ready; });
+    if (IsDone()) return true;
+    // The signal is taken by the wait it ends; the answer stays ready for every later look.
+    return clock.WaitForSignal(limit, finished_) || IsDone();
 }
 
 const FirmwareWriteResult& DownloadJob::Outcome() {

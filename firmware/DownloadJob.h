@@ -8,6 +8,7 @@
 
 #include "common/Clock.h"
 #include "common/FileLock.h"
+#include "common/WakeSignal.h"
 #include "device/BridgeDevice.h"
 #include "device/ScsiTransport.h"
 
@@ -35,7 +36,8 @@ class DownloadJob {
     // True once Run has finished; never blocks.
     bool IsDone();
 
-    // Waits at most `limit` of `clock`'s time for Run to finish; true once it has.
+    // Waits at most `limit` of `clock`'s time for Run to finish; true once it has. Run's end wakes
+    // the wait (in a window's event loop too), so nothing looks at the worker in between.
     bool WaitFor(Clock& clock, Clock::Duration limit);
 
     // The answer; only once IsDone or WaitFor has said true.
@@ -48,6 +50,7 @@ class DownloadJob {
     std::promise<FirmwareWriteResult> promise_;
     std::future<FirmwareWriteResult> answer_;
     std::optional<FirmwareWriteResult> outcome_;
+    WakeSignal finished_;  // set once the answer is ready
 };
 
 // Runs on the worker thread: sends the job's image to its bridge. Returns 0.

@@ -8,7 +8,10 @@
 #include <thread>
 #include <vector>
 
+#include "firmware/DownloadJob.h"
+#include "sim/SimulatedTransport.h"
 #include "testkit/FakeClock.h"
+#include "testkit/SimBridges.h"
 #include "testkit/FakeWork.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/GuiClock.h"
@@ -108,6 +111,27 @@ TEST(GuiClockTest, AWaitForASignalSleepsUntilItIsSetAndHandlesTheWindowEvents) {
         EXPECT_EQ(base.Sleeps(), 0);
         EXPECT_FALSE(signal.Take()) << "the wait took the setting";
     }
+}
+
+// The firmware transfer's end wakes the window's wait for it: the progress window sleeps in the
+// event loop until then, looking at nothing in slices (the base's time stands still, so only the
+// worker's end can finish the wait).
+TEST(GuiClockTest, AFirmwareTransfersWaitSleepsUntilTheWorkerEnds) {
+    auto bridge = test::MakeBridge("disk", {test::Disk(0)}, 1);
+    sim::SimulatedTransport transport({bridge});
+    BridgeDevice device(transport);
+    test::IdentifyAs(device, bridge, test::Disk(0));
+    DownloadJob job(device, std::vector<std::uint8_t>(256, 0xA5));
+    test::FakeClock base;
+    GuiClock clock(base, milliseconds(10));
+
+    std::thread worker([&job] { FirmwareDownloadWorker(job); });
+    EXPECT_TRUE(job.WaitFor(clock, milliseconds(800)));
+    worker.join();
+
+    EXPECT_EQ(base.Sleeps(), 0);
+    EXPECT_TRUE(job.WaitFor(clock, milliseconds(800))) << "a finished transfer stays finished";
+    EXPECT_EQ(job.Outcome().Result, 1);
 }
 
 struct BackgroundCase {

@@ -9,10 +9,10 @@
 namespace quillon::ui {
 
 // A clock whose waits keep the windows alive. A wait for a signal (a scan, which sets it when a probe
-// ends and when it is done) sleeps in the toolkit's own event wait, which the signal ends, so the
-// windows repaint and nothing is looked at before something happened. Sleeps and waits for a future
-// (the firmware transfer) are cut into short slices with the pending window events handled between
-// them, so the progress bar moves. What the user may do meanwhile is the business of an
+// ends and when it is done; a firmware transfer, when it ends) sleeps in the toolkit's own event
+// wait, which the signal ends, so the windows repaint and nothing is looked at before something
+// happened. Sleeps, and waits on something that cannot wake the event loop, are cut into short
+// slices with the pending window events handled between them, so the progress bar moves. What the user may do meanwhile is the business of an
 // InputBlocker, not of the clock.
 class GuiClock final : public Clock {
   public:
