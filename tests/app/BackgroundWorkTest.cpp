@@ -11,8 +11,8 @@
 #include "firmware/DownloadJob.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/FakeClock.h"
-#include "testkit/SimBridges.h"
 #include "testkit/FakeWork.h"
+#include "testkit/SimBridges.h"
 #include "ui/app/BackgroundWork.h"
 #include "ui/app/GuiClock.h"
 

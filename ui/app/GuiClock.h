@@ -12,8 +12,8 @@ namespace quillon::ui {
 // ends and when it is done; a firmware transfer, when it ends) sleeps in the toolkit's own event
 // wait, which the signal ends, so the windows repaint and nothing is looked at before something
 // happened. Sleeps, and waits on something that cannot wake the event loop, are cut into short
-// slices with the pending window events handled between them, so the progress bar moves. What the user may do meanwhile is the business of an
-// InputBlocker, not of the clock.
+// slices with the pending window events handled between them, so the progress bar moves. What the user may do
+// meanwhile is the business of an InputBlocker, not of the clock.
 class GuiClock final : public Clock {
   public:
     static constexpr Duration kSlice{10};
