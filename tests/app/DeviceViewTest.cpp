@@ -324,8 +324,8 @@ TEST(DeviceViewTest, TheBridgesChangedNoteCoversNoBridgeAndTheTreeGrowsBackAfter
         });
 }
 
-// A larger window gives the tree the room; the buttons keep their place beside it. A window smaller
-// than the form keeps the form whole (it scrolls).
+// A larger window gives the tree the room; the buttons keep their place beside it. The window
+// cannot be made smaller than the form.
 TEST(DeviceViewTest, TheTreeGrowsWithTheWindowAndTheButtonsKeepTheirPlaceBesideIt) {
     ViewHarness h({MakeBridge("a", {Disk(0)}, 1)});
     h.frame.show();
@@ -352,6 +352,8 @@ TEST(DeviceViewTest, TheTreeGrowsWithTheWindowAndTheButtonsKeepTheirPlaceBesideI
     h.frame.resize(frame0 - QSize(80, 40));
     QCoreApplication::sendPostedEvents();
     h.frame.layout()->activate();
+    EXPECT_EQ(h.frame.size(), frame0);
+    EXPECT_EQ(h.frame.minimumSize(), frame0);
     EXPECT_EQ(h.view->size(), form);
     EXPECT_EQ(tree->geometry(), tree0);
     EXPECT_EQ(rescan->geometry(), rescan0);
@@ -376,6 +378,8 @@ TEST(DeviceViewTest, ThePermissionNoteShowsWholeInTheWindowAsItOpens) {
     };
     test::ExpectTheWholeNoteShown(box(note), note->heightForWidth(note->width()), box(client),
                                   box(h.view->Control(CQuillonView::IdDownloadFirmware)).bottom);
+    // No smaller than that: the least size the window takes holds the whole note.
+    EXPECT_EQ(h.frame.minimumSize().height(), h.frame.height());
 }
 
 // Below the buttons the main window says why devices may be missing, as the CLI does.

@@ -25,8 +25,9 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent) {
     QMenu* help = menuBar()->addMenu(QString::fromLatin1(kHelpMenu));
     AddMenuItem(help, kAboutItem, IdAppAbout);
 
-    // A window smaller than the form scrolls, as a form view does; in a larger one the view
-    // grows with the window (its tree takes the room).
+    // The window is never made smaller than the form (SetLeastClientSize) but on a screen too
+    // small for it, where the form scrolls; in a larger one the view grows with the window (its
+    // tree takes the room).
     client_ = new QScrollArea(this);
     client_->setFrameShape(QFrame::NoFrame);
     // No tab stop of its own: Tab goes from control to control of the form.
@@ -63,11 +64,18 @@ QSize CMainFrame::ClientSize() const {
     return client_->size();
 }
 
+QSize CMainFrame::ChromeSize() {
+    // Laid out at its current size first, so that the menu's share of it is known: a hidden
+    // window lays itself out only when it shows, and a size given meanwhile would count twice.
+    if (layout()) {
+        layout()->invalidate();
+        layout()->activate();
+    }
+    return size() - client_->size();
+}
+
 void CMainFrame::FitClientTo(QSize client) {
-    // Lay the window out first, so that the menu's share of it is known.
-    if (layout()) layout()->activate();
-    const QSize chrome = size() - client_->size();
-    QSize target = client + chrome;
+    QSize target = client + ChromeSize();
     target = WithRoundingMargin(target, devicePixelRatioF());
     if (const QScreen* s = screen()) target = target.boundedTo(s->availableSize());
     resize(target);
@@ -78,9 +86,16 @@ QSize CMainFrame::WithRoundingMargin(QSize size, qreal scale) {
 }
 
 void CMainFrame::GrowClientTo(QSize least) {
-    if (layout()) layout()->activate();
+    ChromeSize();
     if (client_->width() < least.width() || client_->height() < least.height())
         FitClientTo(client_->size().expandedTo(least));
+}
+
+void CMainFrame::SetLeastClientSize(QSize least) {
+    QSize limit = WithRoundingMargin(least + ChromeSize(), devicePixelRatioF());
+    if (const QScreen* s = screen()) limit = limit.boundedTo(s->availableSize());
+    GrowClientTo(least);
+    setMinimumSize(limit);
 }
 
 void CMainFrame::SetInputEnabled(bool enabled) {

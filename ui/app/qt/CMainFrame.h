@@ -27,6 +27,10 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
     // Makes the client area at least `least` each way, as far as the screen's free area allows; a
     // larger one stays as it is.
     void GrowClientTo(QSize least);
+    // The least client area the window may be given: the form's, or more while a note needs it.
+    // The window grows to it and cannot be made smaller, as far as the screen's free area allows;
+    // only on a smaller screen does the form scroll.
+    void SetLeastClientSize(QSize least);
     // At a fractional scale (150 %, 175 %) a window's size goes to the screen in whole device
     // pixels, each edge rounded on its own, and can come back a logical pixel short: the form
     // would scroll by it. One logical pixel more each way is more than the one device pixel the
@@ -52,6 +56,8 @@ class CMainFrame : public QMainWindow, public MainFrameBase {
     void CloseFrame() override { close(); }
 
   private:
+    // What the window has beyond its client area (the menu bar), with the window laid out anew.
+    QSize ChromeSize();
     QAction* AddMenuItem(class QMenu* menu, const char* text, int id);
 
     QScrollArea* client_ = nullptr;

@@ -63,7 +63,10 @@ CQuillonView::~CQuillonView() {
 }
 
 void CQuillonView::FitFrameToForm() {
-    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->FitClientTo(ClientSize());
+    if (auto* frame = dynamic_cast<CMainFrame*>(window())) {
+        frame->FitClientTo(ClientSize());
+        frame->SetLeastClientSize(ClientSize());
+    }
 }
 
 Window* CQuillonView::FrameWindow() const {
@@ -125,13 +128,12 @@ void CQuillonView::ShowScanNotes() {
     scanNotes_->setVisible(!text.empty());
     // The whole note, never cut: the form grows downwards by what its text needs beyond its place
     // below the buttons (the tree takes the height too), and so does the main window when it is
-    // smaller than that. A smaller window scrolls.
+    // smaller than that; it cannot be made smaller while the note shows.
     const QRect at = Units().ToPixels(kScanNotesAt);
     const int extra = text.empty() ? 0 : std::max(0, scanNotes_->heightForWidth(at.width()) - at.height());
     const QSize least = ClientSize() + QSize(0, extra);
     setMinimumSize(least);
-    auto* frame = dynamic_cast<CMainFrame*>(window());
-    if (frame && extra > 0) frame->GrowClientTo(least);
+    if (auto* frame = dynamic_cast<CMainFrame*>(window())) frame->SetLeastClientSize(least);
 }
 
 void CQuillonView::ShowBridgesChanged(bool show) {
