@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPushButton>
 #include <QTest>
 #include <QTreeWidget>
 #include <cstdlib>
@@ -107,6 +108,18 @@ TEST_F(KeyboardTest, F5RescansWhereverTheFocusIsInTheForm) {
 TEST_F(KeyboardTest, EnterOnAFocusedButtonClicksIt) {
     test::ShellUnderTest shell = h.Shell();
     test::ExpectEnterOnAFocusedButtonClicksIt(shell, QtKeys(h));
+}
+
+// The note "Bridges changed" has its own Rescan, which Enter presses too.
+TEST_F(KeyboardTest, EnterOnTheBridgesChangedNotesButtonRescans) {
+    test::ShellUnderTest shell = h.Shell();
+    h.view->ShowBridgesChanged(true);
+    QPushButton* rescan = h.view->BridgesChangedButton();
+    rescan->setFocus();
+    ASSERT_EQ(h.view->focusWidget(), rescan);
+    const std::size_t inquiries = shell.Sent(test::kInquiryOpcode);
+    QTest::keyClick(rescan, Qt::Key_Return);
+    EXPECT_GT(shell.Sent(test::kInquiryOpcode), inquiries);
 }
 
 TEST_F(KeyboardTest, EnterOrADoubleClickOnABridgeOpensTheEditorAndNothingElse) {

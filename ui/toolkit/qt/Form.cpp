@@ -2,7 +2,6 @@
 #include "ui/toolkit/qt/Form.h"
 
 #include <QPushButton>
-#include <algorithm>
 
 namespace quillon::ui {
 
@@ -10,9 +9,9 @@ void Form::keyPressEvent(QKeyEvent* event) {
     const bool plain = event->modifiers() == Qt::NoModifier ||
                        (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
     if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+        // The form's own buttons and those of the panels it holds (a note's Rescan).
         auto* button = dynamic_cast<QPushButton*>(focusWidget());
-        if (button && button->isEnabled() &&
-            std::find(Controls().begin(), Controls().end(), button) != Controls().end()) {
+        if (button && button->isEnabled() && isAncestorOf(button)) {
             button->click();
             return;
         }
