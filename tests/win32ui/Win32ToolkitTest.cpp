@@ -394,6 +394,87 @@ TEST_F(Win32ToolkitTest, ABoxBelongsToTheFrontWindowOnScreenWhichItDisables) {
     DestroyWindow(main);
 }
 
+// A main window that counts the times the program lost the activation to another program.
+int g_activationLost = 0;
+
+LRESULT CALLBACK CountingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATEAPP && !wParam) ++g_activationLost;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND CountingMainWindow() {
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = CountingProcedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuillonTestMain";
+        return RegisterClassW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    HWND main = CreateWindowExW(0, L"QuillonTestMain", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(main);
+    g_activationLost = 0;
+    return main;
+}
+
+class WindowOf final : public Window {
+  public:
+    explicit WindowOf(HWND hwnd) { hwnd_ = hwnd; }
+};
+
+// A dialog that ends the way the History window does after a restore: a box, then the end.
+class EndsAfterABox final : public Dialog {
+  public:
+    explicit EndsAfterABox(Window* owner) : Dialog(Sample(), owner) {}
+
+  protected:
+    void OnOK() override {
+        Win32Prompt().Message("Done", MessageIcon::Information);
+        EndDialog(IdOk);
+    }
+};
+
+// The program keeps the activation while a modal dialog closes, and its owner takes the keys again:
+// the dialog hides only once the windows it disabled take input, as the system's own EndDialog
+// orders it. Hidden first, the active window would hand the activation to another program, and
+// the main window would stay behind it, without the keys.
+TEST_F(Win32ToolkitTest, TheProgramKeepsTheActivationAndTheOwnerHasItWhenADialogEnds) {
+    SetModalRunner(nullptr);
+    HWND main = CountingMainWindow();
+    WindowOf owner(main);
+    for (WPARAM command : {MAKEWPARAM(Dialog::IdCancel, BN_CLICKED), MAKEWPARAM(Dialog::IdOk, BN_CLICKED)}) {
+        SCOPED_TRACE(LOWORD(command) == Dialog::IdOk ? "after a box" : "Escape");
+        EndsAfterABox dlg(&owner);
+        PostMessageW(dlg.Handle(), WM_COMMAND, command, 0);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, OnTimer);
+        dlg.DoModal();
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(g_activationLost, 0);
+        EXPECT_EQ(GetForegroundWindow(), main);
+        EXPECT_EQ(GetActiveWindow(), main);
+    }
+    DestroyWindow(main);
+    SetModalRunner(&modal_);
+}
+
+// A window shown over a disabled owner while a dialogue goes on (the progress window of a
+// download, before the outcome's box) hides without handing the activation to another program.
+TEST_F(Win32ToolkitTest, AWindowHiddenOverItsDisabledOwnerKeepsTheActivationInTheProgram) {
+    HWND main = CountingMainWindow();
+    WindowOf owner(main);
+    EnableWindow(main, FALSE);
+    Dialog progress(Sample(), &owner);
+    progress.Create();
+    progress.ShowOverActiveWindow();
+    ASSERT_EQ(GetActiveWindow(), progress.Handle());
+    progress.HideWindow();
+    EXPECT_FALSE(IsWindowVisible(progress.Handle()));
+    EXPECT_EQ(g_activationLost, 0);
+    EnableWindow(main, TRUE);
+    DestroyWindow(main);
+}
+
 HWND Popup(int x, int y, int w, int h) {
     return CreateWindowExW(0, L"STATIC", L"", WS_POPUP, x, y, w, h, nullptr, nullptr, nullptr, nullptr);
 }

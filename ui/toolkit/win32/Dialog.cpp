@@ -87,12 +87,31 @@ void Dialog::ShowOverActiveWindow() {
 }
 
 void Dialog::HideWindow() {
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    if (!hwnd_) return;
+    // Over an owner that takes no input (its dialogue goes on: the progress window before the
+    // download's outcome) no window of the program can take the activation, and the active window
+    // hidden would hand it to another program: it hides keeping it, until the dialogue's next box
+    // or its end activates the owner.
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (owner && !IsWindowEnabled(owner) && GetActiveWindow() == hwnd_) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        return;
+    }
+    ShowWindow(hwnd_, SW_HIDE);
 }
 
 void Dialog::EndDialog(int result) {
     ended_ = true;
     result_ = result;
+    // The modal loop hides the window once the windows it disabled take input again, as the
+    // system's EndDialog enables the owner first: the active window hidden while its owner is
+    // disabled hands the activation to another program, and the main window is left without the
+    // keys (under a window manager it stays so). The loop wakes for it.
+    if (inModalLoop_) {
+        PostMessageW(hwnd_, WM_NULL, 0, 0);
+        return;
+    }
     // A modeless window made by CreateDialogIndirectParam is hidden, not destroyed: the values stay
     // readable until the object goes.
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);

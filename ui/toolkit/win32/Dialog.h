@@ -51,12 +51,14 @@ class Dialog : public Window, public ControlHost {
 
   private:
     friend struct DialogProcedure;
+    friend class ExecModalRunner;
     // The dialog procedure's work once the window exists; true when the message was handled.
     bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void CreateWindowFromTemplate();
 
     Window* parent_;
     bool ended_ = false;
+    bool inModalLoop_ = false;  // run by ExecModalRunner: the loop hides the window when it ends
     int result_ = 0;
 };
 
