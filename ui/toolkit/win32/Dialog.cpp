@@ -83,7 +83,21 @@ void Dialog::ShowOverActiveWindow() {
     HWND owner = parent_ ? GetAncestor(parent_->Handle(), GA_ROOT) : GetActiveWindow();
     if (owner != hwnd_) CentreOverOwner(hwnd_, owner);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowFocused();
+}
+
+void Dialog::ShowFocused() {
+    if (!hwnd_) return;
+    const int chosen = FocusedId();  // hidden: the control a Focus call chose, if any
     ShowWindow(hwnd_, SW_SHOW);
+    // The dialog manager's own first focus is set without it, so the template's default button
+    // stayed the default: Enter on the Configuration Editor's focused "Advanced ..." closed it.
+    HWND target = chosen != kNoId && Usable(chosen) ? Control(chosen) : nullptr;
+    if (!target) {
+        HWND focus = GetFocus();
+        target = focus && IsChild(hwnd_, focus) ? focus : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    }
+    if (target) SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
 void Dialog::HideWindow() {

@@ -32,6 +32,10 @@ class Dialog : public Window, public ControlHost {
     // active window, in front.
     void ShowOverActiveWindow();
     void HideWindow();
+    // Shows the window with the focus on the control it chose while hidden (else the dialog
+    // manager's first tab stop), handed over by the dialog manager: a push button that has the
+    // focus is then the default one, which Enter presses, as after Tab.
+    void ShowFocused();
     // Closing this window never ends the program (nothing here ends it on a close).
     void KeepProgramOnClose() {}
 

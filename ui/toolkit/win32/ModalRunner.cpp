@@ -43,7 +43,7 @@ int ExecModalRunner::RunModal(Dialog& dialog) {
     EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&others));
     // Over the window it answers for, as the framework centres a modal dialog on its owner.
     CentreOverOwner(hwnd, owner);
-    ShowWindow(hwnd, SW_SHOW);
+    dialog.ShowFocused();
     dialog.inModalLoop_ = true;
     MSG msg;
     while (!dialog.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
