@@ -324,6 +324,7 @@ std::wstring g_text;
 HWND g_owner = nullptr;
 bool g_ownerEnabled = true;
 int g_defaultId = 0;
+RECT g_boxRect{};
 
 BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
     wchar_t buffer[256] = {};
@@ -334,6 +335,7 @@ BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
     GetDlgItemTextW(hwnd, 0xFFFF, buffer, 256);
     g_text = buffer;
     g_owner = GetWindow(hwnd, GW_OWNER);
+    GetWindowRect(hwnd, &g_boxRect);
     g_ownerEnabled = g_owner && IsWindowEnabled(g_owner);
     // The button Enter presses is drawn as the default one.
     g_defaultId = 0;
@@ -472,6 +474,36 @@ TEST_F(Win32ToolkitTest, AWindowHiddenOverItsDisabledOwnerKeepsTheActivationInTh
     EXPECT_FALSE(IsWindowVisible(progress.Handle()));
     EXPECT_EQ(g_activationLost, 0);
     EnableWindow(main, TRUE);
+    DestroyWindow(main);
+}
+
+// A box opens over the window it answers for, as the program's dialogs (and the Qt program's boxes)
+// do, not in the middle of the screen, where the system puts it.
+TEST_F(Win32ToolkitTest, ABoxOpensCentredOverItsOwner) {
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &screen));
+    // Away from the screen's middle, room enough around it for the box.
+    const RECT o{screen.rcWork.left + 40, screen.rcWork.top + 40, screen.rcWork.left + 640,
+                 screen.rcWork.top + 440};
+    HWND main = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, o.left, o.top,
+                                o.right - o.left, o.bottom - o.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, OnTimer);
+    Win32Prompt prompt;
+    for (bool question : {false, true}) {
+        SCOPED_TRACE(question ? "question" : "message");
+        g_boxRect = RECT{};
+        if (question) {
+            prompt.Confirm("Sure?");
+        } else {
+            prompt.Message("Done", MessageIcon::Information);
+        }
+        EXPECT_EQ(g_owner, main);
+        EXPECT_NEAR((g_boxRect.left + g_boxRect.right) / 2, (o.left + o.right) / 2, 1);
+        EXPECT_NEAR((g_boxRect.top + g_boxRect.bottom) / 2, (o.top + o.bottom) / 2, 1);
+    }
+    KillTimer(nullptr, timer);
     DestroyWindow(main);
 }
 
