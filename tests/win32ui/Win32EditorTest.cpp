@@ -68,6 +68,24 @@ TEST_F(Win32EditorTest, EnterOnTheFirstFocusedButtonPressesIt) {
     SetModalRunner(&modal_);
 }
 
+// A click gives "RAID Config ..." the focus (and opens it); back in the editor, Enter presses the
+// focused button again, as on Qt, rather than the default "Close".
+TEST_F(Win32EditorTest, EnterOnAButtonFocusedByAClickPressesIt) {
+    StartWith();
+    FirstDialogRunsForReal runner;
+    SetModalRunner(&runner);
+    auto editor = std::make_unique<CConfigEditor>();
+    ASSERT_EQ(editor->AttachDevice(Bridge()), 1);
+    HWND raid = editor->Control(kRaid);
+    PostMessageW(raid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(raid, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    PostMessageW(raid, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(raid, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(editor->DoModal(), Dialog::IdCancel);
+    EXPECT_EQ(runner.opened, (std::vector<int>{144, 144}));
+    SetModalRunner(&modal_);
+}
+
 TEST_F(Win32EditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {
     const struct {
         int id;

@@ -36,6 +36,7 @@
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CHistoryDialog.h"
+#include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/win32/Latin1.h"
 
@@ -533,6 +534,22 @@ TEST_F(Win32ShellTest, EnterOnAFocusedButtonClicksIt) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
     test::ShellUnderTest shell = Shell();
     test::ExpectEnterOnAFocusedButtonClicksIt(shell, Keys());
+}
+
+// A click gives "Rescan 1394 Bus" the focus (and rescans); Enter, as the program's loop hands it to
+// the dialog manager, presses the focused button again, as on Qt.
+TEST_F(Win32ShellTest, EnterOnAButtonFocusedByAClickPressesIt) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    HWND rescan = View().Control(CQuillonView::IdRescanBus);
+    std::size_t inquiries = Sent(kInquiry);
+    SendMessageW(rescan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    SendMessageW(rescan, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    ASSERT_EQ(GetFocus(), rescan);
+    ASSERT_GT(Sent(kInquiry), inquiries);
+    inquiries = Sent(kInquiry);
+    MSG enter{rescan, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+    EXPECT_TRUE(HandleDialogMessage(View().Handle(), &enter));
+    EXPECT_GT(Sent(kInquiry), inquiries);
 }
 
 // Enter (through the dialog manager) or a double-click on a bridge (the native tree's own report of

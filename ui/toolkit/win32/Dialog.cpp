@@ -43,6 +43,17 @@ void EnsureCommonControls() {
 
 }  // namespace
 
+bool HandleDialogMessage(HWND dialog, MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        HWND focus = GetFocus();
+        // Made the default one, through the dialog manager, before it reads the key.
+        if (focus && IsChild(dialog, focus) &&
+            (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+    }
+    return IsDialogMessageW(dialog, msg) != FALSE;
+}
+
 // The window and its controls exist from construction on, hidden, as the Qt back end's do: the
 // values can be set and read before the dialog runs.
 Dialog::Dialog(const DialogTemplate& tmpl, Window* parent) : ControlHost(*this, tmpl), parent_(parent) {

@@ -7,7 +7,15 @@
 #include "ui/toolkit/win32/ControlHost.h"
 #include "ui/toolkit/win32/Window.h"
 
+struct tagMSG;
+
 namespace quillon::ui {
+
+// What the program's message loops hand the dialog manager for `dialog` (IsDialogMessage), with
+// Enter on a push button that has the focus pressing that button, as on Qt: a click gives a button
+// the focus without making it the default one, and Enter then pressed the dialog's default button
+// (the Configuration Editor's "Close" after its "RAID Config ..." was clicked). True when handled.
+bool HandleDialogMessage(HWND__* dialog, tagMSG* msg);
 
 // A dialog made by the Windows dialog manager from the template, built in memory: Enter presses the
 // default button, Escape and the close box cancel; OK (id 1) reads and checks the values and closes,

@@ -47,7 +47,7 @@ int ExecModalRunner::RunModal(Dialog& dialog) {
     dialog.inModalLoop_ = true;
     MSG msg;
     while (!dialog.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(hwnd, &msg)) {
+        if (!HandleDialogMessage(hwnd, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
