@@ -160,6 +160,18 @@ class Win32ShellTest : public ::testing::Test {
                     MSG enter{button, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
                     EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
                 },
+            .clickButton =
+                [this](int id) {
+                    HWND button = View().Control(id);
+                    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+                    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+                },
+            .pressEnter =
+                [this] {
+                    // Through the program's loop's hand-over to the dialog manager.
+                    MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+                    EXPECT_TRUE(HandleDialogMessage(View().Handle(), &enter));
+                },
             .doubleClick =
                 [this](int index) {
                     // On the item's text, as the mouse gives it: the native tree reports NM_DBLCLK.
@@ -536,20 +548,12 @@ TEST_F(Win32ShellTest, EnterOnAFocusedButtonClicksIt) {
     test::ExpectEnterOnAFocusedButtonClicksIt(shell, Keys());
 }
 
-// A click gives "Rescan 1394 Bus" the focus (and rescans); Enter, as the program's loop hands it to
-// the dialog manager, presses the focused button again, as on Qt.
-TEST_F(Win32ShellTest, EnterOnAButtonFocusedByAClickPressesIt) {
+// A click gives "Rescan 1394 Bus" the focus without making it the default button; Enter, as the
+// program's loop hands it to the dialog manager, presses it all the same.
+TEST_F(Win32ShellTest, EnterPressesTheButtonAClickFocused) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
-    HWND rescan = View().Control(CQuillonView::IdRescanBus);
-    std::size_t inquiries = Sent(kInquiry);
-    SendMessageW(rescan, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
-    SendMessageW(rescan, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
-    ASSERT_EQ(GetFocus(), rescan);
-    ASSERT_GT(Sent(kInquiry), inquiries);
-    inquiries = Sent(kInquiry);
-    MSG enter{rescan, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
-    EXPECT_TRUE(HandleDialogMessage(View().Handle(), &enter));
-    EXPECT_GT(Sent(kInquiry), inquiries);
+    test::ShellUnderTest shell = Shell();
+    test::ExpectEnterPressesTheButtonAClickFocused(shell, Keys());
 }
 
 // Enter (through the dialog manager) or a double-click on a bridge (the native tree's own report of
