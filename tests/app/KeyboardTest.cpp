@@ -88,6 +88,8 @@ test::ShellKeys QtKeys(test::ViewHarness& h) {
                 h.view->Focus(id);
                 QTest::keyClick(h.view->Control(id), Qt::Key_Return);
             },
+        .clickButton = [&h](int id) { QTest::mouseClick(h.view->Control(id), Qt::LeftButton); },
+        .pressEnter = [] { QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return); },
         .doubleClick =
             [&h, tree](int index) {
                 QTreeWidgetItem* item = index < 0 ? h.Root() : h.Root()->child(index);
@@ -120,6 +122,12 @@ TEST_F(KeyboardTest, EnterOnTheBridgesChangedNotesButtonRescans) {
     const std::size_t inquiries = shell.Sent(test::kInquiryOpcode);
     QTest::keyClick(rescan, Qt::Key_Return);
     EXPECT_GT(shell.Sent(test::kInquiryOpcode), inquiries);
+}
+
+TEST_F(KeyboardTest, EnterPressesTheButtonAClickFocused) {
+    QApplication::setActiveWindow(&h.frame);
+    test::ShellUnderTest shell = h.Shell();
+    test::ExpectEnterPressesTheButtonAClickFocused(shell, QtKeys(h));
 }
 
 TEST_F(KeyboardTest, EnterOrADoubleClickOnABridgeOpensTheEditorAndNothingElse) {

@@ -316,6 +316,9 @@ struct ShellKeys {
     std::function<void()> pressEnterOnTree;
     // Enter where the focus is on the form's push button `id`.
     std::function<void(int id)> pressEnterOnButton;
+    // A click of the mouse on the form's push button `id`, then Enter wherever the focus is.
+    std::function<void(int id)> clickButton;
+    std::function<void()> pressEnter;
     // A double-click on the root's child `index` (-1 the root), as the mouse gives it.
     std::function<void(int index)> doubleClick;
 };
@@ -339,6 +342,17 @@ inline void ExpectEnterOnAFocusedButtonClicksIt(ShellUnderTest& s, const ShellKe
     const std::size_t inquiries = s.Sent(kInquiryOpcode);
     keys.pressEnterOnButton(ui::CQuillonView::IdRescanBus);
     EXPECT_GT(s.Sent(kInquiryOpcode), inquiries);
+}
+
+// A click gives a push button the focus as Tab does: Enter then presses that button again.
+inline void ExpectEnterPressesTheButtonAClickFocused(ShellUnderTest& s, const ShellKeys& keys) {
+    const std::size_t before = s.Sent(kInquiryOpcode);
+    keys.clickButton(ui::CQuillonView::IdRescanBus);
+    const std::size_t clicked = s.Sent(kInquiryOpcode);
+    EXPECT_GT(clicked, before);
+    EXPECT_EQ(s.view.FocusedId(), ui::CQuillonView::IdRescanBus);
+    keys.pressEnter();
+    EXPECT_GT(s.Sent(kInquiryOpcode), clicked);
 }
 
 // Tab's round from the tree, as the toolkit's own Tab goes: the form's buttons in template order,

@@ -10,6 +10,8 @@
 #include "tests/support/EditorShownValues.h"
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CRAIDEditor.h"
+#include "ui/toolkit/ModalRunner.h"
+#include "ui/toolkit/UiServices.h"
 
 namespace quillon::ui {
 namespace {
@@ -33,6 +35,55 @@ TEST_F(Win32EditorTest, OpensShowingTheBridgesValuesWithTypingLimits) {
     StartWith();
     auto editor = Open();
     test::ExpectEditorShowsTheSimBridge(*editor);
+}
+
+// Runs the first dialog in the program's own modal loop and records the ones opened from it.
+class FirstDialogRunsForReal final : public ModalRunner {
+  public:
+    int RunModal(Dialog& dialog) override {
+        if (ran_++ == 0) return ExecModalRunner().RunModal(dialog);
+        opened.push_back(dialog.TemplateId());
+        return Dialog::IdCancel;
+    }
+    std::vector<int> opened;
+
+  private:
+    int ran_ = 0;
+};
+
+// The editor opens with the focus on "Advanced ..." (its first control that takes it), and Enter,
+// through the program's modal loop and the dialog manager, presses that button, as on Qt, not
+// the default "Close".
+TEST_F(Win32EditorTest, EnterOnTheFirstFocusedButtonPressesIt) {
+    StartWith();
+    FirstDialogRunsForReal runner;
+    SetModalRunner(&runner);
+    auto editor = std::make_unique<CConfigEditor>();
+    ASSERT_EQ(editor->AttachDevice(Bridge()), 1);
+    // The keys arrive once the editor is on screen; Escape ends it after the Enter.
+    PostMessageW(editor->Handle(), WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(editor->Handle(), WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(editor->DoModal(), Dialog::IdCancel);
+    EXPECT_EQ(runner.opened, std::vector<int>{142});
+    SetModalRunner(&modal_);
+}
+
+// A click gives "RAID Config ..." the focus (and opens it); back in the editor, Enter presses the
+// focused button again, as on Qt, rather than the default "Close".
+TEST_F(Win32EditorTest, EnterOnAButtonFocusedByAClickPressesIt) {
+    StartWith();
+    FirstDialogRunsForReal runner;
+    SetModalRunner(&runner);
+    auto editor = std::make_unique<CConfigEditor>();
+    ASSERT_EQ(editor->AttachDevice(Bridge()), 1);
+    HWND raid = editor->Control(kRaid);
+    PostMessageW(raid, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+    PostMessageW(raid, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+    PostMessageW(raid, WM_KEYDOWN, VK_RETURN, 1);
+    PostMessageW(raid, WM_KEYDOWN, VK_ESCAPE, 1);
+    EXPECT_EQ(editor->DoModal(), Dialog::IdCancel);
+    EXPECT_EQ(runner.opened, (std::vector<int>{144, 144}));
+    SetModalRunner(&modal_);
 }
 
 TEST_F(Win32EditorTest, ApplyRefusesTheFirstBadFieldAndFocusesIt) {

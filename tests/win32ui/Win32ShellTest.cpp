@@ -36,6 +36,7 @@
 #include "ui/dialogs/CAdvancedEditor.h"
 #include "ui/dialogs/CConfigEditor.h"
 #include "ui/dialogs/CHistoryDialog.h"
+#include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/UiServices.h"
 #include "ui/toolkit/win32/Latin1.h"
 
@@ -158,6 +159,18 @@ class Win32ShellTest : public ::testing::Test {
                     EXPECT_EQ(GetFocus(), button);
                     MSG enter{button, WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
                     EXPECT_TRUE(IsDialogMessageW(View().Handle(), &enter));
+                },
+            .clickButton =
+                [this](int id) {
+                    HWND button = View().Control(id);
+                    SendMessageW(button, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(4, 4));
+                    SendMessageW(button, WM_LBUTTONUP, 0, MAKELPARAM(4, 4));
+                },
+            .pressEnter =
+                [this] {
+                    // Through the program's loop's hand-over to the dialog manager.
+                    MSG enter{GetFocus(), WM_KEYDOWN, VK_RETURN, 1, 0, {0, 0}};
+                    EXPECT_TRUE(HandleDialogMessage(View().Handle(), &enter));
                 },
             .doubleClick =
                 [this](int index) {
@@ -533,6 +546,14 @@ TEST_F(Win32ShellTest, EnterOnAFocusedButtonClicksIt) {
     ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
     test::ShellUnderTest shell = Shell();
     test::ExpectEnterOnAFocusedButtonClicksIt(shell, Keys());
+}
+
+// A click gives "Rescan 1394 Bus" the focus without making it the default button; Enter, as the
+// program's loop hands it to the dialog manager, presses it all the same.
+TEST_F(Win32ShellTest, EnterPressesTheButtonAClickFocused) {
+    ASSERT_TRUE(Start({MakeBridge("a", {Disk(0)}, 1)}));
+    test::ShellUnderTest shell = Shell();
+    test::ExpectEnterPressesTheButtonAClickFocused(shell, Keys());
 }
 
 // Enter (through the dialog manager) or a double-click on a bridge (the native tree's own report of

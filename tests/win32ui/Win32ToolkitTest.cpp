@@ -324,6 +324,7 @@ std::wstring g_text;
 HWND g_owner = nullptr;
 bool g_ownerEnabled = true;
 int g_defaultId = 0;
+RECT g_boxRect{};
 
 BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
     wchar_t buffer[256] = {};
@@ -334,6 +335,7 @@ BOOL CALLBACK CloseBox(HWND hwnd, LPARAM) {
     GetDlgItemTextW(hwnd, 0xFFFF, buffer, 256);
     g_text = buffer;
     g_owner = GetWindow(hwnd, GW_OWNER);
+    GetWindowRect(hwnd, &g_boxRect);
     g_ownerEnabled = g_owner && IsWindowEnabled(g_owner);
     // The button Enter presses is drawn as the default one.
     g_defaultId = 0;
@@ -391,6 +393,117 @@ TEST_F(Win32ToolkitTest, ABoxBelongsToTheFrontWindowOnScreenWhichItDisables) {
     EXPECT_EQ(g_defaultId, IDCANCEL);
     KillTimer(nullptr, timer);
     EXPECT_TRUE(IsWindowEnabled(main));
+    DestroyWindow(main);
+}
+
+// A main window that counts the times the program lost the activation to another program.
+int g_activationLost = 0;
+
+LRESULT CALLBACK CountingProcedure(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_ACTIVATEAPP && !wParam) ++g_activationLost;
+    return DefWindowProcW(hwnd, message, wParam, lParam);
+}
+
+HWND CountingMainWindow() {
+    static const bool registered = [] {
+        WNDCLASSW wc{};
+        wc.lpfnWndProc = CountingProcedure;
+        wc.hInstance = GetModuleHandleW(nullptr);
+        wc.lpszClassName = L"QuillonTestMain";
+        return RegisterClassW(&wc) != 0;
+    }();
+    EXPECT_TRUE(registered);
+    HWND main = CreateWindowExW(0, L"QuillonTestMain", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 300,
+                                200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    SetForegroundWindow(main);
+    g_activationLost = 0;
+    return main;
+}
+
+class WindowOf final : public Window {
+  public:
+    explicit WindowOf(HWND hwnd) { hwnd_ = hwnd; }
+};
+
+// A dialog that ends the way the History window does after a restore: a box, then the end.
+class EndsAfterABox final : public Dialog {
+  public:
+    explicit EndsAfterABox(Window* owner) : Dialog(Sample(), owner) {}
+
+  protected:
+    void OnOK() override {
+        Win32Prompt().Message("Done", MessageIcon::Information);
+        EndDialog(IdOk);
+    }
+};
+
+// The program keeps the activation while a modal dialog closes, and its owner takes the keys again:
+// the dialog hides only once the windows it disabled take input, as the system's own EndDialog
+// orders it. Hidden first, the active window would hand the activation to another program, and
+// the main window would stay behind it, without the keys.
+TEST_F(Win32ToolkitTest, TheProgramKeepsTheActivationAndTheOwnerHasItWhenADialogEnds) {
+    SetModalRunner(nullptr);
+    HWND main = CountingMainWindow();
+    WindowOf owner(main);
+    for (WPARAM command : {MAKEWPARAM(Dialog::IdCancel, BN_CLICKED), MAKEWPARAM(Dialog::IdOk, BN_CLICKED)}) {
+        SCOPED_TRACE(LOWORD(command) == Dialog::IdOk ? "after a box" : "Escape");
+        EndsAfterABox dlg(&owner);
+        PostMessageW(dlg.Handle(), WM_COMMAND, command, 0);
+        const UINT_PTR timer = SetTimer(nullptr, 0, 10, OnTimer);
+        dlg.DoModal();
+        KillTimer(nullptr, timer);
+        EXPECT_EQ(g_activationLost, 0);
+        EXPECT_EQ(GetForegroundWindow(), main);
+        EXPECT_EQ(GetActiveWindow(), main);
+    }
+    DestroyWindow(main);
+    SetModalRunner(&modal_);
+}
+
+// A window shown over a disabled owner while a dialogue goes on (the progress window of a
+// download, before the outcome's box) hides without handing the activation to another program.
+TEST_F(Win32ToolkitTest, AWindowHiddenOverItsDisabledOwnerKeepsTheActivationInTheProgram) {
+    HWND main = CountingMainWindow();
+    WindowOf owner(main);
+    EnableWindow(main, FALSE);
+    Dialog progress(Sample(), &owner);
+    progress.Create();
+    progress.ShowOverActiveWindow();
+    ASSERT_EQ(GetActiveWindow(), progress.Handle());
+    progress.HideWindow();
+    EXPECT_FALSE(IsWindowVisible(progress.Handle()));
+    EXPECT_EQ(g_activationLost, 0);
+    EnableWindow(main, TRUE);
+    DestroyWindow(main);
+}
+
+// A box opens over the window it answers for, as the program's dialogs (and the Qt program's boxes)
+// do, not in the middle of the screen, where the system puts it.
+TEST_F(Win32ToolkitTest, ABoxOpensCentredOverItsOwner) {
+    MONITORINFO screen{};
+    screen.cbSize = sizeof screen;
+    ASSERT_TRUE(GetMonitorInfoW(MonitorFromPoint(POINT{0, 0}, MONITOR_DEFAULTTOPRIMARY), &screen));
+    // Away from the screen's middle, room enough around it for the box.
+    const RECT o{screen.rcWork.left + 40, screen.rcWork.top + 40, screen.rcWork.left + 640,
+                 screen.rcWork.top + 440};
+    HWND main = CreateWindowExW(0, L"STATIC", L"main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, o.left, o.top,
+                                o.right - o.left, o.bottom - o.top, nullptr, nullptr,
+                                GetModuleHandleW(nullptr), nullptr);
+    const UINT_PTR timer = SetTimer(nullptr, 0, 10, OnTimer);
+    Win32Prompt prompt;
+    for (bool question : {false, true}) {
+        SCOPED_TRACE(question ? "question" : "message");
+        g_boxRect = RECT{};
+        if (question) {
+            prompt.Confirm("Sure?");
+        } else {
+            prompt.Message("Done", MessageIcon::Information);
+        }
+        EXPECT_EQ(g_owner, main);
+        EXPECT_NEAR((g_boxRect.left + g_boxRect.right) / 2, (o.left + o.right) / 2, 1);
+        EXPECT_NEAR((g_boxRect.top + g_boxRect.bottom) / 2, (o.top + o.bottom) / 2, 1);
+    }
+    KillTimer(nullptr, timer);
     DestroyWindow(main);
 }
 

@@ -16,6 +16,7 @@
 #include "ui/app/CQuillonApp.h"
 #include "ui/app/CQuillonView.h"
 #include "ui/app/win32/ConsolelessOutput.h"
+#include "ui/toolkit/Dialog.h"
 #include "ui/toolkit/UiServices.h"
 
 namespace {
@@ -66,7 +67,7 @@ int Run() {
         // F5 rescans from anywhere in the main window; Tab and the arrow keys move between the
         // form's controls, as in a dialog.
         if (app.View() && app.View()->PreTranslateKey(msg.hwnd, msg.message, msg.wParam)) continue;
-        if (view && IsDialogMessageW(view, &msg)) continue;
+        if (view && quillon::ui::HandleDialogMessage(view, &msg)) continue;
         TranslateMessage(&msg);
         DispatchMessageW(&msg);
     }

@@ -72,11 +72,12 @@ class ControlHost : public ControlBindings {
     void AttachControls();
     // WM_COMMAND from a control: a click or a selection change.
     void OnControlCommand(int id, int code);
+    // Enabled and shown: what a click or a key can reach.
+    bool Usable(int id) const;
 
   private:
     const ControlTemplate* Find(int id) const;
     std::vector<int> RadioGroup(int firstId) const;
-    bool Usable(int id) const;
 
     Window& window_;
     DialogTemplate template_;

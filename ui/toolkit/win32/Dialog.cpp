@@ -43,6 +43,17 @@ void EnsureCommonControls() {
 
 }  // namespace
 
+bool HandleDialogMessage(HWND dialog, MSG* msg) {
+    if (msg->message == WM_KEYDOWN && msg->wParam == VK_RETURN) {
+        HWND focus = GetFocus();
+        // Made the default one, through the dialog manager, before it reads the key.
+        if (focus && IsChild(dialog, focus) &&
+            (SendMessageW(focus, WM_GETDLGCODE, 0, 0) & DLGC_UNDEFPUSHBUTTON))
+            SendMessageW(dialog, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(focus), TRUE);
+    }
+    return IsDialogMessageW(dialog, msg) != FALSE;
+}
+
 // The window and its controls exist from construction on, hidden, as the Qt back end's do: the
 // values can be set and read before the dialog runs.
 Dialog::Dialog(const DialogTemplate& tmpl, Window* parent) : ControlHost(*this, tmpl), parent_(parent) {
@@ -83,16 +94,49 @@ void Dialog::ShowOverActiveWindow() {
     HWND owner = parent_ ? GetAncestor(parent_->Handle(), GA_ROOT) : GetActiveWindow();
     if (owner != hwnd_) CentreOverOwner(hwnd_, owner);
     SetWindowPos(hwnd_, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ShowFocused();
+}
+
+void Dialog::ShowFocused() {
+    if (!hwnd_) return;
+    const int chosen = FocusedId();  // hidden: the control a Focus call chose, if any
     ShowWindow(hwnd_, SW_SHOW);
+    // The dialog manager's own first focus is set without it, so the template's default button
+    // stayed the default: Enter on the Configuration Editor's focused "Advanced ..." closed it.
+    HWND target = chosen != kNoId && Usable(chosen) ? Control(chosen) : nullptr;
+    if (!target) {
+        HWND focus = GetFocus();
+        target = focus && IsChild(hwnd_, focus) ? focus : GetNextDlgTabItem(hwnd_, nullptr, FALSE);
+    }
+    if (target) SendMessageW(hwnd_, WM_NEXTDLGCTL, reinterpret_cast<WPARAM>(target), TRUE);
 }
 
 void Dialog::HideWindow() {
-    if (hwnd_) ShowWindow(hwnd_, SW_HIDE);
+    if (!hwnd_) return;
+    // Over an owner that takes no input (its dialogue goes on: the progress window before the
+    // download's outcome) no window of the program can take the activation, and the active window
+    // hidden would hand it to another program: it hides keeping it, until the dialogue's next box
+    // or its end activates the owner.
+    HWND owner = GetWindow(hwnd_, GW_OWNER);
+    if (owner && !IsWindowEnabled(owner) && GetActiveWindow() == hwnd_) {
+        SetWindowPos(hwnd_, nullptr, 0, 0, 0, 0,
+                     SWP_HIDEWINDOW | SWP_NOACTIVATE | SWP_NOMOVE | SWP_NOSIZE | SWP_NOZORDER);
+        return;
+    }
+    ShowWindow(hwnd_, SW_HIDE);
 }
 
 void Dialog::EndDialog(int result) {
     ended_ = true;
     result_ = result;
+    // The modal loop hides the window once the windows it disabled take input again, as the
+    // system's EndDialog enables the owner first: the active window hidden while its owner is
+    // disabled hands the activation to another program, and the main window is left without the
+    // keys (under a window manager it stays so). The loop wakes for it.
+    if (inModalLoop_) {
+        PostMessageW(hwnd_, WM_NULL, 0, 0);
+        return;
+    }
     // A modeless window made by CreateDialogIndirectParam is hidden, not destroyed: the values stay
     // readable until the object goes.
     if (hwnd_) ShowWindow(hwnd_, SW_HIDE);

@@ -7,7 +7,15 @@
 #include "ui/toolkit/win32/ControlHost.h"
 #include "ui/toolkit/win32/Window.h"
 
+struct tagMSG;
+
 namespace quillon::ui {
+
+// What the program's message loops hand the dialog manager for `dialog` (IsDialogMessage), with
+// Enter on a push button that has the focus pressing that button, as on Qt: a click gives a button
+// the focus without making it the default one, and Enter then pressed the dialog's default button
+// (the Configuration Editor's "Close" after its "RAID Config ..." was clicked). True when handled.
+bool HandleDialogMessage(HWND__* dialog, tagMSG* msg);
 
 // A dialog made by the Windows dialog manager from the template, built in memory: Enter presses the
 // default button, Escape and the close box cancel; OK (id 1) reads and checks the values and closes,
@@ -32,6 +40,10 @@ class Dialog : public Window, public ControlHost {
     // active window, in front.
     void ShowOverActiveWindow();
     void HideWindow();
+    // Shows the window with the focus on the control it chose while hidden (else the dialog
+    // manager's first tab stop), handed over by the dialog manager: a push button that has the
+    // focus is then the default one, which Enter presses, as after Tab.
+    void ShowFocused();
     // Closing this window never ends the program (nothing here ends it on a close).
     void KeepProgramOnClose() {}
 
@@ -51,12 +63,14 @@ class Dialog : public Window, public ControlHost {
 
   private:
     friend struct DialogProcedure;
+    friend class ExecModalRunner;
     // The dialog procedure's work once the window exists; true when the message was handled.
     bool OnMessage(unsigned message, std::uintptr_t wParam, std::intptr_t lParam);
     void CreateWindowFromTemplate();
 
     Window* parent_;
     bool ended_ = false;
+    bool inModalLoop_ = false;  // run by ExecModalRunner: the loop hides the window when it ends
     int result_ = 0;
 };
 

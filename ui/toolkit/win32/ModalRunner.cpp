@@ -43,19 +43,23 @@ int ExecModalRunner::RunModal(Dialog& dialog) {
     EnumThreadWindows(GetCurrentThreadId(), &DisableOther, reinterpret_cast<LPARAM>(&others));
     // Over the window it answers for, as the framework centres a modal dialog on its owner.
     CentreOverOwner(hwnd, owner);
-    ShowWindow(hwnd, SW_SHOW);
+    dialog.ShowFocused();
+    dialog.inModalLoop_ = true;
     MSG msg;
     while (!dialog.IsEnded() && GetMessageW(&msg, nullptr, 0, 0) > 0) {
-        if (!IsDialogMessageW(hwnd, &msg)) {
+        if (!HandleDialogMessage(hwnd, &msg)) {
             TranslateMessage(&msg);
             DispatchMessageW(&msg);
         }
     }
+    dialog.inModalLoop_ = false;
+    // The system's EndDialog order: the other windows take input again, then the dialog hides and
+    // its owner is active, so the program keeps the activation throughout.
     for (HWND h : others.disabled) {
         if (IsWindow(h)) EnableWindow(h, TRUE);
     }
-    if (owner && IsWindow(owner)) SetActiveWindow(owner);
     ShowWindow(hwnd, SW_HIDE);
+    if (owner && IsWindow(owner)) SetActiveWindow(owner);
     return dialog.IsEnded() ? dialog.Result() : -1;
 }
 

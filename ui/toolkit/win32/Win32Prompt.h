@@ -6,8 +6,9 @@
 
 namespace quillon::ui {
 
-// Message boxes captioned "Quillon", owned by the program's front window (OwnerForNewWindow): OK, or OK and
-// Cancel for a question. The ANSI function takes the text's bytes as they are.
+// Message boxes captioned "Quillon", owned by the program's front window (OwnerForNewWindow) and
+// centred over it: OK, or OK and Cancel for a question. The ANSI function takes the text's bytes as
+// they are.
 class Win32Prompt final : public UserPrompt {
   public:
     void Message(const std::string& text, MessageIcon icon) override;
