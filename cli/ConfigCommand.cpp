@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/BridgeWrite.h"
 #include "cli/ChangeList.h"
@@ -122,6 +124,32 @@ std::optional<std::string> ReadLoadFile(CliContext& ctx, const std::string& file
     return std::move(input.bytes);
 }
 
+// The file's text for standard output: written and flushed as the save's last step, so the
+// message that follows says whether it arrived (a full disk, a closed pipe).
+class StandardOutputProfile final : public ProfileStore {
+  public:
+    explicit StandardOutputProfile(std::ostream& out) : out_(out) {}
+    std::string ReadEntry(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& defaultText, std::size_t capacity) override {
+        return text_.ReadEntry(path, section, key, defaultText, capacity);
+    }
+    bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& value) override {
+        return text_.WriteEntry(path, section, key, value);
+    }
+    Status WriteEntries(const std::string& path, const std::vector<Entry>& entries) override {
+        if (Status written = text_.WriteEntries(path, entries); !written) return written;
+        out_ << text_.Text() << std::flush;
+        // The runner says that standard output could not be written, once.
+        if (!out_) return ErrorText{};
+        return {};
+    }
+
+  private:
+    std::ostream& out_;
+    ProfileText text_;
+};
+
 // The file as messages name it.
 std::string LoadName(const std::string& file) {
     return file == kStandardStream ? "standard input" : Printable(file);
@@ -156,11 +184,12 @@ int RunConfigSave(CommandInvocation& invocation) {
     if (file == kStandardStream) {
         // The file goes to stdout; the result message goes to stderr, out of its way.
         CliPrompt prompt(ctx.in, ctx.err, ctx.err, ctx.stdinIsTerminal);
-        ProfileText text;
+        StandardOutputProfile text(ctx.out);
         if (const Status saved = WriteConfigFile("", editor.Values, text, prompt, SaveReason::ToCaller);
-            !saved)
-            return failed(saved);
-        ctx.out << text.Text() << std::flush;
+            !saved) {
+            failed(saved);
+            return ctx.out ? kExitFailed : kExitIoError;
+        }
         return kExitOk;
     }
     CliPrompt prompt(ctx);

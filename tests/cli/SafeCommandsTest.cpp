@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "cli/ExitCode.h"
 #include "sim/SimulatedTransport.h"
@@ -170,14 +171,19 @@ TEST(CliOutput, NamesInMessagesHaveTheirControlCharactersEscaped) {
 }
 
 TEST(CliOutput, AFailedWriteOfStandardOutputIsAFailure) {
-    // A command's output, and --help and --version (answered while the options are read).
-    for (const char* word : {"list", "--help", "--version"}) {
+    // A command's output, --help and --version (answered while the options are read), and a
+    // configuration file saved to stdout, which is no success when it did not arrive.
+    const std::vector<std::vector<const char*>> lines = {
+        {"list"}, {"--help"}, {"--version"}, {"config", "save", "0", "-"}};
+    for (const std::vector<const char*>& line : lines) {
         std::istringstream in;
         std::ostringstream err;
         std::ostream out(nullptr);  // nothing can be written to it
-        const char* args[] = {"quillon-cli", "--simulate", word};
-        EXPECT_EQ(RunCli(3, args, in, out, err), kExitIoError) << word;
-        EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << word << ": " << err.str();
+        std::vector<const char*> args = {"quillon-cli", "--simulate"};
+        args.insert(args.end(), line.begin(), line.end());
+        EXPECT_EQ(RunCli(static_cast<int>(args.size()), args.data(), in, out, err), kExitIoError) << line[0];
+        EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << line[0] << ": " << err.str();
+        EXPECT_FALSE(Has(err.str(), "successfully")) << line[0] << ": " << err.str();
     }
 }
 
