@@ -204,6 +204,7 @@ int RunConfigSave(CommandInvocation& invocation) {
 // The file's text and its keys, checked before anything is scanned.
 int ReadConfigLoadFile(CommandInvocation& invocation) {
     CliContext& ctx = invocation.ctx;
+    if (!invocation.NamesSomething("FILE", "Name a file, or - for standard input.")) return kExitUsage;
     const std::string file = invocation.Value("FILE");
     const std::optional<std::string> text = ReadLoadFile(ctx, file);
     if (!text) return kExitIoError;
@@ -284,9 +285,7 @@ int ApplyEditorChange(CliContext& ctx, BridgeDevice& device, UserPrompt& prompt,
 }
 
 int CheckConfigSaveArguments(CommandInvocation& invocation) {
-    if (!invocation.Value("FILE").empty()) return kExitOk;
-    invocation.ctx.err << "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n";
-    return kExitUsage;
+    return invocation.NamesSomething("FILE", "Name a file, or - for standard output.") ? kExitOk : kExitUsage;
 }
 
 }  // namespace quillon::cli

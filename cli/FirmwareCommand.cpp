@@ -366,6 +366,10 @@ int RunPowerCycle(CommandInvocation& invocation) {
 
 int CheckFirmwareArguments(CommandInvocation& invocation) {
     CliContext& ctx = invocation.ctx;
+    constexpr char kNameAnImage[] = "Name a firmware image, FILE.upd.";
+    if (!invocation.NamesSomething("--check", kNameAnImage, "FILE") ||
+        !invocation.NamesSomething("FILE", kNameAnImage))
+        return kExitUsage;
     if (invocation.Given("--check")) {
         if (!invocation.Given("FILE")) return kExitOk;
         ctx.err << "quillon-cli: firmware --check takes FILE and at most one DEVICE\n";

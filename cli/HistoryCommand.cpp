@@ -143,4 +143,10 @@ int RunRestore(CommandInvocation& invocation) {
                       [&prompt] { return prompt.Confirm("Write this block to the bridge?"); });
 }
 
+int CheckRestoreArguments(CommandInvocation& invocation) {
+    return invocation.NamesSomething("ENTRY", "Name an entry of history, or leave it out for the newest.")
+               ? kExitOk
+               : kExitUsage;
+}
+
 }  // namespace quillon::cli

@@ -118,6 +118,34 @@ TEST(ShellConventions, TypedWordsInUsageErrorsAreEscaped) {
     }
 }
 
+// An empty word where a file or an entry is named ('' in a shell, an unset variable) names
+// nothing: a usage error saying so, nothing scanned, never the default of an argument left out
+// (restore's newest record) nor a file without a name.
+TEST(ShellConventions, AnEmptyFileOrEntryIsAUsageError) {
+    const struct {
+        std::vector<const char*> words;
+        const char* said;
+    } cases[] = {
+        {{"--simulate", "config", "save", "0", ""},
+         "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n"},
+        {{"--simulate", "config", "load", "0", ""},
+         "quillon-cli: the FILE named is empty\nName a file, or - for standard input.\n"},
+        {{"--simulate", "restore", "0", "", "--yes"},
+         "quillon-cli: the ENTRY named is empty\nName an entry of history, or leave it out for the newest.\n"},
+        {{"--simulate", "firmware", "0", "", "--yes"},
+         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"},
+        {{"--simulate", "firmware", "--check", ""},
+         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = RunShell(c.words);
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 #ifndef _WIN32
 // A scenario folder under a temporary home (HOME is how a POSIX shell's ~ is found).
 class ScenarioFolder : public ::testing::Test {
