@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <utility>
 
 #include "cli/ChangeList.h"
 #include "cli/CliText.h"
@@ -78,7 +79,6 @@ void CliWriteHooks::DuringWrite(const std::function<void()>& write) {
     write();
     held.Release();
     signal_ = held.Caught();
-    if (signal_) held.Report(ctx_.err);
 }
 
 LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device) {
@@ -94,7 +94,10 @@ LockWait CliWriteHooks::BridgeLockWait() {
     return BridgeLockWaitWithNote(ctx_, device_);
 }
 
-int CliWriteHooks::Status(WriteStatus write) const {
+int CliWriteHooks::Status(WriteStatus write) {
+    // The write's result has been said: the stop comes after it, once.
+    const int stopped = std::exchange(signal_, 0);
+    ReportStop(ctx_.err, stopped);
     switch (write) {
         case WriteStatus::Stopped:
             return stoppedStatus_;
@@ -105,7 +108,7 @@ int CliWriteHooks::Status(WriteStatus write) const {
         case WriteStatus::Changed:
             break;
     }
-    if (signal_) return 128 + signal_;
+    if (stopped) return 128 + stopped;
     return write == WriteStatus::Written ? kExitOk : kExitFailed;
 }
 

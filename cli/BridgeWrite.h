@@ -31,7 +31,8 @@ LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device);
 // given) asked after it, a block that fails its checksum built on only with
 // --accept-bad-checksum, a note while another program holds the bridge, SIGINT, SIGTERM, SIGHUP
 // and SIGQUIT held during the write. Status() is the exit
-// status once the write has run or stopped.
+// status once the write has run or stopped (and says, after the write's result, that a held
+// signal ends the command).
 class CliWriteHooks : public WriteHooks {
   public:
     CliWriteHooks(CliContext& ctx, const BridgeDevice& device, std::function<bool()> confirm = {})
@@ -42,7 +43,7 @@ class CliWriteHooks : public WriteHooks {
     void DuringWrite(const std::function<void()>& write) override;
     LockWait BridgeLockWait() override;
 
-    int Status(WriteStatus write) const;
+    int Status(WriteStatus write);
 
   private:
     CliContext& ctx_;

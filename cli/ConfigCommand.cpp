@@ -53,7 +53,7 @@ class EditorWriteHooks final : public WriteHooks {
     bool AcceptBadChecksum(UserPrompt& prompt) override { return cli_.AcceptBadChecksum(prompt); }
     void DuringWrite(const std::function<void()>& write) override { cli_.DuringWrite(write); }
     LockWait BridgeLockWait() override { return cli_.BridgeLockWait(); }
-    int Status(WriteStatus write) const { return cli_.Status(write); }
+    int Status(WriteStatus write) { return cli_.Status(write); }
 
   private:
     CliContext& ctx_;
@@ -278,7 +278,8 @@ int ApplyEditorChange(CliContext& ctx, BridgeDevice& device, UserPrompt& prompt,
         if (dryRun) return PreviewEditor(ctx, editor, prompt);
         WriteStatus write = WriteStatus::Stopped;
         const int status = ApplyEditor(ctx, editor, prompt, &write);
-        if (write != WriteStatus::Changed || attempt == kAttempts) return status;
+        // A signal held meanwhile ends the command here, as it would after a write.
+        if (write != WriteStatus::Changed || attempt == kAttempts || status != kExitFailed) return status;
         ctx.err << "note: another program wrote to the bridge since it was read; making the change "
                    "again on what the bridge holds now\n";
     }

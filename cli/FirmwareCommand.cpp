@@ -211,8 +211,7 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
     const int stopped = holding.Stopped();
     // Why the transfer failed comes first; the stop is the last thing that happened.
     if (report.Outcome == DownloadOutcome::Failed) ExplainFailure(ctx, report);
-    if (stopped)
-        ctx.err << "quillon-cli: stopped by " << SignalName(stopped) << " after the transfer ended\n";
+    ReportStop(ctx.err, stopped);
     if (stopped && report.Outcome == DownloadOutcome::Completed) return 128 + stopped;
     switch (report.Outcome) {
         case DownloadOutcome::Completed:

@@ -15,6 +15,7 @@
 #include "sim/SimulatedTransport.h"
 #include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
+#include "tests/firmware/FirmwareFiles.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::cli {
@@ -246,6 +247,65 @@ TEST(CliSignals, ASignalDuringAWriteWaitsForTheEndThenFails) {
         ASSERT_EQ(written.size(), 512u);
         EXPECT_EQ(written[ConfigBlock::kStartWaitTime], 9);
     }
+}
+
+// A held signal is said last: first the transfer's result, then that the signal ends the command,
+// as a terminal shows stdout and stderr together.
+TEST(CliSignals, TheStopIsSaidAfterTheTransfersResult) {
+    TempFolder folder;
+    const std::string image = folder.File("new.upd");
+    const std::vector<std::uint8_t> bytes = test::MakeImage(4096);
+    TempFolder::Write(image, std::string(bytes.begin(), bytes.end()));
+    const struct {
+        std::vector<const char*> args;
+        const char* result;
+    } cases[] = {
+        {{"quillon-cli", "set", "0", "wait-time=9"}, "Device configuration updated successfully!"},
+        {{"quillon-cli", "firmware", "0", image.c_str(), "--yes"}, "Download Firmware Completed."},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in;
+        std::ostringstream both;
+        const int code = RunCli(static_cast<int>(c.args.size()), c.args.data(), in, both, both,
+                                [&](CliContext& ctx) {
+                                    ctx.transportFactory = [] {
+                                        return std::make_unique<InterruptingTransport>(
+                                            std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)},
+                                            SIGINT);
+                                    };
+                                });
+        const std::string said = both.str();
+        EXPECT_EQ(code, 128 + SIGINT) << said;
+        const std::size_t result = said.find(c.result);
+        const std::size_t stop = said.find("quillon-cli: stopped by SIGINT after the transfer ended\n");
+        ASSERT_NE(result, std::string::npos) << said;
+        ASSERT_NE(stop, std::string::npos) << said;
+        EXPECT_LT(result, stop) << said;
+    }
+}
+
+// Ctrl-C while the write finds that another program wrote meanwhile: the command ends there,
+// rather than making its change again on the new block as it would without the signal.
+TEST(CliSignals, ASignalWhenTheBridgeChangedEndsTheCommandUnwritten) {
+    test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
+    // The scan sends INQUIRY, the identification read and two configuration reads; the write's
+    // transaction starts with the identification read again.
+    constexpr std::size_t kFirstCommandOfTheWrite = 4;
+    bool done = false;
+    cli.beforeCommand = [&done](std::size_t n, sim::SimulatedTransport& t) {
+        if (n != kFirstCommandOfTheWrite || done) return;
+        done = true;
+        t.Modify("a", [](sim::SimulatedBridge& b) {
+            b.configuration[0x10] = 'Q';
+            test::RenewChecksum(b.configuration);
+        });
+        ::kill(::getpid(), SIGINT);
+    };
+    const auto r = cli({"set", "0", "wait-time=9"});
+    EXPECT_EQ(r.code, 128 + SIGINT) << r.err;
+    EXPECT_EQ(cli.ConfigWrites(), 0u) << r.err;
+    EXPECT_FALSE(Has(r.err, "making the change again")) << r.err;
+    EXPECT_TRUE(Has(r.err, "quillon-cli: stopped by SIGINT after the transfer ended\n")) << r.err;
 }
 
 class History : public SafeCommands {
