@@ -40,7 +40,8 @@ struct CommandInvocation {
     // with `hint` below it, and is false then. `shown` names an option's value ("FILE").
     bool NamesSomething(const std::string& name, const char* hint, const char* shown = nullptr) const {
         if (!Given(name) || !Value(name).empty()) return true;
-        ctx.err << "quillon-cli: the " << (shown ? shown : name.c_str()) << " named is empty\n" << hint << '\n';
+        ctx.err << "quillon-cli: the " << (shown ? shown : name.c_str()) << " named is empty\n"
+                << hint << '\n';
         return false;
     }
 

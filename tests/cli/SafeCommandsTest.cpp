@@ -266,14 +266,13 @@ TEST(CliSignals, TheStopIsSaidAfterTheTransfersResult) {
     for (const auto& c : cases) {
         std::istringstream in;
         std::ostringstream both;
-        const int code = RunCli(static_cast<int>(c.args.size()), c.args.data(), in, both, both,
-                                [&](CliContext& ctx) {
-                                    ctx.transportFactory = [] {
-                                        return std::make_unique<InterruptingTransport>(
-                                            std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)},
-                                            SIGINT);
-                                    };
-                                });
+        const int code =
+            RunCli(static_cast<int>(c.args.size()), c.args.data(), in, both, both, [&](CliContext& ctx) {
+                ctx.transportFactory = [] {
+                    return std::make_unique<InterruptingTransport>(
+                        std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)}, SIGINT);
+                };
+            });
         const std::string said = both.str();
         EXPECT_EQ(code, 128 + SIGINT) << said;
         const std::size_t result = said.find(c.result);

@@ -131,7 +131,8 @@ TEST(ShellConventions, AnEmptyFileOrEntryIsAUsageError) {
         {{"--simulate", "config", "load", "0", ""},
          "quillon-cli: the FILE named is empty\nName a file, or - for standard input.\n"},
         {{"--simulate", "restore", "0", "", "--yes"},
-         "quillon-cli: the ENTRY named is empty\nName an entry of history, or leave it out for the newest.\n"},
+         "quillon-cli: the ENTRY named is empty\nName an entry of history, or leave it out for the "
+         "newest.\n"},
         {{"--simulate", "firmware", "0", "", "--yes"},
          "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"},
         {{"--simulate", "firmware", "--check", ""},
