@@ -225,6 +225,8 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
             return report.LoadFailure == FirmwareLoadFailure::TooLarge ? kExitRefused : kExitIoError;
         case DownloadOutcome::WrongDevice:
         case DownloadOutcome::Inconsistent:
+            ExplainRefusedFile(ctx, report.LoadReason);
+            return kExitRefused;
         case DownloadOutcome::TooLargeForPath:
             return kExitRefused;
         case DownloadOutcome::NotConfirmed:
@@ -256,6 +258,7 @@ int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
     const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
         prompt.Message(FirmwareCheckMessage(check.Result), MessageIcon::Error);
+        ExplainRefusedFile(ctx, file + ": " + check.Reason);
         return kExitRefused;
     }
     const std::string version = check.Version.Text();

@@ -242,16 +242,22 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
         std::optional<std::vector<std::uint8_t>> bytes;  // none: no such file
         int code;
         const char* message;
-        const char* reason;  // the operating system's, on a line of its own after the message
+        // The operating system's, or what the file holds, on a line of its own after the message.
+        const char* reason;
     } cases[] = {
         {"no such file", std::nullopt, 5, "quillon-cli: Couldn't find firmware file !\n",
          "No such file or directory"},
         {"too large", MakeImage(FirmwareImage::kCapacity), 4, "quillon-cli: Not a valid firmware file!\n",
          "holds 262144 bytes or more; a firmware file holds at most 262143"},
-        {"wrong tag", wrongTag, 4, "quillon-cli: The firmware is not for this selected device\n", nullptr},
-        {"length past the end", MakeImage(500, 501), 4, "quillon-cli: Inconsistent firmware file\n", nullptr},
+        {"wrong tag", wrongTag, 4, "quillon-cli: The firmware is not for this selected device\n",
+         "holds 25h 00h at offset 64, not the tag 25h C9h"},
+        {"length past the end", MakeImage(500, 501), 4, "quillon-cli: Inconsistent firmware file\n",
+         "its download length (offsets 81-84) is 501 bytes, beyond the end of the file (500 bytes)"},
+        {"length 0", MakeImage(500, 0), 4, "quillon-cli: Inconsistent firmware file\n",
+         "its download length (offsets 81-84) is 0"},
         {"empty file", std::vector<std::uint8_t>{}, 4,
-         "quillon-cli: The firmware is not for this selected device\n", nullptr},
+         "quillon-cli: The firmware is not for this selected device\n",
+         "holds only 0 bytes, too few for the tag at offset 64"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,11 +265,10 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
             c.bytes ? dir.WriteFile("f.upd", *c.bytes) : (dir.Path() / "none.upd").string();
         for (const char* check : {"", "--check"}) {
             SCOPED_TRACE(check);
-            const bool loads = c.reason == nullptr;  // the refusals after the load say no reason
             const auto run = *check ? cli({"firmware", "--check", file.c_str()})
                                     : cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
             EXPECT_EQ(run.code, c.code);
-            EXPECT_EQ(run.err, c.message + (loads ? "" : "quillon-cli: " + file + ": " + c.reason + "\n"));
+            EXPECT_EQ(run.err, std::string(c.message) + "quillon-cli: " + file + ": " + c.reason + "\n");
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(Sent());
         }
