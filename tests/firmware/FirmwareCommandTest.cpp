@@ -78,6 +78,7 @@ class FirmwareCli {
             static_cast<int>(args.size()), args.data(), in, out, err, [this](cli::CliContext& ctx) {
                 ctx.stdinIsTerminal = stdinIsTerminal;
                 ctx.stdoutIsTerminal = stdoutIsTerminal;
+                ctx.stderrIsTerminal = stderrIsTerminal;
                 ctx.historyFolder = history;
                 ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
                     auto t = std::make_unique<sim::SimulatedTransport>(bridges);
@@ -99,6 +100,7 @@ class FirmwareCli {
     std::vector<sim::SimulatedBridge> bridges;
     bool stdinIsTerminal = false;
     bool stdoutIsTerminal = false;
+    bool stderrIsTerminal = false;
     std::optional<std::uint32_t> maxTransfer;
     bool interruptDuringWrite = false;
     std::optional<std::filesystem::path> history;
@@ -223,6 +225,30 @@ TEST_F(FirmwareCommand, AsksOnATerminal) {
         EXPECT_EQ(run.out.rfind(kBridge + kQuestion + " [y/N] ", 0), 0u) << run.out;
         EXPECT_EQ(Sent(), c.sent);
         EXPECT_EQ(run.out.find("Download Firmware Completed.") != std::string::npos, c.sent);
+    }
+}
+
+// The question is asked where the terminal shows it: with stdout sent to a file or a pipe
+// (`> log`, `| tee`) and stderr still on the terminal, on stderr, or the user would wait on an
+// answer to a question never seen.
+TEST_F(FirmwareCommand, TheQuestionIsAskedOnTheTerminal) {
+    const struct {
+        bool stdoutIsTerminal, stderrIsTerminal, onStderr;
+    } cases[] = {{true, true, false}, {false, true, true}, {true, false, false}, {false, false, false}};
+    const std::string file = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "stdout " << c.stdoutIsTerminal << ", stderr " << c.stderrIsTerminal);
+        FirmwareCli fresh;
+        fresh.stdinIsTerminal = true;
+        fresh.stdoutIsTerminal = c.stdoutIsTerminal;
+        fresh.stderrIsTerminal = c.stderrIsTerminal;
+        const auto run = fresh({"--simulate", "firmware", "0", file.c_str()}, "n\n");
+        EXPECT_EQ(run.code, 4);
+        const std::string& asked = c.onStderr ? run.err : run.out;
+        const std::string& other = c.onStderr ? run.out : run.err;
+        EXPECT_NE(asked.find(kQuestion + " [y/N] "), std::string::npos) << asked;
+        EXPECT_EQ(other.find("[y/N]"), std::string::npos) << other;
+        EXPECT_TRUE(fresh.bridges[0].firmware.empty());
     }
 }
 
