@@ -237,7 +237,8 @@ TEST_F(FirmwareCommand, TheQuestionIsAskedOnTheTerminal) {
     } cases[] = {{true, true, false}, {false, true, true}, {true, false, false}, {false, false, false}};
     const std::string file = Image();
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << "stdout " << c.stdoutIsTerminal << ", stderr " << c.stderrIsTerminal);
+        SCOPED_TRACE(testing::Message()
+                     << "stdout " << c.stdoutIsTerminal << ", stderr " << c.stderrIsTerminal);
         FirmwareCli fresh;
         fresh.stdinIsTerminal = true;
         fresh.stdoutIsTerminal = c.stdoutIsTerminal;
