@@ -109,22 +109,20 @@ std::string ZshAction(const CommandOption& o) {
 }
 
 // A global option's value is optional and joined to it (--simulate=DIR); a command's follows it.
+// Quoted whole, but for the braces that give an option with two names (-y, --yes) one spec each.
 std::string ZshOption(const CommandOption& o, bool global = false) {
     const std::vector<std::string> names = Names(o);
-    std::string word;
-    if (names.size() > 1) {
-        word = "(" + names[0];
-        for (std::size_t i = 1; i < names.size(); ++i) word += " " + names[i];
-        word += ")'{" + names[0];
-        for (std::size_t i = 1; i < names.size(); ++i) word += "," + names[i];
-        word += "}'";
-    } else {
-        word = names[0];
+    std::string spec;
+    if (global && o.value) spec += "=-";
+    spec += "[" + ZshDescription(o.help) + "]";
+    if (o.value) spec += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
+    if (names.size() == 1) return ShellQuoted(names[0] + spec);
+    std::string exclusive = "(" + names[0], each = "{" + names[0];
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        exclusive += " " + names[i];
+        each += "," + names[i];
     }
-    if (global && o.value) word += "=-";
-    word += "[" + ZshDescription(o.help) + "]";
-    if (o.value) word += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
-    return "'" + word + "'";
+    return ShellQuoted(exclusive + ")") + each + "}" + ShellQuoted(spec);
 }
 
 // A fish string in single quotes: backslash and quote are escaped.
@@ -279,18 +277,20 @@ std::string ZshCompletion() {
         "# zsh completion for quillon-cli, written from its command table at build time.\n\n"
         "# Bridges from a quick scan: FireWire-attached units only, so a TAB never sends a command\n"
         "# to an internal disk (the simulated set when --simulate was typed).\n"
+        "# The line as typed, kept by _quillon_cli: _arguments has cut words down to the command's own.\n"
         "_quillon_cli_devices() {\n"
         "  local -a globals devices\n"
-        "  globals=(${(M)words:#--simulate*})\n"
+        "  globals=(${(M)_quillon_cli_line:#--simulate*})\n"
         "  (( ${#globals} )) || globals=(--firewire-only)\n"
-        "  devices=(${(f)\"$(timeout 3 ${words[1]:-quillon-cli} $globals ";
+        "  devices=(${(f)\"$(timeout 3 ${_quillon_cli_line[1]:-quillon-cli} $globals ";
     z += kDeviceLister;
     z += ")\"})\n"
          "  compadd -a devices\n"
          "}\n\n"
          "_quillon_cli() {\n"
          "  local curcontext=$curcontext state line\n"
-         "  local -a commands\n"
+         "  local -a commands _quillon_cli_line\n"
+         "  _quillon_cli_line=(\"${words[@]}\")\n"
          "  _arguments -C \\\n";
     for (const CommandOption& o : DocumentedGlobals()) z += "    " + ZshOption(o, true) + " \\\n";
     z += "    '1:command:->command' '*::argument:->argument'\n"
