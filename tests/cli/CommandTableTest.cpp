@@ -113,7 +113,8 @@ TEST(CommandTable, ZshReadsEveryArgumentSpecWhole) {
     std::istringstream lines(ZshCompletion());
     int checked = 0;
     for (std::string line; std::getline(lines, line);) {
-        if (line.find("_arguments ") == std::string::npos) continue;
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, 11, "_arguments ") != 0) continue;
         SCOPED_TRACE(line);
         const std::optional<std::vector<std::string>> words = ShellWords(line);
         ASSERT_TRUE(words) << "a quote is left open";
