@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CommandDocs.h"
 
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -347,31 +348,72 @@ std::string ZshCompletion() {
 }
 
 std::string FishCompletion() {
-    std::string f =
-        "# fish completion for quillon-cli, written from its command table at build time.\n\n"
-        "# Bridges from a quick scan: FireWire-attached units only, so a TAB never sends a command\n"
-        "# to an internal disk (the simulated set when --simulate was typed).\n"
-        "function __quillon_cli_devices\n"
-        "    set -l globals (string match -- '--simulate*' (commandline -opc))\n"
-        "    set -q globals[1]; or set globals --firewire-only\n"
-        "    timeout 3 quillon-cli $globals ";
-    f += kDeviceLister;
-    f += "\nend\n\n"
-         "# The number of words after the command (and a group's command) that are no options.\n"
-         "function __quillon_cli_argument_count\n"
-         "    set -l words (commandline -opc)\n"
-         "    set -l n 0\n"
-         "    for w in $words[2..-1]\n"
-         "        string match -q -- '-*' $w; or set n (math $n + 1)\n"
-         "    end\n"
-         "    echo $n\n"
-         "end\n\n"
-         "complete -c quillon-cli -f\n";
     std::string all;
     for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         if (name.find(' ') == std::string::npos) all += (all.empty() ? "" : " ") + name;
     }
+    // The commands' options that take the next word as their value.
+    std::set<std::string> valued;
+    for (const Command& c : CommandTable())
+        for (const CommandOption& o : c.options)
+            if (!o.Positional() && o.value) valued.insert(LongName(o));
+    std::string valuedWords;
+    for (const std::string& v : valued) valuedWords += " " + v;
+    std::string f =
+        "# fish completion for quillon-cli, written from its command table at build time.\n\n"
+        "# Bridges from a quick scan: FireWire-attached units only, so a TAB never sends a command\n"
+        "# to an internal disk (the simulated set when --simulate was typed, with its DIR in either\n"
+        "# spelling: after --simulate alone, the next word is DIR unless it is a command).\n"
+        "function __quillon_cli_devices\n"
+        "    set -l words (commandline -opc)\n"
+        "    set -l globals\n"
+        "    for i in (seq 2 (count $words))\n"
+        "        switch $words[$i]\n"
+        "            case '--simulate=*'\n"
+        "                set -a globals $words[$i]\n"
+        "            case --simulate\n"
+        "                set -a globals --simulate\n"
+        "                set -l next $words[(math $i + 1)]\n"
+        "                if test -n \"$next\"; and not contains -- $next " +
+        all +
+        "; and test -d (string replace -r '^~' -- $HOME $next)\n"
+        "                    set -a globals $next\n"
+        "                end\n"
+        "        end\n"
+        "    end\n"
+        "    set -q globals[1]; or set globals --firewire-only\n"
+        "    timeout 3 quillon-cli $globals ";
+    f += kDeviceLister;
+    f += "\nend\n\n"
+         "# The number of words after the command (and a group's command) that are no options nor an\n"
+         "# option's value (DIR after --simulate alone, unless it is a command).\n"
+         "function __quillon_cli_argument_count\n"
+         "    set -l words (commandline -opc)\n"
+         "    set -l n 0\n"
+         "    set -l value 0\n"
+         "    for i in (seq 2 (count $words))\n"
+         "        if test $value -eq 1\n"
+         "            set value 0\n"
+         "            continue\n"
+         "        end\n"
+         "        switch $words[$i]\n"
+         "            case --simulate\n"
+         "                contains -- \"$words[(math $i + 1)]\" " +
+         all +
+         "; or set value 1\n"
+         "            case" +
+         valuedWords +
+         "\n"
+         "                set value 1\n"
+         "            case '-*'\n"
+         "            case '*'\n"
+         "                set n (math $n + 1)\n"
+         "        end\n"
+         "    end\n"
+         "    echo $n\n"
+         "end\n\n"
+         "complete -c quillon-cli -f\n";
     for (const CommandOption& o : DocumentedGlobals())
         f += "complete -c quillon-cli" + FishOption(o, true) + "\n";
     for (const Command& c : CommandTable()) {
