@@ -346,6 +346,28 @@ TEST_F(History, RestoreGivesBackThePreviousBlockByteForByte) {
     EXPECT_TRUE(Has(json.out, "\"operation\": \"restore\"")) << json.out;
 }
 
+// A bridge's history that is there but cannot be opened (here: a link, which is never followed)
+// is an error naming why, never "no history" or an empty listing.
+TEST_F(History, AHistoryThatCannotBeOpenedIsNotTakenForNone) {
+    ASSERT_EQ(cli_({"set", "0", "wait-time=9"}).code, kExitOk);
+    const fs::path bridge = *cli_.history / "000AB00000000001";
+    const fs::path moved = folder_.Path() / "elsewhere";
+    fs::rename(bridge, moved);
+    fs::create_directory_symlink(moved, bridge);
+    const std::vector<std::vector<const char*>> lines = {{"history", "0"},
+                                                         {"history", "0", "--json"},
+                                                         {"restore", "0", "--yes"},
+                                                         {"restore", "0", "00000001"}};
+    for (const std::vector<const char*>& line : lines) {
+        SCOPED_TRACE(line[0] + std::string(" ") + line.back());
+        const auto r = cli_(line);
+        EXPECT_EQ(r.code, kExitIoError) << r.err;
+        EXPECT_TRUE(Has(r.err, "symbolic link")) << r.err;
+        EXPECT_FALSE(Has(r.err, "o history")) << r.err;
+        EXPECT_EQ(cli_.ConfigWrites(), 0u);
+    }
+}
+
 TEST_F(History, ARecordOfAnotherBridgeIsRefused) {
     ASSERT_EQ(cli_({"set", "1", "wait-time=9"}).code, kExitOk);
     fs::path record;
