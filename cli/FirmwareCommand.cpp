@@ -354,11 +354,11 @@ int RunPowerCycle(CommandInvocation& invocation) {
     for (const auto& b : simulator->Bridges()) {
         if (b.name == bridge->name) revision = b.revision;
     }
-    ctx.out << "Power-cycled " << bridge->name;
-    if (!bridge->paths.empty()) ctx.out << " (" << bridge->paths.front() << ")";
-    ctx.out << ": firmware revision " << revision;
+    ctx.out << "Power-cycled " << Printable(bridge->name);
+    if (!bridge->paths.empty()) ctx.out << " (" << Printable(bridge->paths.front()) << ")";
+    ctx.out << ": firmware revision " << Printable(revision);
     if (revision != bridge->revision) {
-        ctx.out << ", was " << bridge->revision;
+        ctx.out << ", was " << Printable(bridge->revision);
     } else {
         ctx.out << ", unchanged";
     }

@@ -534,6 +534,19 @@ TEST(PowerCycleCommand, FindsTheBridgeByPathNameOrIdEvenWhenUnplugged) {
     }
 }
 
+// A scenario's bridge name and revision are the folder's, any bytes: printed escaped, as every
+// bridge text is.
+TEST(PowerCycleCommand, PrintsTheBridgesTextsEscaped) {
+    FirmwareCli cli;
+    cli.bridges[0].name = "d\x1B[2Jisk";
+    cli.bridges[0].pendingRevision = "3\x1B]0";
+    const auto run = cli({"--simulate", "power-cycle", "0"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1B'), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("d\\x1B[2Jisk"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3\\x1B]0"), std::string::npos) << run.out;
+}
+
 TEST(PowerCycleCommand, RefusesWhatItCannotDo) {
     const struct {
         std::vector<const char*> args;
