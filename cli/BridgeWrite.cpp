@@ -76,7 +76,9 @@ bool CliWriteHooks::AcceptBadChecksum(UserPrompt&) {
 void CliWriteHooks::DuringWrite(const std::function<void()>& write) {
     // The write buffer's time-out, and the reads around it.
     HeldSignals held(std::chrono::seconds(kWriteBufferTimeoutSeconds + 5 * kReadBufferTimeoutSeconds));
+    held_ = &held;
     write();
+    held_ = nullptr;
     held.Release();
     signal_ = held.Caught();
 }
@@ -91,7 +93,10 @@ LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device) {
 }
 
 LockWait CliWriteHooks::BridgeLockWait() {
-    return BridgeLockWaitWithNote(ctx_, device_);
+    LockWait wait = BridgeLockWaitWithNote(ctx_, device_);
+    // Ctrl-C while waiting for another program's write ends the wait: nothing has been sent yet.
+    wait.stop = [this] { return held_ && held_->Caught() != 0; };
+    return wait;
 }
 
 int CliWriteHooks::Status(WriteStatus write) {

@@ -122,6 +122,9 @@ class HoldingProgress final : public ProgressSink {
     int GetPos() override { return inner_.GetPos(); }
     void StepIt() override { inner_.StepIt(); }
     int Stopped() const { return stopped_; }
+    // A signal arrived while held (from any thread: the worker asks it while it waits for the
+    // bridge's lock, before anything is sent).
+    bool Interrupted() const { return held_ && held_->Caught() != 0; }
 
   private:
     ProgressSink& inner_;
@@ -207,6 +210,8 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
     // The worker takes the bridge's lock; while another write holds it, stderr says so. Nothing else
     // writes to stderr until the worker has ended (the held signals' note goes to the descriptor).
     services.BridgeLockWait = BridgeLockWaitWithNote(ctx, *device);
+    // Ctrl-C while waiting for the lock ends the wait: nothing has been sent yet.
+    services.BridgeLockWait.stop = [&holding] { return holding.Interrupted(); };
     const DownloadReport report = DownloadFirmware(*device, file, services);
     const int stopped = holding.Stopped();
     // Why the transfer failed comes first; the stop is the last thing that happened.

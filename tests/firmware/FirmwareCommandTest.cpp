@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -200,6 +201,39 @@ TEST_F(FirmwareCommand, AnotherWriteToTheBridgeIsWaitedForWithANote) {
     EXPECT_FALSE(other.has_value());
     EXPECT_EQ(cli.bridges[0].firmware, MakeImage(5000));
 }
+
+#ifndef _WIN32
+// Ctrl-C while the download waits for another program's write to the bridge: nothing has been
+// sent yet, so the wait ends there and nothing is sent, rather than the image going out once the
+// other program has finished (or the wait running out its bound).
+TEST_F(FirmwareCommand, CtrlCWhileWaitingForTheBridgeSendsNothing) {
+    const test::BridgeLockPlace locks;
+    cli.bridgeLockFolder = locks.Text();
+    // The other holder's thread never takes the signal meant for the command.
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+    const test::BridgeLockHeldElsewhere other(locks.Text(), "000AB00000000001");
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(other.Held());
+    bool pressed = false;
+    cli.watchErr = [&](const std::string& said) {
+        if (pressed || said.find("waiting for another Quillon write") == std::string::npos) return;
+        pressed = true;
+        ::kill(::getpid(), SIGINT);
+    };
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 128 + SIGINT) << run.err;
+    EXPECT_FALSE(Sent());
+    EXPECT_NE(run.err.find("Stopped while waiting for another Quillon program writing to bridge "
+                           "000AB00000000001; nothing was sent"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("for too long"), std::string::npos) << run.err;
+}
+#endif
 
 TEST_F(FirmwareCommand, ExpectIdRefusesAnotherBridge) {
     const std::string file = Image();
