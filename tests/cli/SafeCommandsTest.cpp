@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Commands that say what they change, refuse what is no configuration file, and can be undone.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -16,6 +17,9 @@
 #include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
 #include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/BridgeLockHeldElsewhere.h"
+#include "tests/support/BridgeLockPlace.h"
+#include "tests/support/LimitedTransport.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::cli {
@@ -305,6 +309,57 @@ TEST(CliSignals, ASignalWhenTheBridgeChangedEndsTheCommandUnwritten) {
     EXPECT_EQ(cli.ConfigWrites(), 0u) << r.err;
     EXPECT_FALSE(Has(r.err, "making the change again")) << r.err;
     EXPECT_TRUE(Has(r.err, "quillon-cli: stopped by SIGINT after the transfer ended\n")) << r.err;
+}
+
+// Ctrl-C while `set` waits for another program's write to the bridge: nothing has been sent, so
+// the wait ends there and nothing is written once the other program has finished.
+TEST(CliSignals, CtrlCWhileWaitingForTheBridgeWritesNothing) {
+    const test::BridgeLockPlace locks;
+    // The other holder's thread never takes the signal meant for the command.
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+    const test::BridgeLockHeldElsewhere other(locks.Text(), "000AB00000000001");
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(other.Held());
+    // Pressed as soon as stderr says what the command waits for.
+    class PressingText final : public std::stringbuf {
+      protected:
+        std::streamsize xsputn(const char* s, std::streamsize n) override {
+            const std::streamsize put = std::stringbuf::xsputn(s, n);
+            if (!pressed_ && str().find("waiting for another Quillon write") != std::string::npos) {
+                pressed_ = true;
+                ::kill(::getpid(), SIGINT);
+            }
+            return put;
+        }
+
+      private:
+        bool pressed_ = false;
+    } errText;
+    std::ostream err(&errText);
+    std::istringstream in;
+    std::ostringstream out;
+    int writes = 0;
+    const char* args[] = {"quillon-cli", "set", "0", "wait-time=9"};
+    const int code = RunCli(4, args, in, out, err, [&](CliContext& ctx) {
+        ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
+            auto t = std::make_unique<test::LimitedTransport>(
+                std::make_unique<sim::SimulatedTransport>(
+                    std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)}),
+                std::nullopt);
+            t->bridgeLockFolder = locks.Text();
+            t->beforeExecute = [&writes](const ScsiRequest& r) { writes += r.cdb[0] == 0x3B; };
+            return t;
+        };
+    });
+    EXPECT_EQ(code, 128 + SIGINT) << errText.str();
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(Has(errText.str(),
+                    "Stopped while waiting for another Quillon program writing to bridge "
+                    "000AB00000000001; nothing was sent."))
+        << errText.str();
 }
 
 class History : public SafeCommands {
