@@ -3,6 +3,7 @@
 
 #include <cctype>
 #include <sstream>
+#include <utility>
 
 #include "cli/ChangeList.h"
 #include "cli/CliText.h"
@@ -75,10 +76,11 @@ bool CliWriteHooks::AcceptBadChecksum(UserPrompt&) {
 void CliWriteHooks::DuringWrite(const std::function<void()>& write) {
     // The write buffer's time-out, and the reads around it.
     HeldSignals held(std::chrono::seconds(kWriteBufferTimeoutSeconds + 5 * kReadBufferTimeoutSeconds));
+    held_ = &held;
     write();
+    held_ = nullptr;
     held.Release();
     signal_ = held.Caught();
-    if (signal_) held.Report(ctx_.err);
 }
 
 LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device) {
@@ -91,10 +93,16 @@ LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device) {
 }
 
 LockWait CliWriteHooks::BridgeLockWait() {
-    return BridgeLockWaitWithNote(ctx_, device_);
+    LockWait wait = BridgeLockWaitWithNote(ctx_, device_);
+    // Ctrl-C while waiting for another program's write ends the wait: nothing has been sent yet.
+    wait.stop = [this] { return held_ && held_->Caught() != 0; };
+    return wait;
 }
 
-int CliWriteHooks::Status(WriteStatus write) const {
+int CliWriteHooks::Status(WriteStatus write) {
+    // The write's result has been said: the stop comes after it, once.
+    const int stopped = std::exchange(signal_, 0);
+    ReportStop(ctx_.err, stopped);
     switch (write) {
         case WriteStatus::Stopped:
             return stoppedStatus_;
@@ -105,7 +113,7 @@ int CliWriteHooks::Status(WriteStatus write) const {
         case WriteStatus::Changed:
             break;
     }
-    if (signal_) return 128 + signal_;
+    if (stopped) return 128 + stopped;
     return write == WriteStatus::Written ? kExitOk : kExitFailed;
 }
 

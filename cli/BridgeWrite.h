@@ -6,6 +6,7 @@
 
 #include "cli/CliContext.h"
 #include "cli/ExitCode.h"
+#include "cli/HeldSignals.h"
 #include "common/UserPrompt.h"
 #include "config/ApplyChanges.h"
 #include "config/ConfigBlock.h"
@@ -31,7 +32,8 @@ LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device);
 // given) asked after it, a block that fails its checksum built on only with
 // --accept-bad-checksum, a note while another program holds the bridge, SIGINT, SIGTERM, SIGHUP
 // and SIGQUIT held during the write. Status() is the exit
-// status once the write has run or stopped.
+// status once the write has run or stopped (and says, after the write's result, that a held
+// signal ends the command).
 class CliWriteHooks : public WriteHooks {
   public:
     CliWriteHooks(CliContext& ctx, const BridgeDevice& device, std::function<bool()> confirm = {})
@@ -42,7 +44,7 @@ class CliWriteHooks : public WriteHooks {
     void DuringWrite(const std::function<void()>& write) override;
     LockWait BridgeLockWait() override;
 
-    int Status(WriteStatus write) const;
+    int Status(WriteStatus write);
 
   private:
     CliContext& ctx_;
@@ -50,6 +52,7 @@ class CliWriteHooks : public WriteHooks {
     std::function<bool()> confirm_;
     int stoppedStatus_ = kExitOk;  // why BeforeWrite stopped
     int signal_ = 0;               // a signal held during the write
+    HeldSignals* held_ = nullptr;  // the hold, while the write runs
 };
 
 // Every configuration write of the CLI that is a whole block (restore): WriteConfigurationChange

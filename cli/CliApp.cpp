@@ -36,6 +36,43 @@ bool CommandFollows(const std::vector<std::string>& names, int argc, const char*
     return false;
 }
 
+// Every option name the tool and its commands take, as typed ("--version", "-y", "--yes").
+std::vector<std::string> OptionNames() {
+    std::vector<std::string> names;
+    const auto add = [&names](const CommandOption& o) {
+        if (o.Positional()) return;
+        std::istringstream list(o.names);
+        for (std::string n; std::getline(list, n, ',');) names.push_back(n);
+    };
+    for (const CommandOption& o : GlobalOptions()) add(o);
+    add(kVersionOption);
+    add(kHelpOption);
+    for (const Command& c : CommandTable())
+        for (const CommandOption& o : c.options) add(o);
+    return names;
+}
+
+// On a line without a command, the first word that begins with "-" and names no option at all:
+// the parser would only say that a command is missing.
+std::string UnknownOption(int argc, const char* const* argv) {
+    std::vector<std::string> known;
+    for (int i = 1; i < argc; ++i) {
+        const std::string word = argv[i];
+        if (word == "--") break;
+        if (word.size() < 2 || word[0] != '-') continue;
+        const std::string name = word.substr(0, word.find('='));
+        // The test hooks, which --help does not list.
+        if (name == "--sysfs-root" || name == "--dev-root" || name == "--simulate-dir") continue;
+        if (known.empty()) known = OptionNames();
+        // Short flags may stand together ("-vV").
+        const bool shortFlags = name[1] != '-' && std::all_of(name.begin() + 1, name.end(), [&known](char c) {
+                                    return IsCommand(known, std::string{'-', c});
+                                });
+        if (!shortFlags && !IsCommand(known, name)) return name;
+    }
+    return {};
+}
+
 // A required argument is missing while a word that begins with "-" named no option: it was
 // most likely meant as that argument (a file "-x.ini").
 void NoteWordsTakenAsOptions(const CLI::App& app, int argc, const char* const* argv, std::ostream& err) {
@@ -182,6 +219,14 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
             }
             commandSeen = true;
             words.push_back(a);
+        }
+    }
+    if (!commandSeen) {
+        if (const std::string unknown = UnknownOption(argc, argv); !unknown.empty()) {
+            const std::string nearest = NearestName(unknown, OptionNames());
+            return usageError("quillon-cli: unknown option \"" + Printable(unknown) + '"' +
+                              (nearest.empty() ? "" : "; did you mean \"" + nearest + "\"?") +
+                              "\nRun quillon-cli --help for the options.\n");
         }
     }
     std::reverse(words.begin(), words.end());  // CLI11 takes them last first

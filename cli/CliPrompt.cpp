@@ -36,11 +36,16 @@ std::string Trimmed(const std::string& s) {
 
 }  // namespace
 
+CliPrompt::CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, std::ostream& ask,
+                     bool interactive, bool assumeYes)
+    : in_(in), out_(out), err_(err), ask_(ask), interactive_(interactive), assumeYes_(assumeYes) {}
+
 CliPrompt::CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, bool interactive, bool assumeYes)
-    : in_(in), out_(out), err_(err), interactive_(interactive), assumeYes_(assumeYes) {}
+    : CliPrompt(in, out, err, out, interactive, assumeYes) {}
 
 CliPrompt::CliPrompt(CliContext& ctx, bool assumeYes)
-    : CliPrompt(ctx.in, ctx.out, ctx.err, ctx.stdinIsTerminal, assumeYes) {}
+    : CliPrompt(ctx.in, ctx.out, ctx.err, !ctx.stdoutIsTerminal && ctx.stderrIsTerminal ? ctx.err : ctx.out,
+                ctx.stdinIsTerminal, assumeYes) {}
 
 void CliPrompt::Message(const std::string& text, MessageIcon icon) {
     if (icon == MessageIcon::Error) {
@@ -66,13 +71,13 @@ bool CliPrompt::Confirm(const std::string& text) {
     }
     // No scenario folder stays locked while the user thinks; what was loaded must still hold after.
     sim::ScenarioLocksReleased released;
-    out_ << PrintableLines(text);
-    if (!text.empty() && text.back() != '\n') out_ << ' ';
-    out_ << "[y/N] ";
-    out_.flush();
+    ask_ << PrintableLines(text);
+    if (!text.empty() && text.back() != '\n') ask_ << ' ';
+    ask_ << "[y/N] ";
+    ask_.flush();
     std::string answer;
     const bool answered = static_cast<bool>(std::getline(in_, answer));
-    if (!answered) out_ << '\n';
+    if (!answered) ask_ << '\n';
     if (const Status resumed = released.Resume(); !resumed) {
         err_ << "quillon-cli: " << resumed.Error() << "; nothing was written\n";
         return false;

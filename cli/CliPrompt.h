@@ -15,9 +15,11 @@ namespace quillon::cli {
 // answer is no unless the caller said yes in advance.
 class CliPrompt final : public UserPrompt {
   public:
+    // Asks on `out`.
     CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, bool interactive,
               bool assumeYes = false);
-    // Interactive when stdin is a terminal.
+    // Interactive when stdin is a terminal. Asks on stdout, or on stderr when only stderr is a
+    // terminal (stdout sent to a file or a pipe), where the user sees the question.
     explicit CliPrompt(CliContext& ctx, bool assumeYes = false);
 
     void Message(const std::string& text, MessageIcon icon) override;
@@ -27,9 +29,13 @@ class CliPrompt final : public UserPrompt {
     bool ErrorShown() const { return errorShown_; }
 
   private:
+    CliPrompt(std::istream& in, std::ostream& out, std::ostream& err, std::ostream& ask, bool interactive,
+              bool assumeYes);
+
     std::istream& in_;
     std::ostream& out_;
     std::ostream& err_;
+    std::ostream& ask_;  // where an interactive question goes
     bool interactive_;
     bool assumeYes_;
     bool errorShown_ = false;

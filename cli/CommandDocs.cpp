@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "cli/CommandDocs.h"
 
+#include <set>
 #include <sstream>
 #include <string_view>
 #include <vector>
@@ -109,22 +110,20 @@ std::string ZshAction(const CommandOption& o) {
 }
 
 // A global option's value is optional and joined to it (--simulate=DIR); a command's follows it.
+// Quoted whole, but for the braces that give an option with two names (-y, --yes) one spec each.
 std::string ZshOption(const CommandOption& o, bool global = false) {
     const std::vector<std::string> names = Names(o);
-    std::string word;
-    if (names.size() > 1) {
-        word = "(" + names[0];
-        for (std::size_t i = 1; i < names.size(); ++i) word += " " + names[i];
-        word += ")'{" + names[0];
-        for (std::size_t i = 1; i < names.size(); ++i) word += "," + names[i];
-        word += "}'";
-    } else {
-        word = names[0];
+    std::string spec;
+    if (global && o.value) spec += "=-";
+    spec += "[" + ZshDescription(o.help) + "]";
+    if (o.value) spec += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
+    if (names.size() == 1) return ShellQuoted(names[0] + spec);
+    std::string exclusive = "(" + names[0], each = "{" + names[0];
+    for (std::size_t i = 1; i < names.size(); ++i) {
+        exclusive += " " + names[i];
+        each += "," + names[i];
     }
-    if (global && o.value) word += "=-";
-    word += "[" + ZshDescription(o.help) + "]";
-    if (o.value) word += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
-    return "'" + word + "'";
+    return ShellQuoted(exclusive + ")") + each + "}" + ShellQuoted(spec);
 }
 
 // A fish string in single quotes: backslash and quote are escaped.
@@ -279,18 +278,20 @@ std::string ZshCompletion() {
         "# zsh completion for quillon-cli, written from its command table at build time.\n\n"
         "# Bridges from a quick scan: FireWire-attached units only, so a TAB never sends a command\n"
         "# to an internal disk (the simulated set when --simulate was typed).\n"
+        "# The line as typed, kept by _quillon_cli: _arguments has cut words down to the command's own.\n"
         "_quillon_cli_devices() {\n"
         "  local -a globals devices\n"
-        "  globals=(${(M)words:#--simulate*})\n"
+        "  globals=(${(M)_quillon_cli_line:#--simulate*})\n"
         "  (( ${#globals} )) || globals=(--firewire-only)\n"
-        "  devices=(${(f)\"$(timeout 3 ${words[1]:-quillon-cli} $globals ";
+        "  devices=(${(f)\"$(timeout 3 ${_quillon_cli_line[1]:-quillon-cli} $globals ";
     z += kDeviceLister;
     z += ")\"})\n"
          "  compadd -a devices\n"
          "}\n\n"
          "_quillon_cli() {\n"
          "  local curcontext=$curcontext state line\n"
-         "  local -a commands\n"
+         "  local -a commands _quillon_cli_line\n"
+         "  _quillon_cli_line=(\"${words[@]}\")\n"
          "  _arguments -C \\\n";
     for (const CommandOption& o : DocumentedGlobals()) z += "    " + ZshOption(o, true) + " \\\n";
     z += "    '1:command:->command' '*::argument:->argument'\n"
@@ -347,31 +348,72 @@ std::string ZshCompletion() {
 }
 
 std::string FishCompletion() {
-    std::string f =
-        "# fish completion for quillon-cli, written from its command table at build time.\n\n"
-        "# Bridges from a quick scan: FireWire-attached units only, so a TAB never sends a command\n"
-        "# to an internal disk (the simulated set when --simulate was typed).\n"
-        "function __quillon_cli_devices\n"
-        "    set -l globals (string match -- '--simulate*' (commandline -opc))\n"
-        "    set -q globals[1]; or set globals --firewire-only\n"
-        "    timeout 3 quillon-cli $globals ";
-    f += kDeviceLister;
-    f += "\nend\n\n"
-         "# The number of words after the command (and a group's command) that are no options.\n"
-         "function __quillon_cli_argument_count\n"
-         "    set -l words (commandline -opc)\n"
-         "    set -l n 0\n"
-         "    for w in $words[2..-1]\n"
-         "        string match -q -- '-*' $w; or set n (math $n + 1)\n"
-         "    end\n"
-         "    echo $n\n"
-         "end\n\n"
-         "complete -c quillon-cli -f\n";
     std::string all;
     for (const Command& c : CommandTable()) {
         const std::string name = c.name;
         if (name.find(' ') == std::string::npos) all += (all.empty() ? "" : " ") + name;
     }
+    // The commands' options that take the next word as their value.
+    std::set<std::string> valued;
+    for (const Command& c : CommandTable())
+        for (const CommandOption& o : c.options)
+            if (!o.Positional() && o.value) valued.insert(LongName(o));
+    std::string valuedWords;
+    for (const std::string& v : valued) valuedWords += " " + v;
+    std::string f =
+        "# fish completion for quillon-cli, written from its command table at build time.\n\n"
+        "# Bridges from a quick scan: FireWire-attached units only, so a TAB never sends a command\n"
+        "# to an internal disk (the simulated set when --simulate was typed, with its DIR in either\n"
+        "# spelling: after --simulate alone, the next word is DIR unless it is a command).\n"
+        "function __quillon_cli_devices\n"
+        "    set -l words (commandline -opc)\n"
+        "    set -l globals\n"
+        "    for i in (seq 2 (count $words))\n"
+        "        switch $words[$i]\n"
+        "            case '--simulate=*'\n"
+        "                set -a globals $words[$i]\n"
+        "            case --simulate\n"
+        "                set -a globals --simulate\n"
+        "                set -l next $words[(math $i + 1)]\n"
+        "                if test -n \"$next\"; and not contains -- $next " +
+        all +
+        "; and test -d (string replace -r '^~' -- $HOME $next)\n"
+        "                    set -a globals $next\n"
+        "                end\n"
+        "        end\n"
+        "    end\n"
+        "    set -q globals[1]; or set globals --firewire-only\n"
+        "    timeout 3 quillon-cli $globals ";
+    f += kDeviceLister;
+    f += "\nend\n\n"
+         "# The number of words after the command (and a group's command) that are no options nor an\n"
+         "# option's value (DIR after --simulate alone, unless it is a command).\n"
+         "function __quillon_cli_argument_count\n"
+         "    set -l words (commandline -opc)\n"
+         "    set -l n 0\n"
+         "    set -l value 0\n"
+         "    for i in (seq 2 (count $words))\n"
+         "        if test $value -eq 1\n"
+         "            set value 0\n"
+         "            continue\n"
+         "        end\n"
+         "        switch $words[$i]\n"
+         "            case --simulate\n"
+         "                contains -- \"$words[(math $i + 1)]\" " +
+         all +
+         "; or set value 1\n"
+         "            case" +
+         valuedWords +
+         "\n"
+         "                set value 1\n"
+         "            case '-*'\n"
+         "            case '*'\n"
+         "                set n (math $n + 1)\n"
+         "        end\n"
+         "    end\n"
+         "    echo $n\n"
+         "end\n\n"
+         "complete -c quillon-cli -f\n";
     for (const CommandOption& o : DocumentedGlobals())
         f += "complete -c quillon-cli" + FishOption(o, true) + "\n";
     for (const Command& c : CommandTable()) {

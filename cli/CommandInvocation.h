@@ -35,6 +35,15 @@ struct CommandInvocation {
         if (!Given(name)) return std::nullopt;
         return Value(name);
     }
+    // An argument given as an empty word ('' in a shell, an unset variable) names nothing: a
+    // usage error, never taken for the argument left out. Says so ("the FILE named is empty")
+    // with `hint` below it, and is false then. `shown` names an option's value ("FILE").
+    bool NamesSomething(const std::string& name, const char* hint, const char* shown = nullptr) const {
+        if (!Given(name) || !Value(name).empty()) return true;
+        ctx.err << "quillon-cli: the " << (shown ? shown : name.c_str()) << " named is empty\n"
+                << hint << '\n';
+        return false;
+    }
 
     std::map<std::string, std::string> values;  // filled by the parser
     std::set<std::string> given;                // filled by the runner after the parse

@@ -171,7 +171,7 @@ const Command kCommands[] = {
     {"history", "List the configuration blocks that writes to a bridge replaced", kHistoryOptions,
      kNeedsBridge, RunHistory, nullptr, nullptr, nullptr, "Newest first."},
     {"restore", "Write a block from the bridge's history back to it", kRestoreOptions, kChangesBlock,
-     RunRestore, nullptr, "--dry-run", nullptr, "Without \\fIENTRY\\fR the newest record."},
+     RunRestore, CheckRestoreArguments, "--dry-run", nullptr, "Without \\fIENTRY\\fR the newest record."},
     {"firmware", "Check a firmware image (*.upd) and download it to a bridge", kFirmwareOptions,
      kNeedsBridge | kTakesExpectId | kWrites, RunFirmware, CheckFirmwareArguments, "--check",
      "Usage: quillon-cli firmware DEVICE FILE.upd [--yes [--allow-older] [--allow-reinstall]]\n"

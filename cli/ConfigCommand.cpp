@@ -8,6 +8,8 @@
 #include <cstring>
 #include <iostream>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/BridgeWrite.h"
 #include "cli/ChangeList.h"
@@ -51,7 +53,7 @@ class EditorWriteHooks final : public WriteHooks {
     bool AcceptBadChecksum(UserPrompt& prompt) override { return cli_.AcceptBadChecksum(prompt); }
     void DuringWrite(const std::function<void()>& write) override { cli_.DuringWrite(write); }
     LockWait BridgeLockWait() override { return cli_.BridgeLockWait(); }
-    int Status(WriteStatus write) const { return cli_.Status(write); }
+    int Status(WriteStatus write) { return cli_.Status(write); }
 
   private:
     CliContext& ctx_;
@@ -122,6 +124,32 @@ std::optional<std::string> ReadLoadFile(CliContext& ctx, const std::string& file
     return std::move(input.bytes);
 }
 
+// The file's text for standard output: written and flushed as the save's last step, so the
+// message that follows says whether it arrived (a full disk, a closed pipe).
+class StandardOutputProfile final : public ProfileStore {
+  public:
+    explicit StandardOutputProfile(std::ostream& out) : out_(out) {}
+    std::string ReadEntry(const std::string& path, const std::string& section, const std::string& key,
+                          const std::string& defaultText, std::size_t capacity) override {
+        return text_.ReadEntry(path, section, key, defaultText, capacity);
+    }
+    bool WriteEntry(const std::string& path, const std::string& section, const std::string& key,
+                    const std::string& value) override {
+        return text_.WriteEntry(path, section, key, value);
+    }
+    Status WriteEntries(const std::string& path, const std::vector<Entry>& entries) override {
+        if (Status written = text_.WriteEntries(path, entries); !written) return written;
+        out_ << text_.Text() << std::flush;
+        // The runner says that standard output could not be written, once.
+        if (!out_) return ErrorText{};
+        return {};
+    }
+
+  private:
+    std::ostream& out_;
+    ProfileText text_;
+};
+
 // The file as messages name it.
 std::string LoadName(const std::string& file) {
     return file == kStandardStream ? "standard input" : Printable(file);
@@ -156,11 +184,12 @@ int RunConfigSave(CommandInvocation& invocation) {
     if (file == kStandardStream) {
         // The file goes to stdout; the result message goes to stderr, out of its way.
         CliPrompt prompt(ctx.in, ctx.err, ctx.err, ctx.stdinIsTerminal);
-        ProfileText text;
+        StandardOutputProfile text(ctx.out);
         if (const Status saved = WriteConfigFile("", editor.Values, text, prompt, SaveReason::ToCaller);
-            !saved)
-            return failed(saved);
-        ctx.out << text.Text() << std::flush;
+            !saved) {
+            failed(saved);
+            return ctx.out ? kExitFailed : kExitIoError;
+        }
         return kExitOk;
     }
     CliPrompt prompt(ctx);
@@ -175,6 +204,7 @@ int RunConfigSave(CommandInvocation& invocation) {
 // The file's text and its keys, checked before anything is scanned.
 int ReadConfigLoadFile(CommandInvocation& invocation) {
     CliContext& ctx = invocation.ctx;
+    if (!invocation.NamesSomething("FILE", "Name a file, or - for standard input.")) return kExitUsage;
     const std::string file = invocation.Value("FILE");
     const std::optional<std::string> text = ReadLoadFile(ctx, file);
     if (!text) return kExitIoError;
@@ -248,16 +278,15 @@ int ApplyEditorChange(CliContext& ctx, BridgeDevice& device, UserPrompt& prompt,
         if (dryRun) return PreviewEditor(ctx, editor, prompt);
         WriteStatus write = WriteStatus::Stopped;
         const int status = ApplyEditor(ctx, editor, prompt, &write);
-        if (write != WriteStatus::Changed || attempt == kAttempts) return status;
+        // A signal held meanwhile ends the command here, as it would after a write.
+        if (write != WriteStatus::Changed || attempt == kAttempts || status != kExitFailed) return status;
         ctx.err << "note: another program wrote to the bridge since it was read; making the change "
                    "again on what the bridge holds now\n";
     }
 }
 
 int CheckConfigSaveArguments(CommandInvocation& invocation) {
-    if (!invocation.Value("FILE").empty()) return kExitOk;
-    invocation.ctx.err << "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n";
-    return kExitUsage;
+    return invocation.NamesSomething("FILE", "Name a file, or - for standard output.") ? kExitOk : kExitUsage;
 }
 
 }  // namespace quillon::cli

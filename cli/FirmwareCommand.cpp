@@ -122,6 +122,9 @@ class HoldingProgress final : public ProgressSink {
     int GetPos() override { return inner_.GetPos(); }
     void StepIt() override { inner_.StepIt(); }
     int Stopped() const { return stopped_; }
+    // A signal arrived while held (from any thread: the worker asks it while it waits for the
+    // bridge's lock, before anything is sent).
+    bool Interrupted() const { return held_ && held_->Caught() != 0; }
 
   private:
     ProgressSink& inner_;
@@ -207,12 +210,13 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
     // The worker takes the bridge's lock; while another write holds it, stderr says so. Nothing else
     // writes to stderr until the worker has ended (the held signals' note goes to the descriptor).
     services.BridgeLockWait = BridgeLockWaitWithNote(ctx, *device);
+    // Ctrl-C while waiting for the lock ends the wait: nothing has been sent yet.
+    services.BridgeLockWait.stop = [&holding] { return holding.Interrupted(); };
     const DownloadReport report = DownloadFirmware(*device, file, services);
     const int stopped = holding.Stopped();
     // Why the transfer failed comes first; the stop is the last thing that happened.
     if (report.Outcome == DownloadOutcome::Failed) ExplainFailure(ctx, report);
-    if (stopped)
-        ctx.err << "quillon-cli: stopped by " << SignalName(stopped) << " after the transfer ended\n";
+    ReportStop(ctx.err, stopped);
     if (stopped && report.Outcome == DownloadOutcome::Completed) return 128 + stopped;
     switch (report.Outcome) {
         case DownloadOutcome::Completed:
@@ -226,6 +230,8 @@ int Download(CliContext& ctx, BridgeDevice* device, const std::string& file, con
             return report.LoadFailure == FirmwareLoadFailure::TooLarge ? kExitRefused : kExitIoError;
         case DownloadOutcome::WrongDevice:
         case DownloadOutcome::Inconsistent:
+            ExplainRefusedFile(ctx, report.LoadReason);
+            return kExitRefused;
         case DownloadOutcome::TooLargeForPath:
             return kExitRefused;
         case DownloadOutcome::NotConfirmed:
@@ -257,6 +263,7 @@ int CheckImage(CliContext& ctx, const std::string& file, BridgeDevice* device) {
     const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
         prompt.Message(FirmwareCheckMessage(check.Result), MessageIcon::Error);
+        ExplainRefusedFile(ctx, file + ": " + check.Reason);
         return kExitRefused;
     }
     const std::string version = check.Version.Text();
@@ -352,11 +359,11 @@ int RunPowerCycle(CommandInvocation& invocation) {
     for (const auto& b : simulator->Bridges()) {
         if (b.name == bridge->name) revision = b.revision;
     }
-    ctx.out << "Power-cycled " << bridge->name;
-    if (!bridge->paths.empty()) ctx.out << " (" << bridge->paths.front() << ")";
-    ctx.out << ": firmware revision " << revision;
+    ctx.out << "Power-cycled " << Printable(bridge->name);
+    if (!bridge->paths.empty()) ctx.out << " (" << Printable(bridge->paths.front()) << ")";
+    ctx.out << ": firmware revision " << Printable(revision);
     if (revision != bridge->revision) {
-        ctx.out << ", was " << bridge->revision;
+        ctx.out << ", was " << Printable(bridge->revision);
     } else {
         ctx.out << ", unchanged";
     }
@@ -366,6 +373,10 @@ int RunPowerCycle(CommandInvocation& invocation) {
 
 int CheckFirmwareArguments(CommandInvocation& invocation) {
     CliContext& ctx = invocation.ctx;
+    constexpr char kNameAnImage[] = "Name a firmware image, FILE.upd.";
+    if (!invocation.NamesSomething("--check", kNameAnImage, "FILE") ||
+        !invocation.NamesSomething("FILE", kNameAnImage))
+        return kExitUsage;
     if (invocation.Given("--check")) {
         if (!invocation.Given("FILE")) return kExitOk;
         ctx.err << "quillon-cli: firmware --check takes FILE and at most one DEVICE\n";

@@ -149,7 +149,10 @@ int HeldSignals::Caught() const {
 #endif
 
 int HeldSignals::Report(std::ostream& err) const {
-    const int signal = Caught();
+    return ReportStop(err, Caught());
+}
+
+int ReportStop(std::ostream& err, int signal) {
     if (signal == 0) return 0;
     err << "quillon-cli: stopped by " << SignalName(signal) << " after the transfer ended\n";
     return 128 + signal;

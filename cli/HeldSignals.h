@@ -41,4 +41,8 @@ class HeldSignals {
 // "SIGINT", "SIGTERM", ...
 const char* SignalName(int signal);
 
+// That `signal` (0: none) ends the command now that the transfer has ended, on `err`, said after
+// the transfer's result; gives the exit status (128 + the signal), or 0.
+int ReportStop(std::ostream& err, int signal);
+
 }  // namespace quillon::cli

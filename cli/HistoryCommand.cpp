@@ -31,6 +31,13 @@ history::BlockHistory* RequireHistory(CliContext& ctx) {
     return h;
 }
 
+// A bridge's folder that is there but cannot be listed is said as such: it is not "no history".
+bool CanList(CliContext& ctx, const history::BlockHistory& h, const std::string& id) {
+    const Status listable = h.CanList(id);
+    if (!listable) ctx.err << "quillon-cli: " << Printable(listable.Error()) << '\n';
+    return static_cast<bool>(listable);
+}
+
 }  // namespace
 
 int RunHistory(CommandInvocation& invocation) {
@@ -40,6 +47,7 @@ int RunHistory(CommandInvocation& invocation) {
     history::BlockHistory* h = RequireHistory(ctx);
     if (!h) return ctx.History() ? kExitIoError : kExitUsage;
     const std::string id = history::UniqueIdText(*device);
+    if (!CanList(ctx, *h, id)) return kExitIoError;
     const auto records = h->List(id);
     if (json) {
         nlohmann::json rows = nlohmann::json::array();
@@ -121,6 +129,7 @@ int RunRestore(CommandInvocation& invocation) {
     history::BlockHistory* h = RequireHistory(ctx);
     if (!h) return ctx.History() ? kExitIoError : kExitUsage;
     const std::string id = history::UniqueIdText(*device);
+    if (!CanList(ctx, *h, id)) return kExitIoError;
     const auto record = FindRecord(ctx, *h, id, invocation.Value("ENTRY"));
     if (!record) return kExitRefused;
     if (const std::string why = history::RestoreRefusal(*record, *device); !why.empty()) {
@@ -141,6 +150,12 @@ int RunRestore(CommandInvocation& invocation) {
     CliPrompt prompt(ctx, invocation.Given("--yes"));
     return WriteBlock(ctx, *device, block, prompt, "restore",
                       [&prompt] { return prompt.Confirm("Write this block to the bridge?"); });
+}
+
+int CheckRestoreArguments(CommandInvocation& invocation) {
+    return invocation.NamesSomething("ENTRY", "Name an entry of history, or leave it out for the newest.")
+               ? kExitOk
+               : kExitUsage;
 }
 
 }  // namespace quillon::cli

@@ -11,5 +11,7 @@ int RunHistory(CommandInvocation& invocation);
 
 // `restore DEVICE [ENTRY] [--dry-run] [--yes]`: writes a recorded block back.
 int RunRestore(CommandInvocation& invocation);
+// Before the scan: an ENTRY given names a record.
+int CheckRestoreArguments(CommandInvocation& invocation);
 
 }  // namespace quillon::cli

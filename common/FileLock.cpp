@@ -70,6 +70,10 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
             timedOut_ = true;
             return false;
         }
+        if (wait.stop && wait.stop()) {
+            stopped_ = true;
+            return false;
+        }
         if (!told && wait.onWaiting) wait.onWaiting();
         told = true;
         clock.SleepFor(Clock::Duration(50));
@@ -87,7 +91,7 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
             OVERLAPPED whole{};
             if (LockFileEx(h, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &whole)) break;
             if (GetLastError() != ERROR_LOCK_VIOLATION || !again()) {
-                if (!timedOut_) error_ = EIO;
+                if (!timedOut_ && !stopped_) error_ = EIO;
                 CloseHandle(h);
                 return;
             }
@@ -110,7 +114,7 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
         const DWORD waited = WaitForSingleObject(m, 0);
         if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) break;
         if (waited != WAIT_TIMEOUT || !again()) {
-            if (!timedOut_) error_ = EIO;
+            if (!timedOut_ && !stopped_) error_ = EIO;
             CloseHandle(m);
             return;
         }
@@ -164,6 +168,10 @@ FileLock::FileLock(const std::string& path, Kind kind, const LockWait& wait) {
         }
         if (!Waits(wait) || clock.Now() - start >= wait.bound) {
             timedOut_ = true;
+            return;
+        }
+        if (wait.stop && wait.stop()) {
+            stopped_ = true;
             return;
         }
         if (!told && wait.onWaiting) wait.onWaiting();

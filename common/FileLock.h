@@ -24,6 +24,9 @@ struct LockWait {
     // A thread that must not stop (the desktop program's UI thread): taken there, the lock is only
     // tried, as WithoutWaiting; other threads (a scan's) wait as the bound says.
     std::thread::id triesOnlyOn = std::thread::id();
+    // Asked between tries: true gives the wait up (Stopped), the lock not taken. The CLI's held
+    // Ctrl-C, which ends a write that has sent nothing yet.
+    std::function<bool()> stop = nullptr;
 };
 
 // A wait that only tries: for a thread that must not stop (the desktop program's UI thread). A
@@ -67,13 +70,18 @@ class FileLock {
     bool TimedOut() const {
         return timedOut_;
     }
-    // The errno of a failed open or lock; 0 when held or timed out.
+    // The wait's `stop` ended it before the lock was free.
+    bool Stopped() const {
+        return stopped_;
+    }
+    // The errno of a failed open or lock; 0 when held, timed out or stopped.
     int Error() const {
         return error_;
     }
 
   private:
     bool timedOut_ = false;
+    bool stopped_ = false;
     int error_ = 0;
 #ifdef _WIN32
     void* handle_ = nullptr;  // the held mutex (a folder) or the locked lock file

@@ -30,6 +30,9 @@ bool BridgeLock::Held() const {
 
 std::string BridgeLock::Failure() const {
     if (Held()) return {};
+    if (lock_->Stopped())
+        return "Stopped while waiting for another Quillon program writing to bridge " + uniqueId_ +
+               "; nothing was sent.";
     if (lock_->TimedOut() && !waited_)
         return "Another Quillon program is writing to bridge " + uniqueId_ +
                "; nothing was sent. Try again when it has finished.";

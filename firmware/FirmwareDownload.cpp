@@ -106,6 +106,7 @@ DownloadReport DownloadFirmware(BridgeDevice& device, const std::string& path,
     const FirmwareCheck check = CheckFirmwareImage(*image);
     if (check.Result != FirmwareCheckResult::Accepted) {
         prompt.Message(FirmwareCheckMessage(check.Result), MessageIcon::Error);
+        if (!services.ReasonInMessage) report.LoadReason = path + ": " + check.Reason;
         report.Outcome = check.Result == FirmwareCheckResult::WrongDevice ? DownloadOutcome::WrongDevice
                                                                           : DownloadOutcome::Inconsistent;
         return report;

@@ -57,8 +57,8 @@ enum class DownloadOutcome {
 struct DownloadReport {
     DownloadOutcome Outcome = DownloadOutcome::NotLoaded;
     FirmwareLoadFailure LoadFailure = FirmwareLoadFailure::None;
-    // The file and why it was refused ("FILE: is a folder"), when the message did not say it
-    // (ReasonInMessage clear).
+    // The file and why it was refused ("FILE: is a folder", "FILE: holds 00h 00h at offset 64,
+    // not the tag 25h C9h"), when the message did not say it (ReasonInMessage clear).
     std::string LoadReason;
     std::uint32_t Length = 0;                       // the download length, once the image was accepted
     std::optional<std::uint32_t> MaxTransferBytes;  // the path's limit, when known

@@ -3,9 +3,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <string>
 #include <system_error>
 
 #include "common/InputFile.h"
+#include "common/TextFormat.h"
 
 namespace quillon {
 namespace {
@@ -66,6 +68,12 @@ FirmwareCheck CheckFirmwareImage(const FirmwareImage& image) {
     FirmwareCheck check;
     if (b[kImageTagOffset] != kImageTag0 || b[kImageTagOffset + 1] != kImageTag1) {
         check.Result = FirmwareCheckResult::WrongDevice;
+        check.Reason = image.Length() < kImageTagOffset + 2
+                           ? "holds only " + std::to_string(image.Length()) +
+                                 " bytes, too few for the tag at offset " + std::to_string(kImageTagOffset)
+                           : "holds " + Hex(b[kImageTagOffset], 2) + "h " + Hex(b[kImageTagOffset + 1], 2) +
+                                 "h at offset " + std::to_string(kImageTagOffset) + ", not the tag " +
+                                 Hex(kImageTag0, 2) + "h " + Hex(kImageTag1, 2) + "h";
         return check;
     }
     const std::uint8_t* l = b + kDownloadLengthOffset;
@@ -73,6 +81,11 @@ FirmwareCheck CheckFirmwareImage(const FirmwareImage& image) {
                                  (std::uint32_t{l[2]} << 8) | std::uint32_t{l[3]};
     if (length == 0 || length > image.Length()) {
         check.Result = FirmwareCheckResult::Inconsistent;
+        const std::string field = "its download length (offsets " + std::to_string(kDownloadLengthOffset) +
+                                  "-" + std::to_string(kDownloadLengthOffset + 3) + ") is ";
+        check.Reason = length == 0 ? field + "0"
+                                   : field + std::to_string(length) + " bytes, beyond the end of the file (" +
+                                         std::to_string(image.Length()) + " bytes)";
         return check;
     }
     check.Result = FirmwareCheckResult::Accepted;

@@ -60,6 +60,9 @@ enum class FirmwareCheckResult { Accepted, WrongDevice, Inconsistent };
 
 struct FirmwareCheck {
     FirmwareCheckResult Result = FirmwareCheckResult::WrongDevice;
+    // When refused: what the file holds, in its own terms, for a line below the message
+    // ("holds 00h 00h at offset 64, not the tag 25h C9h"); the caller names the file.
+    std::string Reason;
     // Meaningful when Accepted:
     std::uint32_t DownloadLength = 0;
     FirmwareVersion Version;

@@ -252,6 +252,14 @@ std::vector<std::string> BlockHistory::Entries(const std::string& uniqueId) cons
     return names;
 }
 
+Status BlockHistory::CanList(const std::string& uniqueId) const {
+    if (!IsUniqueIdText(uniqueId)) return ErrorText{"no unique id"};
+    RecordFolder folder;
+    bool missing = false;
+    if (Status opened = folder.Open(location_, uniqueId, false, &missing); !opened && !missing) return opened;
+    return {};
+}
+
 Result<HistoryRecord> BlockHistory::Load(const std::string& uniqueId, const std::string& entry) const {
     const auto fail = [](const std::string& why) { return ErrorText{why}; };
     if (!IsUniqueIdText(uniqueId)) return fail("no unique id");

@@ -68,6 +68,9 @@ class BlockHistory final : public WriteRecorder {
     std::vector<HistoryRecord> List(const std::string& uniqueId) const;
     // The bridge's entry names, newest first (also those whose record cannot be read).
     std::vector<std::string> Entries(const std::string& uniqueId) const;
+    // Whether the bridge's folder can be listed; a failure names the folder and why (a link,
+    // another user's folder, no permission). A missing folder is no failure: it holds no records.
+    Status CanList(const std::string& uniqueId) const;
     // One record by its entry name; a failure saying why when it is missing or cannot be read.
     Result<HistoryRecord> Load(const std::string& uniqueId, const std::string& entry) const;
 

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -73,6 +74,60 @@ std::string RoffEscaped(const std::string& text) {
     std::string out;
     for (char c : text) out += c == '-' ? std::string("\\-") : std::string(1, c);
     return out;
+}
+
+// The words of one line as a POSIX shell or zsh reads them, quotes taken away; none when a quote
+// is left open.
+std::optional<std::vector<std::string>> ShellWords(const std::string& line) {
+    std::vector<std::string> words;
+    std::string word;
+    bool inWord = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (c == ' ' || c == '\t') {
+            if (inWord) words.push_back(word);
+            word.clear();
+            inWord = false;
+            continue;
+        }
+        inWord = true;
+        if (c == '\'') {
+            const std::size_t end = line.find('\'', i + 1);
+            if (end == std::string::npos) return std::nullopt;
+            word += line.substr(i + 1, end - i - 1);
+            i = end;
+        } else if (c == '\\' && i + 1 < line.size()) {
+            word += line[++i];
+        } else {
+            word += c;
+        }
+    }
+    if (inWord) words.push_back(word);
+    return words;
+}
+
+// zsh reads each _arguments line as the specs it was written from: a quote in a help text
+// ("the block's bytes") or in an action (_files -g '*.upd') neither ends the word early nor
+// leaves its quotes out (an unquoted *.upd is a glob zsh expands, or fails on, in the folder).
+TEST(CommandTable, ZshReadsEveryArgumentSpecWhole) {
+    std::istringstream lines(ZshCompletion());
+    int checked = 0;
+    for (std::string line; std::getline(lines, line);) {
+        const std::size_t start = line.find_first_not_of(' ');
+        if (start == std::string::npos || line.compare(start, 11, "_arguments ") != 0) continue;
+        SCOPED_TRACE(line);
+        const std::optional<std::vector<std::string>> words = ShellWords(line);
+        ASSERT_TRUE(words) << "a quote is left open";
+        for (const std::string& w : *words) {
+            if (w == "_arguments" || w == "-C" || w == "\\") continue;
+            EXPECT_NE(std::string("-:(*1").find(w[0]), std::string::npos) << "no spec: " << w;
+            if (Has(w, "_files -g")) {
+                EXPECT_TRUE(Has(w, "_files -g '*.upd'")) << w;
+            }
+        }
+        ++checked;
+    }
+    EXPECT_GT(checked, 5);
 }
 
 // The man page, bash, zsh and fish name every option and argument the tool's --help lists, for

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // Commands that say what they change, refuse what is no configuration file, and can be undone.
 #include <gtest/gtest.h>
+#include <pthread.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -9,11 +10,16 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "cli/ExitCode.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
+#include "tests/firmware/FirmwareFiles.h"
+#include "tests/support/BridgeLockHeldElsewhere.h"
+#include "tests/support/BridgeLockPlace.h"
+#include "tests/support/LimitedTransport.h"
 #include "tests/support/TempFolder.h"
 
 namespace quillon::cli {
@@ -170,14 +176,19 @@ TEST(CliOutput, NamesInMessagesHaveTheirControlCharactersEscaped) {
 }
 
 TEST(CliOutput, AFailedWriteOfStandardOutputIsAFailure) {
-    // A command's output, and --help and --version (answered while the options are read).
-    for (const char* word : {"list", "--help", "--version"}) {
+    // A command's output, --help and --version (answered while the options are read), and a
+    // configuration file saved to stdout, which is no success when it did not arrive.
+    const std::vector<std::vector<const char*>> lines = {
+        {"list"}, {"--help"}, {"--version"}, {"config", "save", "0", "-"}};
+    for (const std::vector<const char*>& line : lines) {
         std::istringstream in;
         std::ostringstream err;
         std::ostream out(nullptr);  // nothing can be written to it
-        const char* args[] = {"quillon-cli", "--simulate", word};
-        EXPECT_EQ(RunCli(3, args, in, out, err), kExitIoError) << word;
-        EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << word << ": " << err.str();
+        std::vector<const char*> args = {"quillon-cli", "--simulate"};
+        args.insert(args.end(), line.begin(), line.end());
+        EXPECT_EQ(RunCli(static_cast<int>(args.size()), args.data(), in, out, err), kExitIoError) << line[0];
+        EXPECT_TRUE(Has(err.str(), "standard output could not be written")) << line[0] << ": " << err.str();
+        EXPECT_FALSE(Has(err.str(), "successfully")) << line[0] << ": " << err.str();
     }
 }
 
@@ -242,6 +253,115 @@ TEST(CliSignals, ASignalDuringAWriteWaitsForTheEndThenFails) {
     }
 }
 
+// A held signal is said last: first the transfer's result, then that the signal ends the command,
+// as a terminal shows stdout and stderr together.
+TEST(CliSignals, TheStopIsSaidAfterTheTransfersResult) {
+    TempFolder folder;
+    const std::string image = folder.File("new.upd");
+    const std::vector<std::uint8_t> bytes = test::MakeImage(4096);
+    TempFolder::Write(image, std::string(bytes.begin(), bytes.end()));
+    const struct {
+        std::vector<const char*> args;
+        const char* result;
+    } cases[] = {
+        {{"quillon-cli", "set", "0", "wait-time=9"}, "Device configuration updated successfully!"},
+        {{"quillon-cli", "firmware", "0", image.c_str(), "--yes"}, "Download Firmware Completed."},
+    };
+    for (const auto& c : cases) {
+        std::istringstream in;
+        std::ostringstream both;
+        const int code =
+            RunCli(static_cast<int>(c.args.size()), c.args.data(), in, both, both, [&](CliContext& ctx) {
+                ctx.transportFactory = [] {
+                    return std::make_unique<InterruptingTransport>(
+                        std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)}, SIGINT);
+                };
+            });
+        const std::string said = both.str();
+        EXPECT_EQ(code, 128 + SIGINT) << said;
+        const std::size_t result = said.find(c.result);
+        const std::size_t stop = said.find("quillon-cli: stopped by SIGINT after the transfer ended\n");
+        ASSERT_NE(result, std::string::npos) << said;
+        ASSERT_NE(stop, std::string::npos) << said;
+        EXPECT_LT(result, stop) << said;
+    }
+}
+
+// Ctrl-C while the write finds that another program wrote meanwhile: the command ends there,
+// rather than making its change again on the new block as it would without the signal.
+TEST(CliSignals, ASignalWhenTheBridgeChangedEndsTheCommandUnwritten) {
+    test::SimCli cli({MakeBridge("a", {Disk(0)}, 1)});
+    // The scan sends INQUIRY, the identification read and two configuration reads; the write's
+    // transaction starts with the identification read again.
+    constexpr std::size_t kFirstCommandOfTheWrite = 4;
+    bool done = false;
+    cli.beforeCommand = [&done](std::size_t n, sim::SimulatedTransport& t) {
+        if (n != kFirstCommandOfTheWrite || done) return;
+        done = true;
+        t.Modify("a", [](sim::SimulatedBridge& b) {
+            b.configuration[0x10] = 'Q';
+            test::RenewChecksum(b.configuration);
+        });
+        ::kill(::getpid(), SIGINT);
+    };
+    const auto r = cli({"set", "0", "wait-time=9"});
+    EXPECT_EQ(r.code, 128 + SIGINT) << r.err;
+    EXPECT_EQ(cli.ConfigWrites(), 0u) << r.err;
+    EXPECT_FALSE(Has(r.err, "making the change again")) << r.err;
+    EXPECT_TRUE(Has(r.err, "quillon-cli: stopped by SIGINT after the transfer ended\n")) << r.err;
+}
+
+// Ctrl-C while `set` waits for another program's write to the bridge: nothing has been sent, so
+// the wait ends there and nothing is written once the other program has finished.
+TEST(CliSignals, CtrlCWhileWaitingForTheBridgeWritesNothing) {
+    const test::BridgeLockPlace locks;
+    // The other holder's thread never takes the signal meant for the command.
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+    const test::BridgeLockHeldElsewhere other(locks.Text(), "000AB00000000001");
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(other.Held());
+    // Pressed as soon as stderr says what the command waits for.
+    class PressingText final : public std::stringbuf {
+      protected:
+        std::streamsize xsputn(const char* s, std::streamsize n) override {
+            const std::streamsize put = std::stringbuf::xsputn(s, n);
+            if (!pressed_ && str().find("waiting for another Quillon write") != std::string::npos) {
+                pressed_ = true;
+                ::kill(::getpid(), SIGINT);
+            }
+            return put;
+        }
+
+      private:
+        bool pressed_ = false;
+    } errText;
+    std::ostream err(&errText);
+    std::istringstream in;
+    std::ostringstream out;
+    int writes = 0;
+    const char* args[] = {"quillon-cli", "set", "0", "wait-time=9"};
+    const int code = RunCli(4, args, in, out, err, [&](CliContext& ctx) {
+        ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
+            auto t = std::make_unique<test::LimitedTransport>(
+                std::make_unique<sim::SimulatedTransport>(
+                    std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)}),
+                std::nullopt);
+            t->bridgeLockFolder = locks.Text();
+            t->beforeExecute = [&writes](const ScsiRequest& r) { writes += r.cdb[0] == 0x3B; };
+            return t;
+        };
+    });
+    EXPECT_EQ(code, 128 + SIGINT) << errText.str();
+    EXPECT_EQ(writes, 0);
+    EXPECT_TRUE(Has(errText.str(),
+                    "Stopped while waiting for another Quillon program writing to bridge "
+                    "000AB00000000001; nothing was sent."))
+        << errText.str();
+}
+
 class History : public SafeCommands {
   protected:
     History() { cli_.history = folder_.Path() / "history"; }
@@ -279,6 +399,28 @@ TEST_F(History, RestoreGivesBackThePreviousBlockByteForByte) {
     // The restore is undoable in turn.
     const auto json = cli_({"history", "0", "--json"});
     EXPECT_TRUE(Has(json.out, "\"operation\": \"restore\"")) << json.out;
+}
+
+// A bridge's history that is there but cannot be opened (here: a link, which is never followed)
+// is an error naming why, never "no history" or an empty listing.
+TEST_F(History, AHistoryThatCannotBeOpenedIsNotTakenForNone) {
+    ASSERT_EQ(cli_({"set", "0", "wait-time=9"}).code, kExitOk);
+    const fs::path bridge = *cli_.history / "000AB00000000001";
+    const fs::path moved = folder_.Path() / "elsewhere";
+    fs::rename(bridge, moved);
+    fs::create_directory_symlink(moved, bridge);
+    const std::vector<std::vector<const char*>> lines = {{"history", "0"},
+                                                         {"history", "0", "--json"},
+                                                         {"restore", "0", "--yes"},
+                                                         {"restore", "0", "00000001"}};
+    for (const std::vector<const char*>& line : lines) {
+        SCOPED_TRACE(line[0] + std::string(" ") + line.back());
+        const auto r = cli_(line);
+        EXPECT_EQ(r.code, kExitIoError) << r.err;
+        EXPECT_TRUE(Has(r.err, "symbolic link")) << r.err;
+        EXPECT_FALSE(Has(r.err, "o history")) << r.err;
+        EXPECT_EQ(cli_.ConfigWrites(), 0u);
+    }
 }
 
 TEST_F(History, ARecordOfAnotherBridgeIsRefused) {

@@ -118,6 +118,65 @@ TEST(ShellConventions, TypedWordsInUsageErrorsAreEscaped) {
     }
 }
 
+// An option no command nor the tool knows, on a line without a command, is named as such, with
+// the nearest option; it was "A subcommand is required" with a note taking it for a file name.
+TEST(ShellConventions, AnUnknownOptionWithoutACommandIsNamed) {
+    const struct {
+        std::vector<const char*> words;
+        const char* said;
+    } cases[] = {
+        {{"--verison"},
+         "quillon-cli: unknown option \"--verison\"; did you mean \"--version\"?\n"
+         "Run quillon-cli --help for the options.\n"},
+        {{"--simulate", "--no-histroy"},
+         "quillon-cli: unknown option \"--no-histroy\"; did you mean \"--no-history\"?\n"
+         "Run quillon-cli --help for the options.\n"},
+        {{"--simulate", "--frobnicate"},
+         "quillon-cli: unknown option \"--frobnicate\"\nRun quillon-cli --help for the options.\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = RunShell(c.words);
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_EQ(r.err, c.said);
+    }
+    // Short flags that stand together are known ones.
+    EXPECT_EQ(RunShell({"-vV"}).code, kExitOk);
+    // A command's option before any command is no unknown option: a command is missing.
+    const CliRun json = RunShell({"--simulate", "--hex"});
+    EXPECT_EQ(json.code, kExitUsage);
+    EXPECT_EQ(json.err.rfind("quillon-cli: A subcommand is required\n", 0), 0u) << json.err;
+}
+
+// An empty word where a file or an entry is named ('' in a shell, an unset variable) names
+// nothing: a usage error saying so, nothing scanned, never the default of an argument left out
+// (restore's newest record) nor a file without a name.
+TEST(ShellConventions, AnEmptyFileOrEntryIsAUsageError) {
+    const struct {
+        std::vector<const char*> words;
+        const char* said;
+    } cases[] = {
+        {{"--simulate", "config", "save", "0", ""},
+         "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n"},
+        {{"--simulate", "config", "load", "0", ""},
+         "quillon-cli: the FILE named is empty\nName a file, or - for standard input.\n"},
+        {{"--simulate", "restore", "0", "", "--yes"},
+         "quillon-cli: the ENTRY named is empty\nName an entry of history, or leave it out for the "
+         "newest.\n"},
+        {{"--simulate", "firmware", "0", "", "--yes"},
+         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"},
+        {{"--simulate", "firmware", "--check", ""},
+         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"},
+    };
+    for (const auto& c : cases) {
+        const CliRun r = RunShell(c.words);
+        SCOPED_TRACE(c.said);
+        EXPECT_EQ(r.code, kExitUsage);
+        EXPECT_EQ(r.err, c.said);
+        EXPECT_EQ(r.out, "");
+    }
+}
+
 #ifndef _WIN32
 // A scenario folder under a temporary home (HOME is how a POSIX shell's ~ is found).
 class ScenarioFolder : public ::testing::Test {

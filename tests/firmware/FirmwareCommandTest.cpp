@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #ifndef _WIN32
+#include <pthread.h>
 #include <unistd.h>
 #endif
 
@@ -78,6 +79,7 @@ class FirmwareCli {
             static_cast<int>(args.size()), args.data(), in, out, err, [this](cli::CliContext& ctx) {
                 ctx.stdinIsTerminal = stdinIsTerminal;
                 ctx.stdoutIsTerminal = stdoutIsTerminal;
+                ctx.stderrIsTerminal = stderrIsTerminal;
                 ctx.historyFolder = history;
                 ctx.transportFactory = [this]() -> std::unique_ptr<ScsiTransport> {
                     auto t = std::make_unique<sim::SimulatedTransport>(bridges);
@@ -99,6 +101,7 @@ class FirmwareCli {
     std::vector<sim::SimulatedBridge> bridges;
     bool stdinIsTerminal = false;
     bool stdoutIsTerminal = false;
+    bool stderrIsTerminal = false;
     std::optional<std::uint32_t> maxTransfer;
     bool interruptDuringWrite = false;
     std::optional<std::filesystem::path> history;
@@ -199,6 +202,39 @@ TEST_F(FirmwareCommand, AnotherWriteToTheBridgeIsWaitedForWithANote) {
     EXPECT_EQ(cli.bridges[0].firmware, MakeImage(5000));
 }
 
+#ifndef _WIN32
+// Ctrl-C while the download waits for another program's write to the bridge: nothing has been
+// sent yet, so the wait ends there and nothing is sent, rather than the image going out once the
+// other program has finished (or the wait running out its bound).
+TEST_F(FirmwareCommand, CtrlCWhileWaitingForTheBridgeSendsNothing) {
+    const test::BridgeLockPlace locks;
+    cli.bridgeLockFolder = locks.Text();
+    // The other holder's thread never takes the signal meant for the command.
+    sigset_t interrupt, before;
+    sigemptyset(&interrupt);
+    sigaddset(&interrupt, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+    const test::BridgeLockHeldElsewhere other(locks.Text(), "000AB00000000001");
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    ASSERT_TRUE(other.Held());
+    bool pressed = false;
+    cli.watchErr = [&](const std::string& said) {
+        if (pressed || said.find("waiting for another Quillon write") == std::string::npos) return;
+        pressed = true;
+        ::kill(::getpid(), SIGINT);
+    };
+    const std::string file = Image();
+    const auto run = cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
+    EXPECT_EQ(run.code, 128 + SIGINT) << run.err;
+    EXPECT_FALSE(Sent());
+    EXPECT_NE(run.err.find("Stopped while waiting for another Quillon program writing to bridge "
+                           "000AB00000000001; nothing was sent"),
+              std::string::npos)
+        << run.err;
+    EXPECT_EQ(run.err.find("for too long"), std::string::npos) << run.err;
+}
+#endif
+
 TEST_F(FirmwareCommand, ExpectIdRefusesAnotherBridge) {
     const std::string file = Image();
     const auto run =
@@ -226,6 +262,31 @@ TEST_F(FirmwareCommand, AsksOnATerminal) {
     }
 }
 
+// The question is asked where the terminal shows it: with stdout sent to a file or a pipe
+// (`> log`, `| tee`) and stderr still on the terminal, on stderr, or the user would wait on an
+// answer to a question never seen.
+TEST_F(FirmwareCommand, TheQuestionIsAskedOnTheTerminal) {
+    const struct {
+        bool stdoutIsTerminal, stderrIsTerminal, onStderr;
+    } cases[] = {{true, true, false}, {false, true, true}, {true, false, false}, {false, false, false}};
+    const std::string file = Image();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message()
+                     << "stdout " << c.stdoutIsTerminal << ", stderr " << c.stderrIsTerminal);
+        FirmwareCli fresh;
+        fresh.stdinIsTerminal = true;
+        fresh.stdoutIsTerminal = c.stdoutIsTerminal;
+        fresh.stderrIsTerminal = c.stderrIsTerminal;
+        const auto run = fresh({"--simulate", "firmware", "0", file.c_str()}, "n\n");
+        EXPECT_EQ(run.code, 4);
+        const std::string& asked = c.onStderr ? run.err : run.out;
+        const std::string& other = c.onStderr ? run.out : run.err;
+        EXPECT_NE(asked.find(kQuestion + " [y/N] "), std::string::npos) << asked;
+        EXPECT_EQ(other.find("[y/N]"), std::string::npos) << other;
+        EXPECT_TRUE(fresh.bridges[0].firmware.empty());
+    }
+}
+
 TEST_F(FirmwareCommand, WithoutATerminalOnlyYesConfirms) {
     const std::string file = Image();
     const auto run = cli({"--simulate", "firmware", "0", file.c_str()}, "y\n");
@@ -242,16 +303,22 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
         std::optional<std::vector<std::uint8_t>> bytes;  // none: no such file
         int code;
         const char* message;
-        const char* reason;  // the operating system's, on a line of its own after the message
+        // The operating system's, or what the file holds, on a line of its own after the message.
+        const char* reason;
     } cases[] = {
         {"no such file", std::nullopt, 5, "quillon-cli: Couldn't find firmware file !\n",
          "No such file or directory"},
         {"too large", MakeImage(FirmwareImage::kCapacity), 4, "quillon-cli: Not a valid firmware file!\n",
          "holds 262144 bytes or more; a firmware file holds at most 262143"},
-        {"wrong tag", wrongTag, 4, "quillon-cli: The firmware is not for this selected device\n", nullptr},
-        {"length past the end", MakeImage(500, 501), 4, "quillon-cli: Inconsistent firmware file\n", nullptr},
+        {"wrong tag", wrongTag, 4, "quillon-cli: The firmware is not for this selected device\n",
+         "holds 25h 00h at offset 64, not the tag 25h C9h"},
+        {"length past the end", MakeImage(500, 501), 4, "quillon-cli: Inconsistent firmware file\n",
+         "its download length (offsets 81-84) is 501 bytes, beyond the end of the file (500 bytes)"},
+        {"length 0", MakeImage(500, 0), 4, "quillon-cli: Inconsistent firmware file\n",
+         "its download length (offsets 81-84) is 0"},
         {"empty file", std::vector<std::uint8_t>{}, 4,
-         "quillon-cli: The firmware is not for this selected device\n", nullptr},
+         "quillon-cli: The firmware is not for this selected device\n",
+         "holds only 0 bytes, too few for the tag at offset 64"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -259,11 +326,10 @@ TEST_F(FirmwareCommand, RefusedFilesSendNothing) {
             c.bytes ? dir.WriteFile("f.upd", *c.bytes) : (dir.Path() / "none.upd").string();
         for (const char* check : {"", "--check"}) {
             SCOPED_TRACE(check);
-            const bool loads = c.reason == nullptr;  // the refusals after the load say no reason
             const auto run = *check ? cli({"firmware", "--check", file.c_str()})
                                     : cli({"--simulate", "firmware", "0", file.c_str(), "--yes"});
             EXPECT_EQ(run.code, c.code);
-            EXPECT_EQ(run.err, c.message + (loads ? "" : "quillon-cli: " + file + ": " + c.reason + "\n"));
+            EXPECT_EQ(run.err, std::string(c.message) + "quillon-cli: " + file + ": " + c.reason + "\n");
             EXPECT_EQ(run.out, "");
             EXPECT_FALSE(Sent());
         }
@@ -500,6 +566,19 @@ TEST(PowerCycleCommand, FindsTheBridgeByPathNameOrIdEvenWhenUnplugged) {
         EXPECT_EQ(cli.bridges[0].revision, "3.00");
         EXPECT_FALSE(cli.bridges[0].pendingRevision);
     }
+}
+
+// A scenario's bridge name and revision are the folder's, any bytes: printed escaped, as every
+// bridge text is.
+TEST(PowerCycleCommand, PrintsTheBridgesTextsEscaped) {
+    FirmwareCli cli;
+    cli.bridges[0].name = "d\x1B[2Jisk";
+    cli.bridges[0].pendingRevision = "3\x1B]0";
+    const auto run = cli({"--simulate", "power-cycle", "0"});
+    EXPECT_EQ(run.code, 0) << run.err;
+    EXPECT_EQ(run.out.find('\x1B'), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("d\\x1B[2Jisk"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("3\\x1B]0"), std::string::npos) << run.out;
 }
 
 TEST(PowerCycleCommand, RefusesWhatItCannotDo) {
