@@ -10,7 +10,7 @@ for arg in "$@"; do
   case "$arg" in
     --gui) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev libfontconfig-dev) ;;
     --test) want+=(qt6-base-dev qt6-svg-dev fonts-dejavu-core libudev-dev libfontconfig-dev googletest libgtest-dev libgmock-dev
-                   clang libclang-rt-dev clang-format git bash-completion) ;;
+                   clang libclang-rt-dev clang-format git bash-completion zsh fish) ;;
     --windows) want+=(g++-mingw-w64-x86-64-posix g++-mingw-w64-i686-posix wine64 googletest fonts-wine xvfb imagemagick librsvg2-bin
                       msitools wixl zip unzip) ;;
     # The end-to-end guest (scripts/test-guest.sh): qemu, the guest's userland and SCSI tools, the
