@@ -299,6 +299,33 @@ TEST_F(SimulateOptionTest, HistoryFromTheMenuListsTheSelectedBridgesRecords) {
     EXPECT_EQ(modal.Ran().size(), 1u);
 }
 
+// A bridge's history that is there but cannot be opened (here a link, which is never followed)
+// is an error saying why, not "No history": the records would be hidden from the user.
+TEST_F(SimulateOptionTest, AHistoryFolderThatCannotBeOpenedIsNotTakenForNone) {
+    ASSERT_TRUE(app.InitInstance({"--simulate=" + dir.Path().string()}));
+    BridgeDevice& bridge = *app.Document()->GetDevice(0);
+    const std::string id = history::UniqueIdText(bridge);
+    ConfigBlock block;
+    block.Assign(bridge.Configuration, 512);
+    block.SetNumber(FieldId::StartWaitTime, 11);
+    block.UpdateChecksum();
+    ASSERT_EQ(bridge.WriteConfiguration(block), 1);
+    const std::filesystem::path folder = dir.Path() / "history" / id;
+    ASSERT_TRUE(std::filesystem::is_directory(folder));
+    const std::filesystem::path moved = dir.Path() / "elsewhere";
+    std::filesystem::rename(folder, moved);
+    std::filesystem::create_directory_symlink(moved, folder);
+    prompt.Clear();
+
+    app.MainFrame()->Action(CMainFrame::IdHistory)->trigger();
+
+    EXPECT_TRUE(modal.Ran().empty());
+    ASSERT_EQ(prompt.Said().size(), 1u);
+    EXPECT_EQ(prompt.Said()[0].icon, MessageIcon::Error);
+    EXPECT_NE(prompt.LastText().find("symbolic link"), std::string::npos) << prompt.LastText();
+    EXPECT_EQ(prompt.LastText().find("No history"), std::string::npos) << prompt.LastText();
+}
+
 // Another command holds the scenario folder while a write from the window (Apply Changes, a
 // restore) opens its bridge: the UI thread does not wait for it; the write fails at once and says
 // who holds what, and goes through once the other command has let go.

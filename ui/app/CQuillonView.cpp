@@ -207,6 +207,12 @@ void CQuillonView::OnHistory() {
         return;
     }
     const std::string id = history::UniqueIdText(*device);
+    // A folder that is there but cannot be opened (a link, another user's, no permission) is no
+    // "no history": its records would be hidden from the user, and a restore from them refused.
+    if (const Status listable = history_->CanList(id); !listable) {
+        Prompt().Message(listable.Error(), MessageIcon::Error);
+        return;
+    }
     std::vector<history::HistoryRecord> records = history_->List(id);
     if (records.empty()) {
         Prompt().Message("No history for bridge " + id + ": nothing has been written to it yet.",
