@@ -145,7 +145,7 @@ int RunCli(int argc, const char* const* argv, std::istream& in, std::ostream& ou
         // The parser's words may echo what was typed: escaped, as every echoed input is.
         return "quillon-cli: " + Printable(e.what()) + "\nRun " + helpOf + " --help for more information.\n";
     });
-    app.footer("Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.");
+    app.footer(kExitStatusHelp);
     std::string simulateDir;
     bool simulateBuiltin = false;
     for (const CommandOption& o : GlobalOptions()) {

@@ -72,7 +72,8 @@ void CommandRunner::Add(const Command& command) {
         groups_.push_back(cmd);
         return;
     }
-    if (command.footer) cmd->footer(command.footer);
+    // A command's own footer (its usage lines) comes before the exit statuses every help ends with.
+    if (command.footer) cmd->footer(std::string(command.footer) + "\n\n" + kExitStatusHelp);
     Entry entry{&command, cmd, std::make_unique<CommandInvocation>(ctx_), {}};
     CommandInvocation& invocation = *entry.invocation;
     for (const CommandOption& o : command.options) {

@@ -14,4 +14,8 @@ enum ExitCode : int {
     kExitInternal = 70,  // quillon-cli itself failed (out of memory, a fault of the program)
 };
 
+// The last line of every --help.
+inline constexpr const char* kExitStatusHelp =
+    "Exit status: 0 ok, 1 operation failed, 2 usage, 3 no device, 4 input refused, 5 I/O error.";
+
 }  // namespace quillon::cli

@@ -156,6 +156,7 @@ TEST(CommandTable, ManPageAndCompletionsNameWhatHelpLists) {
         words.push_back("--help");
         const LineResult r = RunLine(words);
         ASSERT_EQ(r.code, kExitOk) << c.name << r.err;
+        EXPECT_TRUE(Has(r.out, std::string(kExitStatusHelp) + "\n")) << c.name << ":\n" << r.out;
         const HelpNames names = NamesIn(r.out);
         EXPECT_TRUE(Has(zsh, SplitWords(c.name).back())) << c.name;
         std::string fishSummary;  // in fish's quotes
