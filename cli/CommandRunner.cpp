@@ -146,7 +146,12 @@ int CommandRunner::Steps(Entry& entry) {
     const Command& command = *e->command;
     CommandInvocation& invocation = *e->invocation;
     if (command.check) {
-        if (const int status = command.check(invocation); status != kExitOk) return status;
+        if (const int status = command.check(invocation); status != kExitOk) {
+            // A usage error of the command's own checks points at its help, as the parser's do.
+            if (status == kExitUsage)
+                ctx_.err << "Run quillon-cli " << command.name << " --help for more information.\n";
+            return status;
+        }
     }
     // A command whose DEVICE may be left out (firmware --check FILE) looks up none then.
     if ((command.needs & kNeedsBridge) && invocation.Given("DEVICE")) {

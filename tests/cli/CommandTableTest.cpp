@@ -306,6 +306,11 @@ TEST(CommandTable, ErrorsPointAtTheCommandTyped) {
         {{"--simulate", "show"}, "Run quillon-cli show --help for more information.\n"},
         {{"--simulate", "config", "load", "0"}, "Run quillon-cli config load --help for more information.\n"},
         {{"--simulate", "raid", "0", "--colour"}, "Run quillon-cli raid --help for more information.\n"},
+        // The command's own checks of its arguments, after the parser's.
+        {{"--simulate", "set", "0", "wait-time"},
+         "quillon-cli: set: expected wait-time=SECONDS, not \"wait-time\"\n"
+         "Run quillon-cli set --help for more information.\n"},
+        {{"--simulate", "restore", "0", ""}, "Run quillon-cli restore --help for more information.\n"},
     };
     for (const auto& c : cases) {
         const LineResult r = RunLine(c.words);

@@ -157,16 +157,20 @@ TEST(ShellConventions, AnEmptyFileOrEntryIsAUsageError) {
         const char* said;
     } cases[] = {
         {{"--simulate", "config", "save", "0", ""},
-         "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n"},
+         "quillon-cli: the FILE named is empty\nName a file, or - for standard output.\n"
+         "Run quillon-cli config save --help for more information.\n"},
         {{"--simulate", "config", "load", "0", ""},
-         "quillon-cli: the FILE named is empty\nName a file, or - for standard input.\n"},
+         "quillon-cli: the FILE named is empty\nName a file, or - for standard input.\n"
+         "Run quillon-cli config load --help for more information.\n"},
         {{"--simulate", "restore", "0", "", "--yes"},
          "quillon-cli: the ENTRY named is empty\nName an entry of history, or leave it out for the "
-         "newest.\n"},
+         "newest.\nRun quillon-cli restore --help for more information.\n"},
         {{"--simulate", "firmware", "0", "", "--yes"},
-         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"},
+         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"
+         "Run quillon-cli firmware --help for more information.\n"},
         {{"--simulate", "firmware", "--check", ""},
-         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"},
+         "quillon-cli: the FILE named is empty\nName a firmware image, FILE.upd.\n"
+         "Run quillon-cli firmware --help for more information.\n"},
     };
     for (const auto& c : cases) {
         const CliRun r = RunShell(c.words);
