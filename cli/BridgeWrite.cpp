@@ -77,7 +77,9 @@ void CliWriteHooks::DuringWrite(const std::function<void()>& write) {
     // The write buffer's time-out, and the reads around it.
     HeldSignals held(std::chrono::seconds(kWriteBufferTimeoutSeconds + 5 * kReadBufferTimeoutSeconds));
     held_ = &held;
+    ctx_.signalledDuringWrite = [&held] { return held.Caught() != 0; };
     write();
+    ctx_.signalledDuringWrite = nullptr;
     held_ = nullptr;
     held.Release();
     signal_ = held.Caught();
@@ -107,7 +109,8 @@ int CliWriteHooks::Status(WriteStatus write) {
         case WriteStatus::Stopped:
             return stoppedStatus_;
         case WriteStatus::NotRecorded:
-            return kExitIoError;
+            // Stopped while waiting to record: the stop is why nothing was written.
+            return stopped ? 128 + stopped : kExitIoError;
         case WriteStatus::Written:
         case WriteStatus::Failed:
         case WriteStatus::Changed:

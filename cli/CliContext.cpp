@@ -64,6 +64,8 @@ LockWait CliContext::HistoryLockWait() {
     LockWait wait;
     wait.onWaiting =
         WaitingNote("another Quillon program recording in the history " + PathText(history_->Folder()));
+    // Ctrl-C while a write waits to record: nothing has been sent yet, so the write stops there.
+    wait.stop = [this] { return signalledDuringWrite && signalledDuringWrite(); };
     return wait;
 }
 

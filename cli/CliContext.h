@@ -68,6 +68,10 @@ class CliContext {
     // A save of `file` waits for another writer's lock on its folder with a note on stderr.
     LockWait FolderLockWait(const std::string& file);
 
+    // Whether a signal arrived while a write to a bridge holds them (set by the write): a wait
+    // inside the write before anything is sent (the history record's lock) ends on it.
+    std::function<bool()> signalledDuringWrite;
+
   private:
     // Says on stderr, once a lock turns out to be held, what is waited for.
     std::function<void()> WaitingNote(const std::string& what);

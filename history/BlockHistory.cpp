@@ -219,6 +219,9 @@ Status BlockHistory::Record(const BridgeDevice& device, std::string_view operati
     if (const Status opened = folder.Open(location_, r.uniqueId, true); !opened) return fail(opened.Error());
     // Two programs recording for one bridge take turns: each numbers its record after the other's.
     const FileLock lock(folder.Path().string(), FileLock::Kind::Existing, wait_);
+    if (lock.Stopped())
+        return fail("stopped while waiting for another Quillon program recording in " +
+                    folder.Path().string() + "; nothing was sent");
     if (lock.TimedOut() && !Waits(wait_))
         return fail("another Quillon program is recording in " + folder.Path().string() +
                     "; try again when it has finished");

@@ -9,10 +9,14 @@
 
 #include <filesystem>
 #include <fstream>
+#include <future>
+#include <optional>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "cli/ExitCode.h"
+#include "common/FileLock.h"
 #include "sim/SimulatedTransport.h"
 #include "testkit/SimBridges.h"
 #include "tests/cli/SimCli.h"
@@ -311,55 +315,96 @@ TEST(CliSignals, ASignalWhenTheBridgeChangedEndsTheCommandUnwritten) {
     EXPECT_TRUE(Has(r.err, "quillon-cli: stopped by SIGINT after the transfer ended\n")) << r.err;
 }
 
-// Ctrl-C while `set` waits for another program's write to the bridge: nothing has been sent, so
-// the wait ends there and nothing is written once the other program has finished.
-TEST(CliSignals, CtrlCWhileWaitingForTheBridgeWritesNothing) {
-    const test::BridgeLockPlace locks;
-    // The other holder's thread never takes the signal meant for the command.
-    sigset_t interrupt, before;
-    sigemptyset(&interrupt);
-    sigaddset(&interrupt, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &interrupt, &before);
-    const test::BridgeLockHeldElsewhere other(locks.Text(), "000AB00000000001");
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
-    ASSERT_TRUE(other.Held());
-    // Pressed as soon as stderr says what the command waits for.
-    class PressingText final : public std::stringbuf {
-      protected:
-        std::streamsize xsputn(const char* s, std::streamsize n) override {
-            const std::streamsize put = std::stringbuf::xsputn(s, n);
-            if (!pressed_ && str().find("waiting for another Quillon write") != std::string::npos) {
-                pressed_ = true;
-                ::kill(::getpid(), SIGINT);
-            }
-            return put;
+// Ctrl-C while `set` waits for another program, before anything is sent (for its write to the
+// bridge, or for its record in the bridge's history): the wait ends there and nothing is written
+// once the other program has finished.
+TEST(CliSignals, CtrlCWhileWaitingForAnotherProgramWritesNothing) {
+    const struct {
+        const char* what;
+        bool historyHeld;  // else the bridge's lock
+        const char* waiting;
+        const char* said;
+    } cases[] = {
+        {"the bridge's lock", false, "waiting for another Quillon write",
+         "Stopped while waiting for another Quillon program writing to bridge 000AB00000000001; nothing "
+         "was sent."},
+        {"the history's lock", true, "waiting for another Quillon program recording in the history",
+         "stopped while waiting for another Quillon program recording in "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const test::BridgeLockPlace locks;
+        const test::TempFolder folder;
+        const std::filesystem::path history = folder.Path() / "history";
+        const std::filesystem::path bridgeHistory = history / "000AB00000000001";
+        std::filesystem::create_directories(bridgeHistory);
+        for (const std::filesystem::path& p : {history, bridgeHistory})
+            std::filesystem::permissions(p, std::filesystem::perms::owner_all);
+        // The other holder's thread never takes the signal meant for the command.
+        sigset_t interrupt, before;
+        sigemptyset(&interrupt);
+        sigaddset(&interrupt, SIGINT);
+        pthread_sigmask(SIG_BLOCK, &interrupt, &before);
+        std::optional<test::BridgeLockHeldElsewhere> bridgeHeld;
+        std::promise<bool> historyHeld;
+        std::promise<void> letGo;
+        std::thread historyHolder;
+        if (c.historyHeld) {
+            historyHolder = std::thread([&] {
+                const FileLock lock(bridgeHistory.string());
+                historyHeld.set_value(lock.Held());
+                letGo.get_future().wait();
+            });
+            ASSERT_TRUE(historyHeld.get_future().get());
+        } else {
+            bridgeHeld.emplace(locks.Text(), "000AB00000000001");
+            ASSERT_TRUE(bridgeHeld->Held());
         }
+        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        // Pressed as soon as stderr says what the command waits for.
+        class PressingText final : public std::stringbuf {
+          public:
+            explicit PressingText(const char* waiting) : waiting_(waiting) {}
 
-      private:
-        bool pressed_ = false;
-    } errText;
-    std::ostream err(&errText);
-    std::istringstream in;
-    std::ostringstream out;
-    int writes = 0;
-    const char* args[] = {"quillon-cli", "set", "0", "wait-time=9"};
-    const int code = RunCli(4, args, in, out, err, [&](CliContext& ctx) {
-        ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
-            auto t = std::make_unique<test::LimitedTransport>(
-                std::make_unique<sim::SimulatedTransport>(
-                    std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)}),
-                std::nullopt);
-            t->bridgeLockFolder = locks.Text();
-            t->beforeExecute = [&writes](const ScsiRequest& r) { writes += r.cdb[0] == 0x3B; };
-            return t;
-        };
-    });
-    EXPECT_EQ(code, 128 + SIGINT) << errText.str();
-    EXPECT_EQ(writes, 0);
-    EXPECT_TRUE(Has(errText.str(),
-                    "Stopped while waiting for another Quillon program writing to bridge "
-                    "000AB00000000001; nothing was sent."))
-        << errText.str();
+          protected:
+            std::streamsize xsputn(const char* s, std::streamsize n) override {
+                const std::streamsize put = std::stringbuf::xsputn(s, n);
+                if (!pressed_ && str().find(waiting_) != std::string::npos) {
+                    pressed_ = true;
+                    ::kill(::getpid(), SIGINT);
+                }
+                return put;
+            }
+
+          private:
+            const char* waiting_;
+            bool pressed_ = false;
+        } errText(c.waiting);
+        std::ostream err(&errText);
+        std::istringstream in;
+        std::ostringstream out;
+        int writes = 0;
+        const char* args[] = {"quillon-cli", "set", "0", "wait-time=9"};
+        const int code = RunCli(4, args, in, out, err, [&](CliContext& ctx) {
+            ctx.historyFolder = history;
+            ctx.transportFactory = [&]() -> std::unique_ptr<ScsiTransport> {
+                auto t = std::make_unique<test::LimitedTransport>(
+                    std::make_unique<sim::SimulatedTransport>(
+                        std::vector<sim::SimulatedBridge>{MakeBridge("a", {Disk(0)}, 1)}),
+                    std::nullopt);
+                t->bridgeLockFolder = locks.Text();
+                t->beforeExecute = [&writes](const ScsiRequest& r) { writes += r.cdb[0] == 0x3B; };
+                return t;
+            };
+        });
+        if (historyHolder.joinable()) {
+            letGo.set_value();
+            historyHolder.join();
+        }
+        EXPECT_EQ(code, 128 + SIGINT) << errText.str();
+        EXPECT_EQ(writes, 0);
+        EXPECT_TRUE(Has(errText.str(), c.said)) << errText.str();
+    }
 }
 
 class History : public SafeCommands {
