@@ -22,7 +22,7 @@ void TracingTransport::Say(const std::string& line) {
 
 ScsiHandle TracingTransport::Open(const std::string& path, OpenFailure* why) {
     OpenFailure local = OpenFailure::None;
-    const ScsiHandle h = inner_.Open(path, &local);
+    const ScsiHandle h = Inner().Open(path, &local);
     if (why) *why = local;
     if (h == kInvalidScsiHandle) {
         const char* reason = local == OpenFailure::NotFound           ? "not present"
@@ -31,7 +31,7 @@ ScsiHandle TracingTransport::Open(const std::string& path, OpenFailure* why) {
         // Absent paths are the norm during a scan; only say something when one exists.
         if (local != OpenFailure::NotFound) Say("open " + path + ": " + reason);
     } else {
-        const PathInfo info = inner_.DescribePath(path);
+        const PathInfo info = Inner().DescribePath(path);
         Say("open " + path + (info.node.empty() ? "" : " (" + info.node + ")"));
         std::lock_guard lock(mutex_);
         paths_[h] = path;
@@ -44,11 +44,11 @@ void TracingTransport::Close(ScsiHandle handle) {
         std::lock_guard lock(mutex_);
         paths_.erase(handle);
     }
-    inner_.Close(handle);
+    Inner().Close(handle);
 }
 
 int TracingTransport::Execute(ScsiHandle handle, ScsiRequest& request) {
-    const int ok = inner_.Execute(handle, request);
+    const int ok = Inner().Execute(handle, request);
     std::string path;
     {
         std::lock_guard lock(mutex_);

@@ -8,19 +8,19 @@
 #include <set>
 #include <string>
 
-#include "device/ScsiTransport.h"
+#include "device/ForwardingTransport.h"
 
 namespace quillon::test {
 
 // Another transport with gates: a command to a held path blocks until the test releases the path,
 // so the probes of a scan end in the order a test chooses and a path can hang for as long as it
 // likes. Safe to call from several threads.
-class GatedTransport final : public ScsiTransport {
+class GatedTransport final : public ForwardingTransport {
   public:
     // A gate never released lets its command through after this, so a broken test ends.
     static constexpr std::chrono::seconds kLongestHold{30};
 
-    explicit GatedTransport(ScsiTransport& inner) : inner_(inner) {}
+    explicit GatedTransport(ScsiTransport& inner) : ForwardingTransport(inner) {}
 
     void Hold(const std::string& path) {
         std::lock_guard<std::mutex> lock(mutex_);
@@ -38,7 +38,7 @@ class GatedTransport final : public ScsiTransport {
     }
 
     ScsiHandle Open(const std::string& path, OpenFailure* why = nullptr) override {
-        const ScsiHandle h = inner_.Open(path, why);
+        const ScsiHandle h = ForwardingTransport::Open(path, why);
         std::lock_guard<std::mutex> lock(mutex_);
         if (h != kInvalidScsiHandle) paths_[h] = path;
         return h;
@@ -49,23 +49,17 @@ class GatedTransport final : public ScsiTransport {
             const std::string path = paths_.count(handle) ? paths_[handle] : std::string();
             changed_.wait_for(lock, kLongestHold, [&] { return held_.count(path) == 0; });
         }
-        return inner_.Execute(handle, request);
+        return ForwardingTransport::Execute(handle, request);
     }
     void Close(ScsiHandle handle) override {
         {
             std::lock_guard<std::mutex> lock(mutex_);
             paths_.erase(handle);
         }
-        inner_.Close(handle);
+        ForwardingTransport::Close(handle);
     }
-    PathInfo DescribePath(const std::string& path) const override { return inner_.DescribePath(path); }
-    std::string HandleIdentity(ScsiHandle handle) const override { return inner_.HandleIdentity(handle); }
-    std::string BridgeLockFolder() const override { return inner_.BridgeLockFolder(); }
-    bool PassThroughNodesExist() const override { return inner_.PassThroughNodesExist(); }
-    std::vector<std::string> ScanPaths() const override { return inner_.ScanPaths(); }
 
   private:
-    ScsiTransport& inner_;
     std::mutex mutex_;
     std::condition_variable changed_;
     std::set<std::string> held_;
