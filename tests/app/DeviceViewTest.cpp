@@ -264,10 +264,7 @@ TEST_F(EditorCommandTest, ABridgeGoneFromTheDocumentMakesTheCommandsDoNothing) {
 
 // Sixteen bridges do not fit the tree: it scrolls, and the selected bridge is always in sight.
 TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
-    std::vector<sim::SimulatedBridge> bridges;
-    for (std::uint8_t i = 0; i < 16; ++i)
-        bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(i)}, i + 1));
-    ViewHarness h(bridges);
+    ViewHarness h(test::SixteenBridges("b"));
     h.frame.show();
     QTreeWidget* tree = h.Tree().Widget();
     ASSERT_EQ(h.Root()->childCount(), 16);
@@ -281,10 +278,7 @@ TEST(DeviceViewTest, SixteenBridgesScrollAndTheSelectedOneStaysVisible) {
 // A device change under a dialog shows the note "Bridges changed" where it covers no bridge's text,
 // at the window's first size and larger; the note's Rescan gives the tree its full height back.
 TEST(DeviceViewTest, TheBridgesChangedNoteCoversNoBridgeAndTheTreeGrowsBackAfterTheRescan) {
-    std::vector<sim::SimulatedBridge> bridges;
-    for (std::uint8_t i = 0; i < 16; ++i)
-        bridges.push_back(MakeBridge("b" + std::to_string(i), {Disk(i)}, i + 1));
-    ViewHarness h(bridges);
+    ViewHarness h(test::SixteenBridges("b"));
     h.frame.show();
     QCoreApplication::sendPostedEvents();
     h.frame.layout()->activate();

@@ -477,6 +477,14 @@ inline void ExpectTheLabel(const ShownTree& tree, const LabelCase& c) {
     EXPECT_EQ(tree.childTexts(), std::vector<std::string>{c.label});
 }
 
+// Sixteen bridges of one disk each, named `name` and their number: more than the tree shows at once.
+inline std::vector<sim::SimulatedBridge> SixteenBridges(const std::string& name) {
+    std::vector<sim::SimulatedBridge> bridges;
+    for (int i = 0; i < 16; ++i)
+        bridges.push_back(MakeBridge(name + std::to_string(i), {Disk(i)}, static_cast<std::uint8_t>(i + 1)));
+    return bridges;
+}
+
 // Sixteen bridges do not fit the tree: it scrolls, and the selected bridge is always in sight.
 // `inSight` tells whether the root's child `index` is whole inside the tree's visible area.
 inline void ExpectSixteenBridgesScrollWithTheSelectionInSight(ui::CQuillonView& view, CQuillonDoc& doc,

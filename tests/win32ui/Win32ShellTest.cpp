@@ -635,11 +635,7 @@ TEST_F(Win32ShellTest, TheTreeGrowsWithTheWindowWhichIsNeverSmallerThanTheForm) 
 // Rescan on it) where it covers no bridge's row, at the window's first size and larger; its Rescan
 // gives the tree its full height back.
 TEST_F(Win32ShellTest, TheBridgesChangedNoteCoversNoBridgeAndTheTreeGrowsBackAfterTheRescan) {
-    std::vector<sim::SimulatedBridge> bridges;
-    for (int i = 0; i < 16; ++i)
-        bridges.push_back(
-            MakeBridge("bridge " + std::to_string(i), {Disk(i)}, static_cast<std::uint8_t>(i + 1)));
-    ASSERT_TRUE(Start(bridges));
+    ASSERT_TRUE(Start(test::SixteenBridges("bridge ")));
     HWND tree = TreeCtrl().Widget();
     const auto inView = [this](HWND h) {
         RECT r{};
@@ -849,11 +845,7 @@ TEST_F(Win32ShellTest, ThePermissionNoteShowsWholeInTheWindowAsItOpens) {
 }
 
 TEST_F(Win32ShellTest, SixteenBridgesScrollUpAndDownButNeverSideways) {
-    std::vector<sim::SimulatedBridge> bridges;
-    for (int i = 0; i < 16; ++i)
-        bridges.push_back(
-            MakeBridge("bridge " + std::to_string(i), {Disk(i)}, static_cast<std::uint8_t>(i + 1)));
-    ASSERT_TRUE(Start(bridges));
+    ASSERT_TRUE(Start(test::SixteenBridges("bridge ")));
     ASSERT_EQ(ChildTexts().size(), 16u);
     HWND tree = TreeCtrl().Widget();
     EXPECT_TRUE(GetWindowLongW(tree, GWL_STYLE) & TVS_NOHSCROLL);
