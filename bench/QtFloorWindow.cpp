@@ -4,28 +4,10 @@
 // painted, as `quillon --quit-after-first-paint` does. With --label it shows one line of text,
 // which is what loading the fonts and shaping text costs any window that shows some.
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
-#include <QMetaObject>
 #include <QWidget>
 
-namespace {
-
-class QuitAfterPaint final : public QObject {
-  public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !quitting_) {
-            quitting_ = true;
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool quitting_ = false;
-};
-
-}  // namespace
+#include "ui/toolkit/qt/QuitAfterPaint.h"
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
@@ -33,7 +15,7 @@ int main(int argc, char** argv) {
     window.setWindowTitle(QStringLiteral("1394 Configuration Utility ZOLT-HM7712-C3"));
     window.resize(414, 260);
     if (argc > 1 && QByteArray(argv[1]) == "--label") new QLabel(QStringLiteral("Rescan 1394 Bus"), &window);
-    QuitAfterPaint quit;
+    quillon::ui::QuitAfterPaint quit;
     window.installEventFilter(&quit);
     window.show();
     return app.exec();

@@ -4,7 +4,6 @@
 #include <QApplication>
 #include <QEvent>
 #include <QMessageBox>
-#include <QMetaObject>
 #include <QScopeGuard>
 #include <cstring>
 #include <exception>
@@ -18,23 +17,9 @@
 #include "ui/app/CommandLine.h"
 #include "ui/app/qt/WindowRenderer.h"
 #include "ui/toolkit/qt/FontConfigPreload.h"
+#include "ui/toolkit/qt/QuitAfterPaint.h"
 
 namespace {
-
-// Ends the program once the watched window has been painted, to time start-up from outside.
-class QuitAfterPaint final : public QObject {
-  public:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && !quitting_) {
-            quitting_ = true;
-            QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection);
-        }
-        return QObject::eventFilter(watched, event);
-    }
-
-  private:
-    bool quitting_ = false;
-};
 
 // An exception out of an event handler is that operation's failure, told; the program goes on
 // rather than ending in the toolkit's abort.
@@ -116,7 +101,7 @@ int Run(int argc, char** argv) {
     if (!app.InitInstance(arguments)) return app.ExitCode();
     if (app.Options().renderDir)
         return quillon::ui::RenderWindows(app, *app.Options().renderDir) == 0 ? 0 : 1;
-    QuitAfterPaint quitAfterPaint;
+    quillon::ui::QuitAfterPaint quitAfterPaint;
     if (app.Options().quitAfterFirstPaint && app.MainFrame()) {
         app.MainFrame()->installEventFilter(&quitAfterPaint);
     }
