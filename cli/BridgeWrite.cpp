@@ -76,11 +76,9 @@ bool CliWriteHooks::AcceptBadChecksum(UserPrompt&) {
 void CliWriteHooks::DuringWrite(const std::function<void()>& write) {
     // The write buffer's time-out, and the reads around it.
     HeldSignals held(std::chrono::seconds(kWriteBufferTimeoutSeconds + 5 * kReadBufferTimeoutSeconds));
-    held_ = &held;
     ctx_.signalledDuringWrite = [&held] { return held.Caught() != 0; };
     write();
     ctx_.signalledDuringWrite = nullptr;
-    held_ = nullptr;
     held.Release();
     signal_ = held.Caught();
 }
@@ -97,7 +95,7 @@ LockWait BridgeLockWaitWithNote(CliContext& ctx, const BridgeDevice& device) {
 LockWait CliWriteHooks::BridgeLockWait() {
     LockWait wait = BridgeLockWaitWithNote(ctx_, device_);
     // Ctrl-C while waiting for another program's write ends the wait: nothing has been sent yet.
-    wait.stop = [this] { return held_ && held_->Caught() != 0; };
+    wait.stop = [this] { return ctx_.signalledDuringWrite && ctx_.signalledDuringWrite(); };
     return wait;
 }
 

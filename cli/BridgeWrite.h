@@ -6,7 +6,6 @@
 
 #include "cli/CliContext.h"
 #include "cli/ExitCode.h"
-#include "cli/HeldSignals.h"
 #include "common/UserPrompt.h"
 #include "config/ApplyChanges.h"
 #include "config/ConfigBlock.h"
@@ -52,7 +51,6 @@ class CliWriteHooks : public WriteHooks {
     std::function<bool()> confirm_;
     int stoppedStatus_ = kExitOk;  // why BeforeWrite stopped
     int signal_ = 0;               // a signal held during the write
-    HeldSignals* held_ = nullptr;  // the hold, while the write runs
 };
 
 // Every configuration write of the CLI that is a whole block (restore): WriteConfigurationChange
