@@ -8,6 +8,7 @@
 #include <algorithm>
 
 #include "ui/toolkit/UiServices.h"
+#include "ui/toolkit/qt/EnterKey.h"
 
 namespace quillon::ui {
 
@@ -69,9 +70,7 @@ void Dialog::reject() {
 }
 
 void Dialog::keyPressEvent(QKeyEvent* event) {
-    const bool plain = event->modifiers() == Qt::NoModifier ||
-                       (event->modifiers() == Qt::KeypadModifier && event->key() == Qt::Key_Enter);
-    if (plain && (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (IsPlainEnter(*event)) {
         // The default button: the template's, or the push button that has the focus. Without one,
         // Enter is the OK command.
         for (QWidget* w : Controls()) {
@@ -84,7 +83,7 @@ void Dialog::keyPressEvent(QKeyEvent* event) {
         SendCommand(IdOk);
         return;
     }
-    if (plain && event->key() == Qt::Key_Escape) {
+    if (event->modifiers() == Qt::NoModifier && event->key() == Qt::Key_Escape) {
         SendCommand(IdCancel);
         return;
     }
