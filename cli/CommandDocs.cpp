@@ -110,20 +110,20 @@ std::string ZshAction(const CommandOption& o) {
 }
 
 // A global option's value is optional and joined to it (--simulate=DIR); a command's follows it.
-// Quoted whole, but for the braces that give an option with two names (-y, --yes) one spec each.
+// Quoted whole, but for the braces that give an option with two names (-y, --yes) one definition each.
 std::string ZshOption(const CommandOption& o, bool global = false) {
     const std::vector<std::string> names = Names(o);
-    std::string spec;
-    if (global && o.value) spec += "=-";
-    spec += "[" + ZshDescription(o.help) + "]";
-    if (o.value) spec += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
-    if (names.size() == 1) return ShellQuoted(names[0] + spec);
+    std::string definition;
+    if (global && o.value) definition += "=-";
+    definition += "[" + ZshDescription(o.help) + "]";
+    if (o.value) definition += ":" + ZshDescription(o.value) + ":" + ZshAction(o);
+    if (names.size() == 1) return ShellQuoted(names[0] + definition);
     std::string exclusive = "(" + names[0], each = "{" + names[0];
     for (std::size_t i = 1; i < names.size(); ++i) {
         exclusive += " " + names[i];
         each += "," + names[i];
     }
-    return ShellQuoted(exclusive + ")") + each + "}" + ShellQuoted(spec);
+    return ShellQuoted(exclusive + ")") + each + "}" + ShellQuoted(definition);
 }
 
 // A fish string in single quotes: backslash and quote are escaped.

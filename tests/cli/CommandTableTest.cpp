@@ -106,10 +106,10 @@ std::optional<std::vector<std::string>> ShellWords(const std::string& line) {
     return words;
 }
 
-// zsh reads each _arguments line as the specs it was written from: a quote in a help text
+// zsh reads each _arguments line as the option definitions it was written from: a quote in a help text
 // ("the block's bytes") or in an action (_files -g '*.upd') neither ends the word early nor
 // leaves its quotes out (an unquoted *.upd is a glob zsh expands, or fails on, in the folder).
-TEST(CommandTable, ZshReadsEveryArgumentSpecWhole) {
+TEST(CommandTable, ZshReadsEveryArgumentDefinitionWhole) {
     std::istringstream lines(ZshCompletion());
     int checked = 0;
     for (std::string line; std::getline(lines, line);) {
@@ -120,7 +120,7 @@ TEST(CommandTable, ZshReadsEveryArgumentSpecWhole) {
         ASSERT_TRUE(words) << "a quote is left open";
         for (const std::string& w : *words) {
             if (w == "_arguments" || w == "-C" || w == "\\") continue;
-            EXPECT_NE(std::string("-:(*1").find(w[0]), std::string::npos) << "no spec: " << w;
+            EXPECT_NE(std::string("-:(*1").find(w[0]), std::string::npos) << "no definition: " << w;
             if (Has(w, "_files -g")) {
                 EXPECT_TRUE(Has(w, "_files -g '*.upd'")) << w;
             }
